@@ -1,0 +1,19 @@
+# One place for the compile settings of every Sorvane target.
+add_library(sorvane_config INTERFACE)
+target_compile_features(sorvane_config INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(sorvane_config INTERFACE
+  -Wall -Wextra -Wpedantic -Werror -Wnon-virtual-dtor -Wold-style-cast)
+target_compile_definitions(sorvane_config INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT _FILE_OFFSET_BITS=64)
+
+if(SORVANE_SANITIZE STREQUAL "address")
+  target_compile_options(sorvane_config INTERFACE
+    -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  target_link_options(sorvane_config INTERFACE -fsanitize=address,undefined)
+elseif(SORVANE_SANITIZE STREQUAL "thread")
+  target_compile_options(sorvane_config INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(sorvane_config INTERFACE -fsanitize=thread)
+elseif(NOT SORVANE_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "SORVANE_SANITIZE must be empty, address or thread")
+endif()

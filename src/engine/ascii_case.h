@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace sorvane {
+
+// Letter case in Sorvane changes only the 26 ASCII letters; every other byte,
+// UTF-8 sequences of accented or full-width letters included, stays as it is.
+constexpr char AsciiLower(char c) noexcept {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char AsciiUpper(char c) noexcept {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Returns text with A to Z changed to a to z.
+std::string AsciiLowered(std::string_view text);
+// Returns text with a to z changed to A to Z.
+std::string AsciiUppered(std::string_view text);
+
+}  // namespace sorvane

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvane {
+
+// A calendar date and time of day in local time, to the second.
+struct LocalDateTime {
+    int year = 1970;
+    int month = 1;  // 1..12
+    int day = 1;    // 1..31
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
+};
+
+// Index of the fixed unit lists "B", "KB", "MB", "GB"; kNoUnit when the list
+// has no selection, which makes the bound 0 bytes.
+constexpr int kNoUnit = -1;
+constexpr int kUnitCount = 4;
+inline constexpr const char* kUnitNames[kUnitCount] = {"B", "KB", "MB", "GB"};
+
+// Every input a search reads, one field per control of the option pages,
+// taken once when a run starts.
+struct SearchOptions {
+    std::string patternText;    // "Search for:" box
+    std::string locationsText;  // "Search in:" box
+    bool searchForFolders = false;
+    bool searchOnlyFolders = false;  // effective only with searchForFolders
+    bool noSubdirectory = false;
+    bool matchCase = false;
+    bool searchOnlyTitle = false;
+
+    bool searchForDate = false;
+    LocalDateTime dateFrom{};  // inclusive lower bound of the modification time
+    LocalDateTime dateTo{};    // inclusive upper bound
+
+    bool searchForSize = false;
+    std::uint32_t sizeFrom = 0;  // 0 .. 2,147,483,647, in units of sizeFromUnit
+    int sizeFromUnit = 0;        // 0..3, or kNoUnit
+    std::uint32_t sizeTo = 0;
+    int sizeToUnit = 0;
+
+    bool searchContent = false;  // applies only when contentText is not empty
+    std::string contentText;
+    bool contentMatchCase = false;
+};
+
+enum class MatchMode { MatchAny, MatchAll };
+using enum MatchMode;
+
+// The parsed "Search for:" text. No terms matches every name.
+struct NamePattern {
+    MatchMode mode = MatchAll;
+    std::vector<std::string> terms;  // non-empty; lower-cased unless parsed with matchCase
+};
+
+// Parses a "Search for:" text: ";" separates alternatives, otherwise ":"
+// separates conjunctions; empty pieces are dropped, pieces are not trimmed.
+NamePattern ParseNamePattern(std::string_view patternText, bool matchCase);
+
+// Splits a "Search in:" text at ";" into trimmed locations, each ending with
+// "/", in written order, exact duplicates dropped. An empty part yields nothing.
+std::vector<std::string> SplitLocations(std::string_view locationsText);
+
+// Reads a size field: a decimal number after leading blanks. Empty text, any
+// other character or a value above 2,147,483,647 gives 0.
+std::uint32_t ParseSizeField(std::string_view text);
+
+}  // namespace sorvane

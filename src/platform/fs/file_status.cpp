@@ -1,0 +1,62 @@
+#include "platform/fs/file_status.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace sorvane {
+
+namespace {
+
+std::optional<EntryInfo> FromStatx(const struct statx& st, std::string_view name) {
+    EntryInfo info;
+    info.name = std::string(name);
+    const mode_t type = st.stx_mode & S_IFMT;
+    std::uint32_t attributes = 0;
+    if (type == S_IFDIR) attributes |= kAttrDirectory;
+    if ((st.stx_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+    if (!name.empty() && name.front() == '.') attributes |= kAttrHidden;
+    if (type != S_IFDIR && type != S_IFREG) attributes |= kAttrSystem;
+    if (st.stx_attributes_mask & STATX_ATTR_COMPRESSED & st.stx_attributes)
+        attributes |= kAttrCompressed;
+    if (st.stx_attributes_mask & STATX_ATTR_ENCRYPTED & st.stx_attributes)
+        attributes |= kAttrEncrypted;
+    info.attributes = attributes;
+    info.size = type == S_IFDIR ? 0 : st.stx_size;
+    info.modified = st.stx_mtime.tv_sec;
+    if (st.stx_mask & STATX_BTIME) info.created = st.stx_btime.tv_sec;
+    return info;
+}
+
+std::string_view BaseName(std::string_view path) {
+    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::optional<EntryInfo> StatAt(int dirFd, const char* path, std::string_view name) {
+    struct statx st {};
+    constexpr unsigned kMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME;
+    if (statx(dirFd, path, AT_STATX_SYNC_AS_STAT, kMask, &st) != 0) return std::nullopt;
+    return FromStatx(st, name);
+}
+
+}  // namespace
+
+std::optional<EntryInfo> StatEntry(int dirFd, std::string_view name) {
+    const std::string nameZ(name);
+    return StatAt(dirFd, nameZ.c_str(), name);
+}
+
+std::optional<EntryInfo> StatPath(const std::string& path) {
+    return StatAt(AT_FDCWD, path.c_str(), BaseName(path));
+}
+
+bool PathExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace sorvane

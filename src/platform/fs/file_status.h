@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "platform/fs/entry_info.h"
+
+namespace sorvane {
+
+// Fills size, times and attribute bits of `name` inside the open directory
+// `dirFd` with one statx call that follows links. Returns nothing when the
+// entry vanished or cannot be examined. `info.name` is set to `name`.
+std::optional<EntryInfo> StatEntry(int dirFd, std::string_view name);
+
+// The same for a full path.
+std::optional<EntryInfo> StatPath(const std::string& path);
+
+// Whether a file or folder exists at `path` (a folder path may end with "/").
+bool PathExists(const std::string& path);
+
+}  // namespace sorvane
