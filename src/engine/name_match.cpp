@@ -16,15 +16,19 @@ bool IsBlank(char c) {
 // character, trimmed and lower-cased.
 std::string WantedExtension(std::string_view term) {
     term.remove_prefix(1);
-    while (!term.empty() && IsBlank(term.front())) term.remove_prefix(1);
-    while (!term.empty() && IsBlank(term.back())) term.remove_suffix(1);
+    while (!term.empty() && IsBlank(term.front()))
+        term.remove_prefix(1);
+    while (!term.empty() && IsBlank(term.back()))
+        term.remove_suffix(1);
     return AsciiLowered(term);
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+        if (AsciiLower(a[i]) != AsciiLower(b[i]))
+            return false;
     return true;
 }
 
@@ -34,8 +38,10 @@ bool TermMatches(std::string_view term, std::string_view name, bool searchOnlyTi
         const std::string_view extension = dot == std::string_view::npos ? name : name.substr(dot);
         return EqualsIgnoringAsciiCase(extension, WantedExtension(term));
     }
-    if (!searchOnlyTitle) return name.find(term) != std::string_view::npos;
-    if (name == term) return true;
+    if (!searchOnlyTitle)
+        return name.find(term) != std::string_view::npos;
+    if (name == term)
+        return true;
     const std::size_t dot = name.rfind('.');
     // A name without "." has an empty stem, which no (non-empty) term equals.
     return dot != std::string_view::npos && name.substr(0, dot) == term;
@@ -45,7 +51,8 @@ bool TermMatches(std::string_view term, std::string_view name, bool searchOnlyTi
 
 bool MatchName(std::string_view name, const NamePattern& pattern, bool matchCase,
                bool searchOnlyTitle) {
-    if (pattern.terms.empty()) return true;
+    if (pattern.terms.empty())
+        return true;
     std::string lowered;
     if (!matchCase) {
         lowered = AsciiLowered(name);
@@ -53,11 +60,13 @@ bool MatchName(std::string_view name, const NamePattern& pattern, bool matchCase
     }
     if (pattern.mode == MatchAny) {
         for (const std::string& term : pattern.terms)
-            if (TermMatches(term, name, searchOnlyTitle)) return true;
+            if (TermMatches(term, name, searchOnlyTitle))
+                return true;
         return false;
     }
     for (const std::string& term : pattern.terms)
-        if (!TermMatches(term, name, searchOnlyTitle)) return false;
+        if (!TermMatches(term, name, searchOnlyTitle))
+            return false;
     return true;
 }
 

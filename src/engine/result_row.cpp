@@ -9,13 +9,20 @@ namespace sorvane {
 
 const std::string& ResultRow::Text(int column) const {
     switch (column) {
-        case kColumnFile: return file;
-        case kColumnDirectory: return directory;
-        case kColumnSize: return size;
-        case kColumnAttribute: return attribute;
-        case kColumnType: return type;
-        case kColumnDateModified: return dateModified;
-        default: return dateCreated;
+        case kColumnFile:
+            return file;
+        case kColumnDirectory:
+            return directory;
+        case kColumnSize:
+            return size;
+        case kColumnAttribute:
+            return attribute;
+        case kColumnType:
+            return type;
+        case kColumnDateModified:
+            return dateModified;
+        default:
+            return dateCreated;
     }
 }
 
@@ -30,21 +37,25 @@ std::string AttributeText(std::uint32_t attributes) {
     };
     std::string text;
     for (const Letter& l : kLetters)
-        if (attributes & l.bit) text.push_back(l.letter);
+        if (attributes & l.bit)
+            text.push_back(l.letter);
     return text.empty() ? std::string(" ") : text;
 }
 
 std::string TypeText(std::string_view name) {
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return {};
+    if (dot == std::string_view::npos)
+        return {};
     return AsciiUppered(name.substr(dot + 1));
 }
 
 std::string DateText(std::int64_t secondsSinceEpoch, std::string_view runLanguage) {
     std::optional<LocalDateTime> local = ToLocalDateTime(secondsSinceEpoch);
     // Before 1900 (or not representable) the start of 1970 UTC stands in.
-    if (!local || local->year < 1900) local = ToLocalDateTime(0);
-    if (!local) return {};
+    if (!local || local->year < 1900)
+        local = ToLocalDateTime(0);
+    if (!local)
+        return {};
     char text[96];
     if (runLanguage == "German") {
         std::snprintf(text, sizeof text, "%02d.%02d.%04d - %02d:%02d:%02d", local->day,
@@ -68,7 +79,8 @@ ResultRow MakeResultRow(std::string_view directory, const EntryInfo& entry,
     }
     row.attribute = AttributeText(entry.attributes);
     row.dateModified = DateText(entry.modified, runLanguage);
-    if (entry.created) row.dateCreated = DateText(*entry.created, runLanguage);
+    if (entry.created)
+        row.dateCreated = DateText(*entry.created, runLanguage);
     return row;
 }
 

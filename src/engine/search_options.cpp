@@ -8,7 +8,8 @@ namespace sorvane {
 
 NamePattern ParseNamePattern(std::string_view patternText, bool matchCase) {
     NamePattern pattern;
-    if (patternText.empty()) return pattern;
+    if (patternText.empty())
+        return pattern;
     const std::string text = matchCase ? std::string(patternText) : AsciiLowered(patternText);
     const bool anyOf = text.find(';') != std::string::npos;
     const char separator = anyOf ? ';' : ':';
@@ -16,8 +17,10 @@ NamePattern ParseNamePattern(std::string_view patternText, bool matchCase) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find(separator, start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) pattern.terms.emplace_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            pattern.terms.emplace_back(text.substr(start, end - start));
         start = end + 1;
     }
     return pattern;
@@ -31,8 +34,10 @@ constexpr bool IsTrimmedSpace(char c) {
 }
 
 std::string_view Trimmed(std::string_view part) {
-    while (!part.empty() && IsTrimmedSpace(part.front())) part.remove_prefix(1);
-    while (!part.empty() && IsTrimmedSpace(part.back())) part.remove_suffix(1);
+    while (!part.empty() && IsTrimmedSpace(part.front()))
+        part.remove_prefix(1);
+    while (!part.empty() && IsTrimmedSpace(part.back()))
+        part.remove_suffix(1);
     return part;
 }
 
@@ -43,13 +48,16 @@ std::vector<std::string> SplitLocations(std::string_view locationsText) {
     std::size_t start = 0;
     while (start <= locationsText.size()) {
         std::size_t end = locationsText.find(';', start);
-        if (end == std::string_view::npos) end = locationsText.size();
+        if (end == std::string_view::npos)
+            end = locationsText.size();
         const std::string_view part = Trimmed(locationsText.substr(start, end - start));
         start = end + 1;
         // An empty part would become a bare "/", the root: it names no location.
-        if (part.empty()) continue;
+        if (part.empty())
+            continue;
         std::string location(part);
-        if (location.back() != '/') location.push_back('/');
+        if (location.back() != '/')
+            location.push_back('/');
         if (std::find(locations.begin(), locations.end(), location) == locations.end())
             locations.push_back(std::move(location));
     }
@@ -58,13 +66,17 @@ std::vector<std::string> SplitLocations(std::string_view locationsText) {
 
 std::uint32_t ParseSizeField(std::string_view text) {
     constexpr std::uint64_t kMax = 2147483647;
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    if (text.empty()) return 0;
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (text.empty())
+        return 0;
     std::uint64_t value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return 0;
+        if (c < '0' || c > '9')
+            return 0;
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > kMax) return 0;
+        if (value > kMax)
+            return 0;
     }
     return static_cast<std::uint32_t>(value);
 }

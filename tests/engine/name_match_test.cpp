@@ -35,7 +35,7 @@ TEST(MatchName, FollowsTermKindsAndFlags) {
         {"*.txt", false, true, "a.TXT", true},  // extension terms ignore only-title
         {"", false, false, "anything", true},
         {";;", false, false, "anything", true},
-        {" a", false, false, "ba", false},  // terms are not trimmed
+        {" a", false, false, "ba", false},                  // terms are not trimmed
         {"\xC3\xA4", false, false, "\xC3\x84.txt", false},  // only A to Z fold
         {"a;b", false, false, "xbx", true},
         {"a:b", false, false, "xbx", false},

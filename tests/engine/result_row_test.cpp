@@ -23,8 +23,8 @@ TEST(MakeResultRow, SizeTextRoundsUpToKilobytes) {
     const struct {
         std::uint64_t bytes;
         const char* text;
-    } cases[] = {{0, "0 KB"},         {1, "1 KB"},           {1024, "1 KB"},
-                 {1025, "2 KB"},      {1048576, "1,024 KB"}, {1073741824ULL * 5, "5,242,880 KB"}};
+    } cases[] = {{0, "0 KB"},    {1, "1 KB"},           {1024, "1 KB"},
+                 {1025, "2 KB"}, {1048576, "1,024 KB"}, {1073741824ULL * 5, "5,242,880 KB"}};
     for (const auto& c : cases)
         EXPECT_EQ(MakeResultRow("/d/", File("f", c.bytes), "English", kEnglish).size, c.text);
     EXPECT_EQ(KilobyteText(1048576, {".", {3}}), "1.024 KB");

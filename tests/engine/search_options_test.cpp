@@ -23,7 +23,12 @@ TEST(ParseNamePattern, FollowsTheSeparatorRules) {
         {"   ", false, MatchAll, {"   "}},
         {"ReadMe", false, MatchAll, {"readme"}},
         {"ReadMe", true, MatchAll, {"ReadMe"}},
-        {"\xC3\x84" "BC", false, MatchAll, {"\xC3\x84" "bc"}},  // only A to Z change
+        {"\xC3\x84"
+         "BC",
+         false,
+         MatchAll,
+         {"\xC3\x84"
+          "bc"}},  // only A to Z change
         {";a;;b; ", false, MatchAny, {"a", "b", " "}},
     };
     for (const PatternCase& c : cases) {
@@ -54,7 +59,8 @@ TEST(SplitLocations, TrimsAppendsSlashAndDropsExactDuplicates) {
         {"/b;/a;/b", {"/b/", "/a/"}},
         {"rel/dir", {"rel/dir/"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(SplitLocations(c.text), c.locations) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitLocations(c.text), c.locations) << c.text;
 }
 
 TEST(ParseSizeField, AcceptsOnlyDigitsUpToTheLimit) {
@@ -62,12 +68,15 @@ TEST(ParseSizeField, AcceptsOnlyDigitsUpToTheLimit) {
         const char* text;
         std::uint32_t value;
     } cases[] = {
-        {"", 0},           {"0", 0},          {"17", 17},           {"   42", 42},
-        {"42 ", 0},        {"-5", 0},         {"1e3", 0},           {"2147483647", 2147483647},
-        {"2147483648", 0}, {"99999999999999999999", 0},              {"\t5", 0},
-        {"007", 7},
+        {"", 0},           {"0", 0},
+        {"17", 17},        {"   42", 42},
+        {"42 ", 0},        {"-5", 0},
+        {"1e3", 0},        {"2147483647", 2147483647},
+        {"2147483648", 0}, {"99999999999999999999", 0},
+        {"\t5", 0},        {"007", 7},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseSizeField(c.text), c.value) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseSizeField(c.text), c.value) << c.text;
 }
 
 }  // namespace

@@ -85,12 +85,21 @@ TEST(UserLocale, MapsLocaleNamesToIdentifiers) {
         const char* name;
         std::uint16_t id;
     } cases[] = {
-        {"de_DE.UTF-8", 0x0407}, {"de_AT.UTF-8", 0x0C07}, {"de_CH", 0x0807},
-        {"ja_JP.UTF-8", 0x0411}, {"en_GB.UTF-8", 0x0809}, {"en_US", 0x0409},
-        {"de_DE@euro", 0x0407},  {"de", 0x0407},          {"C", 0},
-        {"POSIX", 0},            {"", 0},                 {"xx_YY", 0},
+        {"de_DE.UTF-8", 0x0407},
+        {"de_AT.UTF-8", 0x0C07},
+        {"de_CH", 0x0807},
+        {"ja_JP.UTF-8", 0x0411},
+        {"en_GB.UTF-8", 0x0809},
+        {"en_US", 0x0409},
+        {"de_DE@euro", 0x0407},
+        {"de", 0x0407},
+        {"C", 0},
+        {"POSIX", 0},
+        {"", 0},
+        {"xx_YY", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(LocaleIdFromName(c.name), c.id) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(LocaleIdFromName(c.name), c.id) << c.name;
 
     ScopedEnv all("LC_ALL", nullptr);
     ScopedEnv messages("LC_MESSAGES", "ja_JP.UTF-8");

@@ -16,10 +16,12 @@ namespace sorvane::testing {
 // A temporary folder that tests fill with files and folders; removed with
 // everything in it when the object goes.
 class TempTree {
-public:
+  public:
     TempTree() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sorvane-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "sorvane-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp failed");
         m_root = pattern;
     }
     ~TempTree() {
@@ -47,7 +49,8 @@ public:
         const std::filesystem::path path = m_root / relative;
         std::filesystem::create_directories(path.parent_path());
         std::ofstream(path, std::ios::binary) << data;
-        if (mtime >= 0) SetTime(path.string(), mtime);
+        if (mtime >= 0)
+            SetTime(path.string(), mtime);
         return path.string();
     }
     std::string Folder(const std::string& relative) {
@@ -62,32 +65,38 @@ public:
         return path.string();
     }
     static void SetTime(const std::string& path, std::int64_t mtime) {
-        struct timeval times[2] = {{static_cast<time_t>(mtime), 0}, {static_cast<time_t>(mtime), 0}};
+        struct timeval times[2] = {{static_cast<time_t>(mtime), 0},
+                                   {static_cast<time_t>(mtime), 0}};
         ::utimes(path.c_str(), times);
     }
 
-private:
+  private:
     std::filesystem::path m_root;
 };
 
 // Sets an environment variable for the lifetime of the object.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, const char* value) : m_name(name) {
-        if (const char* old = std::getenv(name)) m_old = old, m_had = true;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (const char* old = std::getenv(name))
+            m_old = old, m_had = true;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
         ::tzset();
     }
     ~ScopedEnv() {
-        if (m_had) ::setenv(m_name.c_str(), m_old.c_str(), 1);
-        else ::unsetenv(m_name.c_str());
+        if (m_had)
+            ::setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
         ::tzset();
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
+  private:
     std::string m_name;
     std::string m_old;
     bool m_had = false;

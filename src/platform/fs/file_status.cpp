@@ -15,10 +15,14 @@ std::optional<EntryInfo> FromStatx(const struct statx& st, std::string_view name
     info.name = std::string(name);
     const mode_t type = st.stx_mode & S_IFMT;
     std::uint32_t attributes = 0;
-    if (type == S_IFDIR) attributes |= kAttrDirectory;
-    if ((st.stx_mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
-    if (!name.empty() && name.front() == '.') attributes |= kAttrHidden;
-    if (type != S_IFDIR && type != S_IFREG) attributes |= kAttrSystem;
+    if (type == S_IFDIR)
+        attributes |= kAttrDirectory;
+    if ((st.stx_mode & S_IWUSR) == 0)
+        attributes |= kAttrReadOnly;
+    if (!name.empty() && name.front() == '.')
+        attributes |= kAttrHidden;
+    if (type != S_IFDIR && type != S_IFREG)
+        attributes |= kAttrSystem;
     if (st.stx_attributes_mask & STATX_ATTR_COMPRESSED & st.stx_attributes)
         attributes |= kAttrCompressed;
     if (st.stx_attributes_mask & STATX_ATTR_ENCRYPTED & st.stx_attributes)
@@ -26,12 +30,14 @@ std::optional<EntryInfo> FromStatx(const struct statx& st, std::string_view name
     info.attributes = attributes;
     info.size = type == S_IFDIR ? 0 : st.stx_size;
     info.modified = st.stx_mtime.tv_sec;
-    if (st.stx_mask & STATX_BTIME) info.created = st.stx_btime.tv_sec;
+    if (st.stx_mask & STATX_BTIME)
+        info.created = st.stx_btime.tv_sec;
     return info;
 }
 
 std::string_view BaseName(std::string_view path) {
-    while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+    while (path.size() > 1 && path.back() == '/')
+        path.remove_suffix(1);
     const std::size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
@@ -39,7 +45,8 @@ std::string_view BaseName(std::string_view path) {
 std::optional<EntryInfo> StatAt(int dirFd, const char* path, std::string_view name) {
     struct statx st {};
     constexpr unsigned kMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME;
-    if (statx(dirFd, path, AT_STATX_SYNC_AS_STAT, kMask, &st) != 0) return std::nullopt;
+    if (statx(dirFd, path, AT_STATX_SYNC_AS_STAT, kMask, &st) != 0)
+        return std::nullopt;
     return FromStatx(st, name);
 }
 

@@ -7,7 +7,8 @@ namespace sorvane {
 std::optional<LocalDateTime> ToLocalDateTime(std::int64_t secondsSinceEpoch) {
     const auto t = static_cast<std::time_t>(secondsSinceEpoch);
     std::tm tm{};
-    if (localtime_r(&t, &tm) == nullptr) return std::nullopt;
+    if (localtime_r(&t, &tm) == nullptr)
+        return std::nullopt;
     return LocalDateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                          tm.tm_hour,        tm.tm_min,     tm.tm_sec};
 }

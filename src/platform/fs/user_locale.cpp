@@ -45,7 +45,8 @@ constexpr std::array kLocaleCodes{
 std::string_view FirstSetVariable(std::initializer_list<const char*> names) {
     for (const char* name : names) {
         const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') return value;
+        if (value != nullptr && *value != '\0')
+            return value;
     }
     return {};
 }
@@ -60,9 +61,11 @@ DigitGrouping GroupingForLanguage(std::string_view language) {
     constexpr std::array kDotLanguages{"de", "nl", "it", "es", "pt", "da", "id", "tr", "el"};
     constexpr std::array kCommaLanguages{"en", "ja", "zh", "ko", "he", "th"};
     for (std::string_view dot : kDotLanguages)
-        if (language == dot) return {".", {3}};
+        if (language == dot)
+            return {".", {3}};
     for (std::string_view comma : kCommaLanguages)
-        if (language == comma) return {",", {3}};
+        if (language == comma)
+            return {",", {3}};
     return {};
 }
 
@@ -71,10 +74,12 @@ DigitGrouping GroupingForLanguage(std::string_view language) {
 std::uint16_t LocaleIdFromName(std::string_view localeName) {
     const std::string_view code = LanguageAndTerritory(localeName);
     for (const LocaleCode& entry : kLocaleCodes)
-        if (entry.name == code) return entry.id;
+        if (entry.name == code)
+            return entry.id;
     const std::string_view language = code.substr(0, code.find('_'));
     for (const LocaleCode& entry : kLocaleCodes)
-        if (entry.name == language) return entry.id;
+        if (entry.name == language)
+            return entry.id;
     return 0;
 }
 
@@ -84,7 +89,8 @@ std::uint16_t UserLocaleId() {
 
 DigitGrouping UserDigitGrouping() {
     const std::string name(FirstSetVariable({"LC_ALL", "LC_NUMERIC", "LANG"}));
-    if (name.empty()) return {};
+    if (name.empty())
+        return {};
     locale_t locale = newlocale(LC_NUMERIC_MASK, name.c_str(), static_cast<locale_t>(nullptr));
     if (locale == static_cast<locale_t>(nullptr)) {
         const std::string_view code = LanguageAndTerritory(name);
@@ -94,7 +100,8 @@ DigitGrouping UserDigitGrouping() {
     grouping.separator = nl_langinfo_l(THOUSANDS_SEP, locale);
     for (const char* g = nl_langinfo_l(GROUPING, locale); *g != '\0'; ++g) {
         // CHAR_MAX ends grouping; a negative or zero size repeats the previous one.
-        if (*g <= 0 || *g == CHAR_MAX) break;
+        if (*g <= 0 || *g == CHAR_MAX)
+            break;
         grouping.groups.push_back(*g);
     }
     freelocale(locale);
@@ -103,7 +110,8 @@ DigitGrouping UserDigitGrouping() {
 
 std::string GroupDigits(std::uint64_t value, const DigitGrouping& grouping) {
     std::string digits = std::to_string(value);
-    if (grouping.separator.empty() || grouping.groups.empty()) return digits;
+    if (grouping.separator.empty() || grouping.groups.empty())
+        return digits;
     std::string out;
     std::size_t groupIndex = 0;
     int size = grouping.groups[0];
@@ -113,7 +121,8 @@ std::string GroupDigits(std::uint64_t value, const DigitGrouping& grouping) {
     while (end > static_cast<std::size_t>(size)) {
         parts.push_back(std::string_view(digits).substr(end - size, size));
         end -= size;
-        if (groupIndex + 1 < grouping.groups.size()) size = grouping.groups[++groupIndex];
+        if (groupIndex + 1 < grouping.groups.size())
+            size = grouping.groups[++groupIndex];
     }
     out.append(digits, 0, end);
     for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
