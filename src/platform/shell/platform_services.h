@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+class QMimeData;
+
+namespace sorvane {
+
+// Everything the GUI does that leaves the process or blocks on the user:
+// dialogs, the desktop's file services, the clipboard. The program uses
+// DesktopServices; tests install a fake. Paths are byte strings as the file
+// system gives them (not always valid UTF-8).
+class PlatformServices {
+public:
+    enum class MessageKind { Information, Error, YesNo };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~PlatformServices() = default;
+
+    // Modal message box titled "Sorvane".
+    virtual Answer ShowMessage(QWidget* parent, const QString& text, MessageKind kind) = 0;
+
+    // Folder chooser with `title`, starting at `startFolder` when it names
+    // one; nothing when cancelled.
+    virtual std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title,
+                                                    const std::string& startFolder) = 0;
+
+    // File dialogs for search files; nothing when cancelled.
+    virtual std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& title,
+                                                        const QString& filter) = 0;
+    virtual std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& title,
+                                                        const QString& filter) = 0;
+
+    // Opens a file in its associated program, or a folder in the file
+    // manager. Returns the system's reason on failure, empty on success.
+    virtual QString OpenPath(const std::string& path) = 0;
+
+    // Moves each path to the trash, or deletes it for good. Returns one
+    // error text per path that failed (path first), empty when all went.
+    virtual std::vector<QString> MoveToTrash(const std::vector<std::string>& paths) = 0;
+    virtual std::vector<QString> DeletePermanently(const std::vector<std::string>& paths) = 0;
+
+    // One properties sheet for all given entries.
+    virtual void ShowProperties(QWidget* parent, const std::vector<std::string>& paths) = 0;
+
+    // Puts the paths on the clipboard as a file list.
+    virtual void CopyPathsToClipboard(const std::vector<std::string>& paths) = 0;
+
+    // The icon for an entry, by its type; cached, never blocking per repaint.
+    virtual QIcon IconFor(const std::string& path, bool isFolder) = 0;
+};
+
+}  // namespace sorvane
