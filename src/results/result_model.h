@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/result_row.h"
+
+namespace sorvane {
+
+class PlatformServices;
+class RowStore;
+
+// The rows of the result list as a seven-column table model over a compact
+// row store (a folder's directory text is kept once for all its rows).
+// Display texts are the row texts converted for display; actions use the
+// original bytes through FullPath().
+class ResultModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit ResultModel(PlatformServices& services, QObject* parent = nullptr);
+    ~ResultModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Appends a batch of rows at the end with one insertion.
+    void AppendRows(std::vector<ResultRow>&& rows);
+    // Removes every row.
+    void Clear();
+    // The seven texts of row `row` (0-based, in the current order).
+    ResultRow Row(int row) const;
+    // Directory text followed by file text, as the file system's bytes.
+    std::string FullPath(int row) const;
+    // Replaces the header title of one column (texts are UTF-8).
+    void SetColumnTitle(int column, const std::string& title);
+
+private:
+    PlatformServices& m_services;
+    std::unique_ptr<RowStore> m_store;
+    QString m_titles[kColumnCount];
+};
+
+}  // namespace sorvane
