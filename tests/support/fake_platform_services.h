@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/shell/platform_services.h"
+
+namespace sorvane::testing {
+
+// Records every call and answers with what the test put in its public
+// members; nothing leaves the process.
+class FakePlatformServices : public PlatformServices {
+  public:
+    struct Message {
+        QString text;
+        MessageKind kind;
+    };
+
+    // Answers.
+    Answer answer = Answer::Ok;
+    std::optional<std::string> folderChoice;
+    std::optional<std::string> openFileChoice;
+    std::optional<std::string> saveFileChoice;
+    QString openError;
+    std::vector<QString> trashErrors;
+    std::vector<QString> deleteErrors;
+    // Runs inside ShowMessage, as a nested event loop would let code run.
+    std::function<void()> duringMessage;
+
+    // Calls seen.
+    std::vector<Message> messages;
+    std::vector<QString> folderTitles;
+    std::vector<std::string> folderStarts;
+    std::vector<std::string> opened;
+    std::vector<std::vector<std::string>> trashed;
+    std::vector<std::vector<std::string>> deleted;
+    std::vector<std::vector<std::string>> propertiesShown;
+    std::vector<std::vector<std::string>> copied;
+    int iconRequests = 0;
+
+    Answer ShowMessage(QWidget*, const QString& text, MessageKind kind) override {
+        messages.push_back({text, kind});
+        if (duringMessage)
+            duringMessage();
+        return answer;
+    }
+    std::optional<std::string> ChooseFolder(QWidget*, const QString& title,
+                                            const std::string& startFolder) override {
+        folderTitles.push_back(title);
+        folderStarts.push_back(startFolder);
+        return folderChoice;
+    }
+    std::optional<std::string> ChooseFileToOpen(QWidget*, const QString&, const QString&) override {
+        return openFileChoice;
+    }
+    std::optional<std::string> ChooseFileToSave(QWidget*, const QString&, const QString&) override {
+        return saveFileChoice;
+    }
+    QString OpenPath(const std::string& path) override {
+        opened.push_back(path);
+        return openError;
+    }
+    std::vector<QString> MoveToTrash(const std::vector<std::string>& paths) override {
+        trashed.push_back(paths);
+        return trashErrors;
+    }
+    std::vector<QString> DeletePermanently(const std::vector<std::string>& paths) override {
+        deleted.push_back(paths);
+        return deleteErrors;
+    }
+    void ShowProperties(QWidget*, const std::vector<std::string>& paths) override {
+        propertiesShown.push_back(paths);
+    }
+    void CopyPathsToClipboard(const std::vector<std::string>& paths) override {
+        copied.push_back(paths);
+    }
+    QIcon IconFor(const std::string&, bool) override {
+        ++iconRequests;
+        return {};
+    }
+};
+
+}  // namespace sorvane::testing
