@@ -1,0 +1,99 @@
+#include "engine/row_order.h"
+
+namespace sorvane {
+
+namespace {
+
+// A number read like atoi from text[position, position + length): leading
+// blanks, a sign, then digits up to the first other character. Outside the
+// text it reads as 0.
+int FieldAt(std::string_view text, std::size_t position, std::size_t length) {
+    if (position >= text.size())
+        return 0;
+    std::string_view field = text.substr(position, length);
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
+        field.remove_prefix(1);
+    bool negative = false;
+    if (!field.empty() && (field.front() == '-' || field.front() == '+')) {
+        negative = field.front() == '-';
+        field.remove_prefix(1);
+    }
+    int value = 0;
+    for (char c : field) {
+        if (c < '0' || c > '9')
+            break;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+template <typename T>
+int Sign(T a, T b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+}  // namespace
+
+DateLayout DateLayoutFor(std::string_view runLanguage) {
+    return runLanguage == "German" ? DateLayout::DayFirst : DateLayout::YearFirst;
+}
+
+std::int64_t SizeSortKey(std::string_view sizeText) {
+    constexpr std::int64_t kMax = 2147483647;
+    std::int64_t value = 0;
+    for (char c : sizeText) {
+        if (c < '0' || c > '9')
+            continue;
+        value = value * 10 + (c - '0');
+        if (value > kMax)
+            return kMax;  // stays there whatever digits follow
+    }
+    return value;
+}
+
+std::int64_t DateSortKey(std::string_view dateText, DateLayout layout) {
+    if (dateText.empty())
+        return -1;
+    const bool dayFirst = layout == DateLayout::DayFirst;
+    const int fields[6] = {
+        dayFirst ? FieldAt(dateText, 6, 4) : FieldAt(dateText, 0, 4),  // year
+        dayFirst ? FieldAt(dateText, 3, 2) : FieldAt(dateText, 5, 2),  // month
+        dayFirst ? FieldAt(dateText, 0, 2) : FieldAt(dateText, 8, 2),  // day
+        FieldAt(dateText, 13, 2),
+        FieldAt(dateText, 16, 2),
+        FieldAt(dateText, 19, 2),
+    };
+    // A two-character field reads as -9..99 and a year as -999..9999; shifted
+    // to be non-negative, each fits in 7 bits (the year in 14), so comparing
+    // the packed numbers compares the fields in order.
+    std::int64_t key = fields[0] + 1000;
+    for (int i = 1; i < 6; ++i)
+        key = key * 128 + (fields[i] + 10);
+    return key;
+}
+
+int CompareRows(const ResultRow& a, const ResultRow& b, const SortOrder& order, DateLayout layout) {
+    const std::string& textA = a.Text(order.column);
+    const std::string& textB = b.Text(order.column);
+    int result = 0;
+    switch (order.column) {
+        case kColumnSize:
+            // Largest first on a first click.
+            result = Sign(SizeSortKey(textB), SizeSortKey(textA));
+            break;
+        case kColumnDateModified:
+        case kColumnDateCreated:
+            // Newest first on a first click.
+            result = Sign(DateSortKey(textB, layout), DateSortKey(textA, layout));
+            break;
+        default:
+            // std::string compares like memcmp: bytes as unsigned values, a
+            // prefix before the longer text.
+            result = textA.compare(textB);
+            result = Sign(result, 0);
+            break;
+    }
+    return order.firstClick ? result : -result;
+}
+
+}  // namespace sorvane
