@@ -1,31 +1,10 @@
 #include "engine/row_order.h"
 
+#include "engine/text_number.h"
+
 namespace sorvane {
 
 namespace {
-
-// A number read like atoi from text[position, position + length): leading
-// blanks, a sign, then digits up to the first other character. Outside the
-// text it reads as 0.
-int FieldAt(std::string_view text, std::size_t position, std::size_t length) {
-    if (position >= text.size())
-        return 0;
-    std::string_view field = text.substr(position, length);
-    while (!field.empty() && (field.front() == ' ' || field.front() == '\t'))
-        field.remove_prefix(1);
-    bool negative = false;
-    if (!field.empty() && (field.front() == '-' || field.front() == '+')) {
-        negative = field.front() == '-';
-        field.remove_prefix(1);
-    }
-    int value = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9')
-            break;
-        value = value * 10 + (c - '0');
-    }
-    return negative ? -value : value;
-}
 
 template <typename T>
 int Sign(T a, T b) {
@@ -56,12 +35,12 @@ std::int64_t DateSortKey(std::string_view dateText, DateLayout layout) {
         return -1;
     const bool dayFirst = layout == DateLayout::DayFirst;
     const int fields[6] = {
-        dayFirst ? FieldAt(dateText, 6, 4) : FieldAt(dateText, 0, 4),  // year
-        dayFirst ? FieldAt(dateText, 3, 2) : FieldAt(dateText, 5, 2),  // month
-        dayFirst ? FieldAt(dateText, 0, 2) : FieldAt(dateText, 8, 2),  // day
-        FieldAt(dateText, 13, 2),
-        FieldAt(dateText, 16, 2),
-        FieldAt(dateText, 19, 2),
+        dayFirst ? NumberAt(dateText, 6, 4) : NumberAt(dateText, 0, 4),  // year
+        dayFirst ? NumberAt(dateText, 3, 2) : NumberAt(dateText, 5, 2),  // month
+        dayFirst ? NumberAt(dateText, 0, 2) : NumberAt(dateText, 8, 2),  // day
+        NumberAt(dateText, 13, 2),
+        NumberAt(dateText, 16, 2),
+        NumberAt(dateText, 19, 2),
     };
     // A two-character field reads as -9..99 and a year as -999..9999; shifted
     // to be non-negative, each fits in 7 bits (the year in 14), so comparing
