@@ -68,7 +68,7 @@ bool DirectoryListing::Next(DirectoryEntry& entry) {
         return false;
     if (m_offset >= m_filled) {
         if (!m_buffer)
-            m_buffer = std::make_unique<char[]>(kBufferSize);
+            m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
         const long got = ::syscall(SYS_getdents64, m_fd, m_buffer.get(), kBufferSize);
         if (got <= 0) {
             m_ended = true;  // end of the listing, or a failure that ends it
