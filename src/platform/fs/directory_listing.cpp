@@ -20,9 +20,11 @@ constexpr std::size_t kRecLenOffset = 16;
 constexpr std::size_t kTypeOffset = 18;
 constexpr std::size_t kNameOffset = 19;
 
-// 32 KiB holds several hundred entries: most folders take one system call.
+// 64 KiB holds about two thousand entries: most folders take one system
+// call besides the one that ends the listing (below the size at which
+// malloc turns to mmap).
 // It lives on the heap because the walk keeps one listing open per level.
-constexpr long kBufferSize = 32 * 1024;
+constexpr long kBufferSize = 64 * 1024;
 
 EntryKind KindOf(unsigned char type) {
     switch (type) {
