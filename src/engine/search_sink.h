@@ -9,7 +9,7 @@ namespace sorvane {
 // Where a walk reports to. The GUI's search run and sorvane-find implement
 // it; the walk calls it on its own thread, in walk order.
 class SearchSink {
-  public:
+public:
     virtual ~SearchSink() = default;
 
     // Polled before every directory entry and between content blocks; true

@@ -98,6 +98,8 @@ inline constexpr int kCmdClearHistory = 33014;
 inline constexpr int kCmdHelp = 57670;
 
 // The objectName a widget, action or menu with resource number `id` carries.
-inline std::string ControlName(int id) { return std::to_string(id); }
+inline std::string ControlName(int id) {
+    return std::to_string(id);
+}
 
 }  // namespace sorvane::ids

@@ -15,7 +15,7 @@ namespace sorvane::testing {
 // Records every call and answers with what the test put in its public
 // members; nothing leaves the process.
 class FakePlatformServices : public PlatformServices {
-  public:
+public:
     struct Message {
         QString text;
         MessageKind kind;

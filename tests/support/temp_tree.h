@@ -16,7 +16,7 @@ namespace sorvane::testing {
 // A temporary folder that tests fill with files and folders; removed with
 // everything in it when the object goes.
 class TempTree {
-  public:
+public:
     TempTree() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "sorvane-test-XXXXXX").string();
@@ -70,13 +70,13 @@ class TempTree {
         ::utimes(path.c_str(), times);
     }
 
-  private:
+private:
     std::filesystem::path m_root;
 };
 
 // Sets an environment variable for the lifetime of the object.
 class ScopedEnv {
-  public:
+public:
     ScopedEnv(const char* name, const char* value) : m_name(name) {
         if (const char* old = std::getenv(name))
             m_old = old, m_had = true;
@@ -96,7 +96,7 @@ class ScopedEnv {
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-  private:
+private:
     std::string m_name;
     std::string m_old;
     bool m_had = false;

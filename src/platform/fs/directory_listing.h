@@ -29,7 +29,7 @@ struct FileIdentity {
 // An open directory, listed in the file system's own order. Move-only; closes
 // its descriptor when destroyed.
 class DirectoryListing {
-  public:
+public:
     // Opens `path` (relative to `parentFd` unless absolute) as a directory.
     // An unreadable or vanished directory gives a listing that is !IsOpen().
     DirectoryListing(int parentFd, const char* path);
@@ -53,7 +53,7 @@ class DirectoryListing {
     // the listing ends, fails or visit returns false.
     void ForEach(const std::function<bool(std::string_view, EntryKind)>& visit);
 
-  private:
+private:
     int m_fd = -1;
     std::unique_ptr<char[]> m_buffer;  // kernel records, allocated on the first Next()
     long m_filled = 0;                 // bytes of records in m_buffer
