@@ -12,7 +12,7 @@ namespace sorvane {
 // match keeps case A to Z read as a to z. Built once per run; Find() is const
 // and allocation-free.
 class ContentMatcher {
-  public:
+public:
     // `text` is UTF-8 as typed (a byte that is not part of a valid sequence
     // stands for itself); it is used as it stands, not trimmed.
     ContentMatcher(std::string_view text, bool matchCase);
@@ -27,7 +27,7 @@ class ContentMatcher {
     // Whether the text occurs in data[0, size).
     bool Occurs(const unsigned char* data, std::size_t size) const;
 
-  private:
+private:
     bool Verify(const unsigned char* at) const;
     bool ScanAnchored(const unsigned char* data, std::size_t size) const;
     // Tests starts from `start` on in steps of 32 while they fit before

@@ -21,13 +21,13 @@ constexpr off_t kAdviseFrom = 1024 * 1024;
 
 // Closes a descriptor when the test ends, whichever way.
 class FdCloser {
-  public:
+public:
     explicit FdCloser(int fd) : m_fd(fd) {}
     ~FdCloser() { ::close(m_fd); }
     FdCloser(const FdCloser&) = delete;
     FdCloser& operator=(const FdCloser&) = delete;
 
-  private:
+private:
     int m_fd;
 };
 

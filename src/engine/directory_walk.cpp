@@ -19,7 +19,7 @@ enum class Kind { File, Folder, Special };
 // One walk of one location. Holds what the levels share: the path being
 // listed, the folders on the way down, and the content test's block.
 class Walker {
-  public:
+public:
     Walker(const SearchContext& context, SearchSink& sink)
         : m_context(context),
           m_options(context.options),
@@ -40,7 +40,7 @@ class Walker {
         WalkListing(listing);
     }
 
-  private:
+private:
     void WalkListing(DirectoryListing& listing);
     void Examine(int dirFd, const DirectoryEntry& entry, Kind kind, std::optional<EntryInfo>& info);
     void Descend(int parentFd, std::string_view name);

@@ -34,7 +34,7 @@ bool ReferenceOccurs(const std::string& data, const std::string& latin1Text, boo
 }
 
 class ContentTest : public ::testing::Test {
-  protected:
+protected:
     bool Contains(const std::string& data, const std::string& text, bool matchCase = false) {
         const std::string path = m_tree.File("f" + std::to_string(m_count++), data);
         return FileContainsText(path, text, matchCase, m_sink);
