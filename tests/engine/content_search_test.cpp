@@ -122,7 +122,7 @@ TEST(ContentMatcher, AgreesWithAPlainReadingOnRandomData) {
         return text;
     };
     for (int round = 0; round < 3000; ++round) {
-        const std::string data = randomText(random() % 80);
+        const std::string data = randomText(random() % 200);
         // Search texts without control characters and without the byte 0xe4,
         // which as UTF-8 text would be taken as a lone byte anyway.
         std::string text = randomText(1 + random() % 4);
