@@ -14,6 +14,9 @@ namespace sorvane {
 
 namespace {
 
+// What the walk must know of an entry: folders are entered and never read,
+// files may be read for content, and devices, FIFOs, sockets and dangling
+// links (Special) are listed like files but never opened.
 enum class Kind { File, Folder, Special };
 
 // One walk of one location. Holds what the levels share: the path being
