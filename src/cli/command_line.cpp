@@ -12,33 +12,33 @@ namespace {
 
 enum class Takes { Nothing, Value };
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;
     Takes takes;
 };
 
 constexpr std::array kOptions = {
-    OptionSpec{"--for", Takes::Value},
-    OptionSpec{"--in", Takes::Value},
-    OptionSpec{"--folders", Takes::Nothing},
-    OptionSpec{"--only-folders", Takes::Nothing},
-    OptionSpec{"--no-subdirectory", Takes::Nothing},
-    OptionSpec{"--match-case", Takes::Nothing},
-    OptionSpec{"--only-title", Takes::Nothing},
-    OptionSpec{"--date-from", Takes::Value},
-    OptionSpec{"--date-to", Takes::Value},
-    OptionSpec{"--size-from", Takes::Value},
-    OptionSpec{"--size-to", Takes::Value},
-    OptionSpec{"--content", Takes::Value},
-    OptionSpec{"--content-match-case", Takes::Nothing},
-    OptionSpec{"--load", Takes::Value},
-    OptionSpec{"--language", Takes::Value},
-    OptionSpec{"--rows", Takes::Nothing},
-    OptionSpec{"--print0", Takes::Nothing},
-    OptionSpec{"--sort", Takes::Value},
-    OptionSpec{"--reverse", Takes::Nothing},
-    OptionSpec{"--stats", Takes::Nothing},
-    OptionSpec{"--help", Takes::Nothing},
+    KnownOption{"--for", Takes::Value},
+    KnownOption{"--in", Takes::Value},
+    KnownOption{"--folders", Takes::Nothing},
+    KnownOption{"--only-folders", Takes::Nothing},
+    KnownOption{"--no-subdirectory", Takes::Nothing},
+    KnownOption{"--match-case", Takes::Nothing},
+    KnownOption{"--only-title", Takes::Nothing},
+    KnownOption{"--date-from", Takes::Value},
+    KnownOption{"--date-to", Takes::Value},
+    KnownOption{"--size-from", Takes::Value},
+    KnownOption{"--size-to", Takes::Value},
+    KnownOption{"--content", Takes::Value},
+    KnownOption{"--content-match-case", Takes::Nothing},
+    KnownOption{"--load", Takes::Value},
+    KnownOption{"--language", Takes::Value},
+    KnownOption{"--rows", Takes::Nothing},
+    KnownOption{"--print0", Takes::Nothing},
+    KnownOption{"--sort", Takes::Value},
+    KnownOption{"--reverse", Takes::Nothing},
+    KnownOption{"--stats", Takes::Nothing},
+    KnownOption{"--help", Takes::Nothing},
 };
 
 // Joins the pieces of a message. (Chains of operator+ on strings trip a false
@@ -78,12 +78,12 @@ std::variant<std::vector<Given>, UsageError> Tokenize(const std::vector<std::str
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const auto spec = std::find_if(kOptions.begin(), kOptions.end(),
-                                       [&](const OptionSpec& o) { return name == o.name; });
-        if (arg.rfind("--", 0) != 0 || spec == kOptions.end())
+        const auto known = std::find_if(kOptions.begin(), kOptions.end(),
+                                        [&](const KnownOption& o) { return name == o.name; });
+        if (arg.rfind("--", 0) != 0 || known == kOptions.end())
             return arg.rfind("-", 0) == 0 ? Message({"unknown option '", arg, "'"})
                                           : Message({"unexpected argument '", arg, "'"});
-        if (spec->takes == Takes::Nothing) {
+        if (known->takes == Takes::Nothing) {
             if (equals != std::string::npos)
                 return Message({"option '", name, "' takes no value"});
             given.push_back({name, {}});

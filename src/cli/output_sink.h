@@ -15,7 +15,7 @@ namespace sorvane::cli {
 // Writes found rows to a stream in walk order, or keeps them for sorting,
 // and counts what the walk examined.
 class OutputSink : public SearchSink {
-  public:
+public:
     OutputSink(std::FILE* out, const CommandLine& line, const std::atomic<bool>& interrupted);
 
     bool StopRequested() const noexcept override;
@@ -29,7 +29,7 @@ class OutputSink : public SearchSink {
     std::uint64_t Found() const { return m_found; }
     std::uint64_t Searched() const { return m_searched; }
 
-  private:
+private:
     void Write(const ResultRow& row);
 
     std::FILE* m_out;

@@ -4,8 +4,8 @@
 
 #include "engine/ascii_case.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace sorvane {
@@ -63,6 +63,9 @@ int Commonness(unsigned char c) {
 }  // namespace
 
 ContentMatcher::ContentMatcher(std::string_view text, bool matchCase) {
+#if defined(__x86_64__)
+    m_useAvx2 = __builtin_cpu_supports("avx2");
+#endif
     for (unsigned b = 0; b < 256; ++b) {
         const auto c = static_cast<char>(b);
         m_reads[b] = static_cast<unsigned char>(b < 32 ? '.' : matchCase ? c : AsciiLower(c));
@@ -115,6 +118,35 @@ bool ContentMatcher::Verify(const unsigned char* at) const {
     return true;
 }
 
+#if defined(__x86_64__)
+// The same test as the SSE2 loop below, 32 candidate starts at a time, for
+// processors that have AVX2 (chosen at run time; the build assumes only SSE2).
+[[gnu::target("avx2")]] bool ContentMatcher::ScanAvx2(const unsigned char* data, std::size_t last,
+                                                      std::size_t& start) const {
+    const __m256i v00 = _mm256_set1_epi8(static_cast<char>(m_anchorBytes[0][0]));
+    const __m256i v01 = _mm256_set1_epi8(static_cast<char>(m_anchorBytes[0][1]));
+    const __m256i v10 = _mm256_set1_epi8(static_cast<char>(m_anchorBytes[1][0]));
+    const __m256i v11 = _mm256_set1_epi8(static_cast<char>(m_anchorBytes[1][1]));
+    const unsigned char* at0 = data + m_anchor[0];
+    const unsigned char* at1 = data + m_anchor[1];
+    for (; start + 32 <= last + 1; start += 32) {
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at0 + start));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at1 + start));
+        const __m256i hit0 =
+            _mm256_or_si256(_mm256_cmpeq_epi8(x0, v00), _mm256_cmpeq_epi8(x0, v01));
+        const __m256i hit1 =
+            _mm256_or_si256(_mm256_cmpeq_epi8(x1, v10), _mm256_cmpeq_epi8(x1, v11));
+        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hit0, hit1)));
+        while (mask != 0) {
+            if (Verify(data + start + static_cast<unsigned>(__builtin_ctz(mask))))
+                return true;
+            mask &= mask - 1;
+        }
+    }
+    return false;
+}
+#endif
+
 bool ContentMatcher::ScanAnchored(const unsigned char* data, std::size_t size) const {
     // Candidate starts are 0 .. last; the loads at start + anchor never pass
     // data + size because each anchor lies inside the text.
@@ -123,7 +155,9 @@ bool ContentMatcher::ScanAnchored(const unsigned char* data, std::size_t size) c
     const unsigned char b00 = m_anchorBytes[0][0], b01 = m_anchorBytes[0][1];
     const unsigned char b10 = m_anchorBytes[1][0], b11 = m_anchorBytes[1][1];
     std::size_t start = 0;
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+    if (m_useAvx2 && ScanAvx2(data, last, start))
+        return true;
     const __m128i v00 = _mm_set1_epi8(static_cast<char>(b00));
     const __m128i v01 = _mm_set1_epi8(static_cast<char>(b01));
     const __m128i v10 = _mm_set1_epi8(static_cast<char>(b10));

@@ -12,7 +12,7 @@ namespace sorvane {
 // match keeps case A to Z read as a to z. Built once per run; Find() is const
 // and allocation-free.
 class ContentMatcher {
-  public:
+public:
     // `text` is UTF-8 as typed (a byte that is not part of a valid sequence
     // stands for itself); it is used as it stands, not trimmed.
     ContentMatcher(std::string_view text, bool matchCase);
@@ -27,14 +27,18 @@ class ContentMatcher {
     // Whether the text occurs in data[0, size).
     bool Occurs(const unsigned char* data, std::size_t size) const;
 
-  private:
+private:
     bool Verify(const unsigned char* at) const;
     bool ScanAnchored(const unsigned char* data, std::size_t size) const;
+    // Tests starts from `start` on in steps of 32 while they fit before
+    // `last`; leaves `start` at the first start not tested.
+    bool ScanAvx2(const unsigned char* data, std::size_t last, std::size_t& start) const;
 
     std::string m_needle;                      // characters 0..255, folded unless matchCase
     std::array<unsigned char, 256> m_reads{};  // the character each byte reads as
     bool m_canMatch = false;
-    bool m_anchored = false;                               // false: every position is verified
+    bool m_anchored = false;
+    bool m_useAvx2 = false;                                // false: every position is verified
     std::size_t m_anchor[2] = {0, 0};                      // positions in the text tested first
     unsigned char m_anchorBytes[2][2] = {{0, 0}, {0, 0}};  // file bytes that match there
 };

@@ -21,13 +21,13 @@ constexpr off_t kAdviseFrom = 1024 * 1024;
 
 // Closes a descriptor when the test ends, whichever way.
 class FdCloser {
-  public:
+public:
     explicit FdCloser(int fd) : m_fd(fd) {}
     ~FdCloser() { ::close(m_fd); }
     FdCloser(const FdCloser&) = delete;
     FdCloser& operator=(const FdCloser&) = delete;
 
-  private:
+private:
     int m_fd;
 };
 
@@ -52,7 +52,7 @@ bool ContentReader::FileContainsText(int dirFd, const char* name, const ContentM
     const std::size_t keep = matcher.Length() - 1;  // bytes carried over for a match across reads
     const std::size_t needed = std::max(ContentBlockSize, keep + kReadSize);
     if (m_capacity < needed) {
-        m_block = std::make_unique<unsigned char[]>(needed);
+        m_block = std::make_unique_for_overwrite<unsigned char[]>(needed);
         m_capacity = needed;
     }
     const auto length = static_cast<std::uint64_t>(st.st_size);

@@ -15,7 +15,7 @@ constexpr std::size_t ContentBlockSize = 4096000;
 
 // The content test with one reused block, for a whole walk.
 class ContentReader {
-  public:
+public:
     // Whether the regular file `name` inside the open directory `dirFd` holds
     // the text, a match across two reads included. Anything that is not a
     // regular file, cannot be opened or read, or is empty answers no; a stop
@@ -23,7 +23,7 @@ class ContentReader {
     bool FileContainsText(int dirFd, const char* name, const ContentMatcher& matcher,
                           const SearchSink& sink);
 
-  private:
+private:
     std::unique_ptr<unsigned char[]> m_block;
     std::size_t m_capacity = 0;
 };

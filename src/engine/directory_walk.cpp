@@ -14,12 +14,15 @@ namespace sorvane {
 
 namespace {
 
+// What the walk must know of an entry: folders are entered and never read,
+// files may be read for content, and devices, FIFOs, sockets and dangling
+// links (Special) are listed like files but never opened.
 enum class Kind { File, Folder, Special };
 
 // One walk of one location. Holds what the levels share: the path being
 // listed, the folders on the way down, and the content test's block.
 class Walker {
-  public:
+public:
     Walker(const SearchContext& context, SearchSink& sink)
         : m_context(context),
           m_options(context.options),
@@ -40,7 +43,7 @@ class Walker {
         WalkListing(listing);
     }
 
-  private:
+private:
     void WalkListing(DirectoryListing& listing);
     void Examine(int dirFd, const DirectoryEntry& entry, Kind kind, std::optional<EntryInfo>& info);
     void Descend(int parentFd, std::string_view name);

@@ -34,7 +34,7 @@ bool ReferenceOccurs(const std::string& data, const std::string& latin1Text, boo
 }
 
 class ContentTest : public ::testing::Test {
-  protected:
+protected:
     bool Contains(const std::string& data, const std::string& text, bool matchCase = false) {
         const std::string path = m_tree.File("f" + std::to_string(m_count++), data);
         return FileContainsText(path, text, matchCase, m_sink);
@@ -122,7 +122,7 @@ TEST(ContentMatcher, AgreesWithAPlainReadingOnRandomData) {
         return text;
     };
     for (int round = 0; round < 3000; ++round) {
-        const std::string data = randomText(random() % 80);
+        const std::string data = randomText(random() % 200);
         // Search texts without control characters and without the byte 0xe4,
         // which as UTF-8 text would be taken as a lone byte anyway.
         std::string text = randomText(1 + random() % 4);

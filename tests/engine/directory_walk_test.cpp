@@ -21,7 +21,7 @@ using ::testing::UnorderedElementsAreArray;
 
 // Three files and a folder holding two files.
 class SmallTree : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* name : {"a.txt", "b.doc", ".profile", "sub/c.txt", "sub/d.txt"})
             m_tree.File(name, "x");

@@ -47,6 +47,11 @@ TEST(MatchName, FollowsTermKindsAndFlags) {
             << '"' << c.pattern << "\" vs \"" << c.name << "\" case=" << c.matchCase
             << " title=" << c.onlyTitle;
     }
+    // A text longer than any file name takes the same rules (lowered off the stack).
+    const std::string longName = std::string(300, 'x') + "ReadMe.TXT";
+    EXPECT_TRUE(MatchName(longName, ParseNamePattern("readme", false), false, false));
+    EXPECT_FALSE(MatchName(longName, ParseNamePattern("readme", true), true, false));
+    EXPECT_TRUE(MatchName(longName, ParseNamePattern("*.txt", true), true, false));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace sorvane::testing {
 
 // Keeps what a walk reports; can ask for a stop after a number of entries.
 class RecordingSink : public SearchSink {
-  public:
+public:
     explicit RecordingSink(bool needsRowTexts = true, std::size_t stopAfter = SIZE_MAX)
         : m_needsRowTexts(needsRowTexts), m_stopAfter(stopAfter) {}
 
@@ -34,7 +34,7 @@ class RecordingSink : public SearchSink {
     std::string lastSearched;
     std::vector<ResultRow> rows;
 
-  private:
+private:
     bool m_needsRowTexts;
     std::size_t m_stopAfter;
 };

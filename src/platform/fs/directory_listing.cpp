@@ -20,9 +20,11 @@ constexpr std::size_t kRecLenOffset = 16;
 constexpr std::size_t kTypeOffset = 18;
 constexpr std::size_t kNameOffset = 19;
 
-// 32 KiB holds several hundred entries: most folders take one system call.
+// 64 KiB holds about two thousand entries: most folders take one system
+// call besides the one that ends the listing (below the size at which
+// malloc turns to mmap).
 // It lives on the heap because the walk keeps one listing open per level.
-constexpr long kBufferSize = 32 * 1024;
+constexpr long kBufferSize = 64 * 1024;
 
 EntryKind KindOf(unsigned char type) {
     switch (type) {
@@ -68,7 +70,7 @@ bool DirectoryListing::Next(DirectoryEntry& entry) {
         return false;
     if (m_offset >= m_filled) {
         if (!m_buffer)
-            m_buffer = std::make_unique<char[]>(kBufferSize);
+            m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
         const long got = ::syscall(SYS_getdents64, m_fd, m_buffer.get(), kBufferSize);
         if (got <= 0) {
             m_ended = true;  // end of the listing, or a failure that ends it

@@ -12,7 +12,7 @@ namespace sorvane {
 // "name=value" lines. Names of sections and values are found without regard
 // to ASCII case and in any order; the first of equal names wins.
 class IniDocument {
-  public:
+public:
     // Reads an INI text with CRLF or LF line ends and an optional UTF-8 BOM.
     // A value is everything after the first "=" of its line, kept whole;
     // blanks around names are dropped; lines outside a section are ignored.
@@ -28,7 +28,7 @@ class IniDocument {
     // or does not start with a number.
     int Number(std::string_view section, std::string_view name, int fallback) const;
 
-  private:
+private:
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, std::string>> values;
