@@ -1,5 +1,6 @@
 #include "search_run/search_run.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 
@@ -12,6 +13,15 @@ namespace {
 // hand-over (one vector swap), the model insertion and the repaint that follow
 // each tick take only a small share of the UI thread.
 constexpr int kRefreshIntervalMs = 33;
+
+// The result list lays out all its rows again after each insertion, which
+// takes time linear in the rows it holds (tens of milliseconds at a million
+// rows). Rows are therefore handed over less often as the list grows, so that
+// this work stays a small share of the UI thread: every tick up to 100,000
+// rows, about three times a second at a million. Counters refresh every tick.
+qint64 RowIntervalMs(std::int64_t delivered) {
+    return std::max<qint64>(kRefreshIntervalMs, delivered / 3000);
+}
 
 }  // namespace
 
@@ -86,6 +96,7 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
     m_state.stopRequested.store(false);
     m_state.running.store(true);
     m_delivered = 0;
+    m_shownFound = -1;
     m_shownSearched = -1;
     m_shownPath.clear();
     m_taken.clear();
@@ -104,6 +115,7 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
         // No thread to be had: the run ends at the next tick, empty.
         m_sink->Finish();
     }
+    m_sinceRows.start();
     m_timer.start();
     return true;
 }
@@ -128,26 +140,32 @@ void SearchRun::OnTick() {
         EndRun();
         return;
     }
-    Deliver();
+    Deliver(m_sinceRows.elapsed() >= RowIntervalMs(m_delivered));
     m_inTick = false;
 }
 
-void SearchRun::Deliver() {
-    const std::size_t taken = m_sink->Channel().TakeAll(m_taken);
+void SearchRun::Deliver(bool takeRows) {
+    const std::size_t taken = takeRows ? m_sink->Channel().TakeAll(m_taken) : 0;
+    if (takeRows)
+        m_sinceRows.restart();
     if (taken > 0) {
         m_delivered += static_cast<std::int64_t>(taken);
         m_state.SetLastAddedPath(m_taken.back().FullPath());
         emit RowsArrived(&m_taken);
         m_taken.clear();
     }
+    // Found is the walk's count, which may run ahead of the rows handed over
+    // by those still waiting; after the end both are equal.
+    const std::int64_t found = m_state.foundCount.load();
     const std::int64_t searched = m_state.searchedCount.load();
     std::string path = m_state.CurrentPath();
-    if (taken == 0 && searched == m_shownSearched && path == m_shownPath)
+    if (found == m_shownFound && searched == m_shownSearched && path == m_shownPath)
         return;
+    m_shownFound = found;
     m_shownSearched = searched;
     m_shownPath = std::move(path);
     emit ProgressChanged(
-        m_delivered, searched,
+        found, searched,
         QString::fromUtf8(m_shownPath.data(), static_cast<qsizetype>(m_shownPath.size())));
 }
 
@@ -156,7 +174,7 @@ void SearchRun::EndRun() {
     if (m_worker.joinable())
         m_worker.join();
     const bool stopped = m_sink->Stopped();
-    Deliver();
+    Deliver(true);
     m_sink.reset();
     m_state.foundCount.store(0);
     m_state.searchedCount.store(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -58,8 +59,9 @@ signals:
     // Rows found since the last delivery, in walk order, each row once. The
     // vector lives only during the emission; receivers may move from it.
     void RowsArrived(std::vector<sorvane::ResultRow>* rows);
-    // The newest counts of the run: rows delivered so far, entries examined,
-    // and the entry being examined (display text).
+    // The newest counts of the run: rows found (rows not yet delivered
+    // included), entries examined, and the entry being examined (display
+    // text). Emitted when something changed, at most once per refresh.
     void ProgressChanged(qint64 found, qint64 searched, const QString& currentPath);
     // The worker has ended and been joined, every row has been delivered and
     // the state is idle again (counters 0). `stopped`: the walk was asked to
@@ -70,7 +72,7 @@ private:
     class Sink;
 
     void OnTick();
-    void Deliver();
+    void Deliver(bool takeRows);
     void EndRun();
 
     SearchRunState m_state;
@@ -81,6 +83,8 @@ private:
     std::vector<ResultRow> m_taken;  // reused between deliveries, keeps its capacity
     bool m_inTick = false;
     std::int64_t m_delivered = 0;
+    QElapsedTimer m_sinceRows;  // since rows were last handed over
+    std::int64_t m_shownFound = -1;
     std::int64_t m_shownSearched = -1;
     std::string m_shownPath;
 };
