@@ -31,9 +31,10 @@ class SearchRun : public QObject {
 public:
     using Work = std::function<void(SearchSink&)>;
 
-    // Rows that may wait for the UI thread before the walk waits. At 30 takes
-    // a second this still lets about two million rows a second through, more
-    // than any walk finds, while capping the waiting rows at some tens of MB.
+    // Rows that may wait for the UI thread before the walk waits: some tens of
+    // MB at most. Taken every tick this lets two million rows a second
+    // through; with the slower hand-over of a list of a million rows still
+    // about 200,000 a second.
     static constexpr std::size_t kMaxPendingRows = 65536;
 
     explicit SearchRun(QObject* parent = nullptr);
