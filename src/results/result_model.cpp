@@ -58,6 +58,15 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
     return {};
 }
 
+Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Rows never have children: the tree view then skips asking, which
+    // matters when it lays out a million rows after an insertion.
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
+           Qt::ItemNeverHasChildren;
+}
+
 void ResultModel::AppendRows(std::vector<ResultRow>&& rows) {
     if (rows.empty())
         return;

@@ -58,7 +58,11 @@ RowStore::RowStore() = default;
 RowStore::~RowStore() = default;
 
 void RowStore::Reserve(std::size_t count) {
-    m_rows.reserve(m_rows.size() + count);
+    // Grow geometrically: reserving exactly per batch would copy all records
+    // again for every batch.
+    const std::size_t needed = m_rows.size() + count;
+    if (needed > m_rows.capacity())
+        m_rows.reserve(std::max(needed, 2 * m_rows.capacity()));
 }
 
 void RowStore::Append(const ResultRow& row) {

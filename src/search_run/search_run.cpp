@@ -1,0 +1,188 @@
+#include "search_run/search_run.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+namespace sorvane {
+
+namespace {
+
+// About 30 refreshes a second: fast enough that the counters seem to grow
+// continuously and rows show up without a visible lag, slow enough that the
+// hand-over (one vector swap), the model insertion and the repaint that follow
+// each tick take only a small share of the UI thread.
+constexpr int kRefreshIntervalMs = 33;
+
+// The result list lays out all its rows again after each insertion, which
+// takes time linear in the rows it holds (tens of milliseconds at a million
+// rows). Rows are therefore handed over less often as the list grows, so that
+// this work stays a small share of the UI thread: every tick up to 100,000
+// rows, about three times a second at a million. Counters refresh every tick.
+qint64 RowIntervalMs(std::int64_t delivered) {
+    return std::max<qint64>(kRefreshIntervalMs, delivered / 3000);
+}
+
+}  // namespace
+
+// The worker's side of a run. Everything it touches is atomic or behind the
+// channel's or the state's mutex; one exists per run, so a later run never
+// sees what an earlier one left.
+class SearchRun::Sink : public SearchSink {
+public:
+    explicit Sink(SearchRunState& state) : m_state(state), m_channel(SearchRun::kMaxPendingRows) {}
+
+    bool StopRequested() const noexcept override { return m_state.stopRequested.load(); }
+
+    void OnEntrySearched(std::string_view directory, std::string_view name) override {
+        // Only this thread writes the counter while the run lasts, so a plain
+        // load and store suffice (no locked read-modify-write per entry).
+        m_state.searchedCount.store(m_state.searchedCount.load(std::memory_order_relaxed) + 1,
+                                    std::memory_order_relaxed);
+        // Kept for every entry (an uncontended lock and a copy into a reused
+        // buffer), so that a walk that dwells on one large file shows that file.
+        m_state.SetCurrentPath(directory, name);
+    }
+
+    void OnRowFound(ResultRow&& row) override {
+        m_state.foundCount.store(m_state.foundCount.load(std::memory_order_relaxed) + 1,
+                                 std::memory_order_relaxed);
+        m_channel.Push(std::move(row), m_state.stopRequested);
+    }
+
+    // Worker, last: notes whether the walk was asked to stop, then marks the end.
+    void Finish() {
+        m_stopped.store(m_state.stopRequested.load());
+        m_done.store(true, std::memory_order_release);
+    }
+    bool Done() const { return m_done.load(std::memory_order_acquire); }
+    bool Stopped() const { return m_stopped.load(); }
+    RowChannel& Channel() { return m_channel; }
+
+private:
+    SearchRunState& m_state;
+    RowChannel m_channel;
+    std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_done{false};
+};
+
+SearchRun::SearchRun(QObject* parent) : QObject(parent), m_timer(this) {
+    m_timer.setInterval(kRefreshIntervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &SearchRun::OnTick);
+}
+
+SearchRun::~SearchRun() {
+    if (!m_sink)
+        return;
+    m_state.stopRequested.store(true);
+    m_sink->Channel().Wake();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool SearchRun::Start(Work work, std::string runLanguage) {
+    if (m_state.running.load()) {
+        // A press while running only asks the run to stop; the run ends on its own.
+        Stop();
+        return false;
+    }
+    ++m_runNumber;
+    m_state.runLanguage = std::move(runLanguage);
+    m_state.foundCount.store(0);
+    m_state.searchedCount.store(0);
+    m_state.SetCurrentPath({}, {});
+    m_state.SetLastAddedPath({});
+    m_state.clearAfterStop.store(false);
+    m_state.stopRequested.store(false);
+    m_state.running.store(true);
+    m_delivered = 0;
+    m_shownFound = -1;
+    m_shownSearched = -1;
+    m_shownPath.clear();
+    m_taken.clear();
+    m_sink = std::make_unique<Sink>(m_state);
+    try {
+        m_worker = std::thread([sink = m_sink.get(), work = std::move(work)] {
+            try {
+                work(*sink);
+            } catch (...) {
+                // A walk that fails ends the run like one that is done; its
+                // failure is not the user's to see.
+            }
+            sink->Finish();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the run ends at the next tick, empty.
+        m_sink->Finish();
+    }
+    m_sinceRows.start();
+    m_timer.start();
+    return true;
+}
+
+void SearchRun::Stop() {
+    if (!m_state.running.load())
+        return;
+    m_state.stopRequested.store(true);
+    if (m_sink)
+        m_sink->Channel().Wake();
+}
+
+void SearchRun::OnTick() {
+    // A receiver that runs a nested event loop must not get a second,
+    // overlapping delivery from inside its own.
+    if (m_inTick || !m_sink)
+        return;
+    m_inTick = true;
+    // Read before taking rows: once the worker is done, the final take after
+    // joining it gets everything it pushed.
+    if (m_sink->Done()) {
+        EndRun();
+        return;
+    }
+    Deliver(m_sinceRows.elapsed() >= RowIntervalMs(m_delivered));
+    m_inTick = false;
+}
+
+void SearchRun::Deliver(bool takeRows) {
+    const std::size_t taken = takeRows ? m_sink->Channel().TakeAll(m_taken) : 0;
+    if (takeRows)
+        m_sinceRows.restart();
+    if (taken > 0) {
+        m_delivered += static_cast<std::int64_t>(taken);
+        m_state.SetLastAddedPath(m_taken.back().FullPath());
+        emit RowsArrived(&m_taken);
+        m_taken.clear();
+    }
+    // Found is the walk's count, which may run ahead of the rows handed over
+    // by those still waiting; after the end both are equal.
+    const std::int64_t found = m_state.foundCount.load();
+    const std::int64_t searched = m_state.searchedCount.load();
+    std::string path = m_state.CurrentPath();
+    if (found == m_shownFound && searched == m_shownSearched && path == m_shownPath)
+        return;
+    m_shownFound = found;
+    m_shownSearched = searched;
+    m_shownPath = std::move(path);
+    emit ProgressChanged(
+        found, searched,
+        QString::fromUtf8(m_shownPath.data(), static_cast<qsizetype>(m_shownPath.size())));
+}
+
+void SearchRun::EndRun() {
+    m_timer.stop();
+    if (m_worker.joinable())
+        m_worker.join();
+    const bool stopped = m_sink->Stopped();
+    Deliver(true);
+    m_sink.reset();
+    m_state.foundCount.store(0);
+    m_state.searchedCount.store(0);
+    m_state.stopRequested.store(false);
+    m_state.running.store(false);
+    m_inTick = false;
+    // Last: a receiver may start the next run from here.
+    emit Finished(stopped);
+}
+
+}  // namespace sorvane

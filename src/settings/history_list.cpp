@@ -1,0 +1,53 @@
+#include "settings/history_list.h"
+
+#include <QComboBox>
+
+#include <functional>
+
+namespace sorvane {
+
+namespace {
+
+QChar AsciiUpper(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') ? QChar(static_cast<char16_t>(u - (u'a' - u'A'))) : c;
+}
+
+void AddWithMatch(QComboBox& box, const QString& text,
+                  const std::function<bool(const QString&, const QString&)>& equal) {
+    // Only the first equal entry goes; further copies (from a hand-edited
+    // file) stay, as they were.
+    for (int i = 0; i < box.count(); ++i) {
+        if (equal(box.itemText(i), text)) {
+            box.removeItem(i);
+            break;
+        }
+    }
+    if (!text.isEmpty())
+        box.insertItem(0, text);
+    // Removing or inserting the current entry can change the edit text; the
+    // box keeps showing the text that was added.
+    if (box.isEditable())
+        box.setEditText(text);
+}
+
+}  // namespace
+
+bool EqualIgnoringAsciiCase(const QString& a, const QString& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i]))
+            return false;
+    return true;
+}
+
+void AddToHistory(QComboBox& box, const QString& text) {
+    AddWithMatch(box, text, [](const QString& a, const QString& b) { return a == b; });
+}
+
+void AddToHistoryIgnoreCase(QComboBox& box, const QString& text) {
+    AddWithMatch(box, text, &EqualIgnoringAsciiCase);
+}
+
+}  // namespace sorvane

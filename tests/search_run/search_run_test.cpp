@@ -1,0 +1,274 @@
+#include "search_run/search_run.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sorvane {
+namespace {
+
+// Generous: a stop is honoured at the walk's next entry, but sanitizer builds
+// on a busy machine are slow. Only a hang makes a test wait this long.
+constexpr int kWaitMs = 20000;
+
+ResultRow NumberedRow(const std::string& tag, long number) {
+    ResultRow row;
+    row.directory = "/" + tag + "/";
+    row.file = std::to_string(number);
+    row.attribute = " ";
+    return row;
+}
+
+// A fake walk: examines `entries` entries, finds `rows` of them, then (if
+// `holdUntilStopped`) keeps polling the stop flag as a walk stuck in a large
+// file would. Stops early when asked, like the real walk.
+SearchRun::Work FakeWalk(std::string tag, long entries, long rows, bool holdUntilStopped = false,
+                         std::shared_ptr<std::atomic<bool>> returned = {}) {
+    return [=](SearchSink& sink) {
+        for (long i = 0; i < entries && !sink.StopRequested(); ++i) {
+            const std::string name = std::to_string(i);
+            sink.OnEntrySearched("/" + tag + "/", name);
+            if (i < rows)
+                sink.OnRowFound(NumberedRow(tag, i));
+        }
+        while (holdUntilStopped && !sink.StopRequested())
+            std::this_thread::yield();
+        if (returned)
+            returned->store(true);
+    };
+}
+
+// A walk that finds rows until it is asked to stop.
+SearchRun::Work EndlessWalk(std::string tag, std::shared_ptr<std::atomic<bool>> returned = {}) {
+    return FakeWalk(std::move(tag), std::numeric_limits<long>::max(),
+                    std::numeric_limits<long>::max(), false, std::move(returned));
+}
+
+// Everything a run delivered, as the main window would see it.
+struct Recorder {
+    struct Progress {
+        qint64 found;
+        qint64 searched;
+        QString path;
+    };
+    std::vector<ResultRow> rows;
+    std::vector<std::size_t> batchSizes;
+    std::vector<std::uint64_t> batchRuns;
+    std::vector<Progress> progress;
+
+    explicit Recorder(SearchRun& run) {
+        QObject::connect(&run, &SearchRun::RowsArrived, &run,
+                         [this, &run](std::vector<ResultRow>* batch) {
+                             batchSizes.push_back(batch->size());
+                             batchRuns.push_back(run.RunNumber());
+                             for (ResultRow& row : *batch)
+                                 rows.push_back(std::move(row));
+                         });
+        QObject::connect(&run, &SearchRun::ProgressChanged, &run,
+                         [this](qint64 found, qint64 searched, const QString& path) {
+                             progress.push_back({found, searched, path});
+                         });
+    }
+};
+
+void ExpectNumbered(const std::vector<ResultRow>& rows, const std::string& tag, std::size_t first,
+                    std::size_t count) {
+    ASSERT_GE(rows.size(), first + count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ASSERT_EQ(rows[first + i].FullPath(), "/" + tag + "/" + std::to_string(i))
+            << "delivered row " << first + i;
+    }
+}
+
+TEST(SearchRunTest, RowsArriveInWalkOrderOnceInBoundedBatches) {
+    // More rows than may wait at once: the walk must wait for the UI thread
+    // rather than pile rows up, and nothing may be lost or doubled on the way.
+    const long kRows = static_cast<long>(SearchRun::kMaxPendingRows) * 3 + 17;
+    SearchRun run;
+    Recorder seen(run);
+    QSignalSpy finished(&run, &SearchRun::Finished);
+    ASSERT_TRUE(run.Start(FakeWalk("a", kRows + 5, kRows), "German"));
+    EXPECT_TRUE(run.IsRunning());
+    EXPECT_EQ(run.State().runLanguage, "German");
+    ASSERT_TRUE(finished.wait(kWaitMs));
+
+    EXPECT_FALSE(finished[0][0].toBool());
+    ASSERT_EQ(seen.rows.size(), static_cast<std::size_t>(kRows));
+    ExpectNumbered(seen.rows, "a", 0, static_cast<std::size_t>(kRows));
+    EXPECT_GE(seen.batchSizes.size(), 4u);
+    for (std::size_t size : seen.batchSizes) {
+        EXPECT_GT(size, 0u);
+        EXPECT_LE(size, SearchRun::kMaxPendingRows);
+    }
+    ASSERT_FALSE(seen.progress.empty());
+    EXPECT_EQ(seen.progress.back().found, kRows);
+    EXPECT_EQ(seen.progress.back().searched, kRows + 5);
+    EXPECT_EQ(seen.progress.back().path, QString::fromStdString("/a/" + std::to_string(kRows + 4)));
+    EXPECT_EQ(run.State().LastAddedPath(), "/a/" + std::to_string(kRows - 1));
+
+    // The end leaves the state idle, as a new run expects it.
+    EXPECT_FALSE(run.IsRunning());
+    EXPECT_EQ(run.State().foundCount.load(), 0);
+    EXPECT_EQ(run.State().searchedCount.load(), 0);
+    EXPECT_FALSE(run.State().stopRequested.load());
+}
+
+TEST(SearchRunTest, ProgressShowsTheNewestCountsAndPath) {
+    // The walk rests on its last entry (as in a large file): the counters and
+    // the path shown must be those of that entry, not of an earlier refresh.
+    SearchRun run;
+    Recorder seen(run);
+    QSignalSpy progress(&run, &SearchRun::ProgressChanged);
+    QSignalSpy finished(&run, &SearchRun::Finished);
+    ASSERT_TRUE(run.Start(FakeWalk("p", 10, 4, true), "English"));
+    const auto atNewest = [&] {
+        return !seen.progress.empty() && seen.progress.back().searched == 10 &&
+               seen.progress.back().found == 4 &&
+               seen.progress.back().path == QStringLiteral("/p/9");
+    };
+    while (!atNewest())
+        ASSERT_TRUE(progress.wait(kWaitMs)) << "progress never reached the newest counts";
+    for (std::size_t i = 1; i < seen.progress.size(); ++i) {
+        EXPECT_GE(seen.progress[i].found, seen.progress[i - 1].found);
+        EXPECT_GE(seen.progress[i].searched, seen.progress[i - 1].searched);
+    }
+    run.Stop();
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_TRUE(finished[0][0].toBool());
+    EXPECT_EQ(seen.rows.size(), 4u);
+}
+
+TEST(SearchRunTest, StopEndsTheRunAndKeepsTheRowsFoundSoFar) {
+    // The walk never ends on its own and fills the hand-over, so it may be
+    // waiting for room when the stop comes; the stop must still get through.
+    SearchRun run;
+    Recorder seen(run);
+    QSignalSpy finished(&run, &SearchRun::Finished);
+    QSignalSpy progress(&run, &SearchRun::ProgressChanged);
+    ASSERT_TRUE(run.Start(EndlessWalk("s"), "English"));
+    ASSERT_TRUE(progress.wait(kWaitMs));
+    run.Stop();
+    EXPECT_TRUE(run.IsRunning()) << "running lasts until the end has been handled";
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_TRUE(finished[0][0].toBool());
+    ASSERT_FALSE(seen.rows.empty());
+    ExpectNumbered(seen.rows, "s", 0, seen.rows.size());
+    EXPECT_EQ(seen.progress.back().found, static_cast<qint64>(seen.rows.size()));
+    EXPECT_FALSE(run.IsRunning());
+}
+
+TEST(SearchRunTest, StartWhileRunningOnlyAsksTheRunToStop) {
+    SearchRun run;
+    Recorder seen(run);
+    QSignalSpy finished(&run, &SearchRun::Finished);
+    ASSERT_TRUE(run.Start(FakeWalk("one", 3, 3, true), "English"));
+    auto secondRan = std::make_shared<std::atomic<bool>>(false);
+    EXPECT_FALSE(run.Start([secondRan](SearchSink&) { secondRan->store(true); }, "German"));
+    EXPECT_TRUE(run.State().stopRequested.load());
+    EXPECT_EQ(run.State().runLanguage, "English");
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished[0][0].toBool());
+    EXPECT_FALSE(secondRan->load());
+    EXPECT_EQ(run.RunNumber(), 1u);
+    // The stop may come before the walk's first entry: some prefix of its rows.
+    EXPECT_LE(seen.rows.size(), 3u);
+    ExpectNumbered(seen.rows, "one", 0, seen.rows.size());
+    seen.rows.clear();
+
+    // After the end a start begins a clean run with counters from 0.
+    ASSERT_TRUE(run.Start(FakeWalk("two", 2, 1), "German"));
+    EXPECT_FALSE(run.State().stopRequested.load());
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_FALSE(finished[1][0].toBool());
+    EXPECT_EQ(run.RunNumber(), 2u);
+    ExpectNumbered(seen.rows, "two", 0, 1);
+    EXPECT_EQ(seen.rows.size(), 1u);
+    EXPECT_EQ(seen.progress.back().found, 1);
+    EXPECT_EQ(seen.progress.back().searched, 2);
+}
+
+TEST(SearchRunTest, RowsOfAnEarlierRunNeverReachTheNextOne) {
+    // The next run starts from the end handler of the first, the earliest
+    // moment possible, while the first walk was flooding rows until stopped.
+    SearchRun run;
+    Recorder seen(run);
+    QSignalSpy finished(&run, &SearchRun::Finished);
+    QSignalSpy progress(&run, &SearchRun::ProgressChanged);
+    std::size_t rowsOfFirstRun = 0;
+    QObject::connect(&run, &SearchRun::Finished, &run, [&](bool) {
+        if (run.RunNumber() == 1) {
+            rowsOfFirstRun = seen.rows.size();
+            ASSERT_TRUE(run.Start(FakeWalk("second", 50, 50), "English"));
+        }
+    });
+    ASSERT_TRUE(run.Start(EndlessWalk("first"), "English"));
+    ASSERT_TRUE(progress.wait(kWaitMs));
+    run.Stop();
+    while (finished.count() < 2)
+        ASSERT_TRUE(finished.wait(kWaitMs));
+
+    ASSERT_GT(rowsOfFirstRun, 0u);
+    ExpectNumbered(seen.rows, "first", 0, rowsOfFirstRun);
+    ASSERT_EQ(seen.rows.size(), rowsOfFirstRun + 50);
+    for (std::size_t i = 0; i < 50; ++i)
+        EXPECT_EQ(seen.rows[rowsOfFirstRun + i].FullPath(), "/second/" + std::to_string(i));
+    std::size_t row = 0;
+    for (std::size_t b = 0; b < seen.batchSizes.size(); ++b) {
+        const bool second = seen.rows[row].directory == "/second/";
+        EXPECT_EQ(seen.batchRuns[b], second ? 2u : 1u) << "batch " << b;
+        row += seen.batchSizes[b];
+    }
+    EXPECT_EQ(seen.progress.back().found, 50);
+}
+
+TEST(SearchRunTest, DestroyingARunningRunStopsAndJoinsTheWorker) {
+    // Both a walk busy on entries and one waiting for room in the full
+    // hand-over (no event loop runs, so nothing is taken) must be ended.
+    struct Case {
+        const char* name;
+        bool floodWithoutEventLoop;
+    };
+    for (const Case& c : {Case{"polling walk", false}, Case{"walk waiting for room", true}}) {
+        SCOPED_TRACE(c.name);
+        auto returned = std::make_shared<std::atomic<bool>>(false);
+        auto run = std::make_unique<SearchRun>();
+        QSignalSpy finished(run.get(), &SearchRun::Finished);
+        if (c.floodWithoutEventLoop) {
+            ASSERT_TRUE(run->Start(EndlessWalk("f", returned), "English"));
+        } else {
+            QSignalSpy progress(run.get(), &SearchRun::ProgressChanged);
+            ASSERT_TRUE(run->Start(FakeWalk("w", 5, 5, true, returned), "English"));
+            ASSERT_TRUE(progress.wait(kWaitMs));
+        }
+        run.reset();
+        EXPECT_TRUE(returned->load());
+        EXPECT_EQ(finished.count(), 0);
+    }
+}
+
+TEST(SearchRunTest, AWalkThatThrowsEndsTheRunWithItsRows) {
+    SearchRun run;
+    Recorder seen(run);
+    QSignalSpy finished(&run, &SearchRun::Finished);
+    ASSERT_TRUE(run.Start(
+        [](SearchSink& sink) {
+            sink.OnRowFound(NumberedRow("t", 0));
+            throw std::runtime_error("walk failed");
+        },
+        "English"));
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_FALSE(finished[0][0].toBool());
+    ExpectNumbered(seen.rows, "t", 0, 1);
+    EXPECT_FALSE(run.IsRunning());
+}
+
+}  // namespace
+}  // namespace sorvane
