@@ -1,0 +1,110 @@
+#pragma once
+
+// Numbers of the texts that change with the language (texts/language_texts.h
+// looks them up). The comment after each says where the text appears.
+
+#include <array>
+
+namespace sorvane::ids {
+
+inline constexpr int kTextAbout = 166;         // menu item About (33003); caption of the About box
+inline constexpr int kTextBrowse = 167;        // button 106; title line of the folder browser
+inline constexpr int kTextCancel = 168;        // Search button 125 while a search runs
+inline constexpr int kTextClearHistory = 169;  // menu item 33014
+inline constexpr int kTextCopy = 170;          // context-menu item 33009
+inline constexpr int kTextToday = 171;         // button 146
+inline constexpr int kTextDelete = 172;        // context-menu item 33010
+inline constexpr int kTextNoResults = 173;     // message after a search that found nothing
+inline constexpr int kTextExamplesMessage = 174;     // the Examples message
+inline constexpr int kTextExamples = 175;            // menu item 33004
+inline constexpr int kTextExit = 176;                // menu item 33000
+inline constexpr int kTextMenuFile = 177;            // menu bar title at position 0
+inline constexpr int kTextFrom = 178;                // labels 110 and 147
+inline constexpr int kTextMenuHelp = 179;            // menu bar title at position 2
+inline constexpr int kTextFound = 180;               // caption 129
+inline constexpr int kTextLoadSettings = 181;        // menu item 33001
+inline constexpr int kTextMatchCase = 182;           // check boxes 114 and 148
+inline constexpr int kTextNotInSubdirectory = 183;   // check box 117
+inline constexpr int kTextOpen = 185;                // context-menu item 33011
+inline constexpr int kTextMenuOptions = 186;         // menu bar title at position 1
+inline constexpr int kTextProperties = 188;          // context-menu item 33012
+inline constexpr int kTextReady = 190;               // status line while no search runs
+inline constexpr int kTextSaveSettings = 197;        // menu item 33002
+inline constexpr int kTextSearchButton = 198;        // Search button 125 while no search runs
+inline constexpr int kTextSearchFor = 199;           // label 141
+inline constexpr int kTextSearchForDate = 200;       // check box 142
+inline constexpr int kTextSearchForFolders = 201;    // check box 127
+inline constexpr int kTextSearchForSize = 202;       // check box 143
+inline constexpr int kTextSearchIn = 203;            // label 144
+inline constexpr int kTextSearchContent = 204;       // check box 145; title of tab 2
+inline constexpr int kTextSearchInProgress = 205;    // status line while a search runs
+inline constexpr int kTextColumnAttributes = 206;    // title of result column 3
+inline constexpr int kTextColumnDateCreated = 207;   // title of result column 6
+inline constexpr int kTextColumnDirectory = 208;     // title of result column 1
+inline constexpr int kTextColumnFile = 209;          // title of result column 0
+inline constexpr int kTextColumnDateModified = 210;  // title of result column 5
+inline constexpr int kTextColumnSize = 211;          // title of result column 2
+inline constexpr int kTextColumnType = 212;          // title of result column 4
+inline constexpr int kTextSearchOnlyFolders = 213;   // check box 132
+inline constexpr int kTextSearchOnlyTitle = 214;     // check box 133
+inline constexpr int kTextSelected = 215;            // caption 136
+inline constexpr int kTextOpenFolder = 216;          // context-menu item 33013
+inline constexpr int kTextSearched = 217;            // caption 140
+inline constexpr int kTextTabDateSize = 218;         // title of tab 1
+inline constexpr int kTextTabSearch = 219;           // title of tab 0
+inline constexpr int kTextTo = 221;                  // labels 112 and 153
+inline constexpr int kTextExecuteFiles =
+    226;  // question before several files are opened at once; "%d" is the number of files
+
+// Every text number above, ascending.
+inline constexpr std::array kTextIds{
+    kTextAbout,
+    kTextBrowse,
+    kTextCancel,
+    kTextClearHistory,
+    kTextCopy,
+    kTextToday,
+    kTextDelete,
+    kTextNoResults,
+    kTextExamplesMessage,
+    kTextExamples,
+    kTextExit,
+    kTextMenuFile,
+    kTextFrom,
+    kTextMenuHelp,
+    kTextFound,
+    kTextLoadSettings,
+    kTextMatchCase,
+    kTextNotInSubdirectory,
+    kTextOpen,
+    kTextMenuOptions,
+    kTextProperties,
+    kTextReady,
+    kTextSaveSettings,
+    kTextSearchButton,
+    kTextSearchFor,
+    kTextSearchForDate,
+    kTextSearchForFolders,
+    kTextSearchForSize,
+    kTextSearchIn,
+    kTextSearchContent,
+    kTextSearchInProgress,
+    kTextColumnAttributes,
+    kTextColumnDateCreated,
+    kTextColumnDirectory,
+    kTextColumnFile,
+    kTextColumnDateModified,
+    kTextColumnSize,
+    kTextColumnType,
+    kTextSearchOnlyFolders,
+    kTextSearchOnlyTitle,
+    kTextSelected,
+    kTextOpenFolder,
+    kTextSearched,
+    kTextTabDateSize,
+    kTextTabSearch,
+    kTextTo,
+    kTextExecuteFiles,
+};
+
+}  // namespace sorvane::ids

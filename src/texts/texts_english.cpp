@@ -1,0 +1,70 @@
+// The English version of every numbered text (UTF-8).
+
+#include "texts/text_ids.h"
+#include "texts/text_table.h"
+
+namespace sorvane {
+
+namespace {
+
+using namespace ids;
+
+constexpr NumberedText kEnglish[] = {
+    {kTextAbout, "About Sorvane"},
+    {kTextBrowse, "Browse"},
+    {kTextCancel, "Cancel"},
+    {kTextClearHistory, "Clear History"},
+    {kTextCopy, "Copy"},
+    {kTextToday, "Today"},
+    {kTextDelete, "Delete"},
+    {kTextNoResults, "Your search has no results!"},
+    {kTextExamplesMessage,
+     "Examples:\n\nSearch for:\n\nOR: file1;file2;file3\nAND: file1:file2:file3\n\nSearch "
+     "in:\n\nAND: C:\\Windows;D:\\;E:\\"},
+    {kTextExamples, "Examples"},
+    {kTextExit, "Exit"},
+    {kTextMenuFile, "File"},
+    {kTextFrom, "From"},
+    {kTextMenuHelp, "Help"},
+    {kTextFound, "Found"},
+    {kTextLoadSettings, "Load Settings"},
+    {kTextMatchCase, "Match Case"},
+    {kTextNotInSubdirectory, "Search not in Subdirectory"},
+    {kTextOpen, "Open"},
+    {kTextMenuOptions, "Options"},
+    {kTextProperties, "Properties"},
+    {kTextReady, "Ready"},
+    {kTextSaveSettings, "Save Settings"},
+    {kTextSearchButton, "Search"},
+    {kTextSearchFor, "Search for:"},
+    {kTextSearchForDate, "Search for Date"},
+    {kTextSearchForFolders, "Search for Folders"},
+    {kTextSearchForSize, "Search For Size"},
+    {kTextSearchIn, "Search in:"},
+    {kTextSearchContent, "Search content"},
+    {kTextSearchInProgress, "Search in Progress ..."},
+    {kTextColumnAttributes, "Attributes"},
+    {kTextColumnDateCreated, "Date Created"},
+    {kTextColumnDirectory, "Directory"},
+    {kTextColumnFile, "File"},
+    {kTextColumnDateModified, "Date Modifed"},
+    {kTextColumnSize, "Size"},
+    {kTextColumnType, "Filetype"},
+    {kTextSearchOnlyFolders, "Search only for Folders"},
+    {kTextSearchOnlyTitle, "Search only Title"},
+    {kTextSelected, "Selected"},
+    {kTextOpenFolder, "Open Folder"},
+    {kTextSearched, "Searched"},
+    {kTextTabDateSize, "Date/Size"},
+    {kTextTabSearch, "Search"},
+    {kTextTo, "To"},
+    {kTextExecuteFiles, "Execute %d files?"},
+};
+
+}  // namespace
+
+std::span<const NumberedText> EnglishTexts() {
+    return kEnglish;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,70 @@
+// The German version of every numbered text (UTF-8).
+
+#include "texts/text_ids.h"
+#include "texts/text_table.h"
+
+namespace sorvane {
+
+namespace {
+
+using namespace ids;
+
+constexpr NumberedText kGerman[] = {
+    {kTextAbout, "Über Sorvane"},
+    {kTextBrowse, "Ordner suchen"},
+    {kTextCancel, "Abbrechen"},
+    {kTextClearHistory, "Verlauf löschen"},
+    {kTextCopy, "Kopieren"},
+    {kTextToday, "Heute"},
+    {kTextDelete, "Löschen"},
+    {kTextNoResults, "Unter der angegebenen Suche konnte\nleider nichts gefunden werden!"},
+    {kTextExamplesMessage,
+     "Beispiele:\n\nSuchen:\n\nODER: datei1;datei2;datei3\nUND: datei1:datei2:datei3\n\nSuchen "
+     "in:\n\nUND: C:\\Windows;D:\\;E:\\"},
+    {kTextExamples, "Beispiele"},
+    {kTextExit, "Beenden"},
+    {kTextMenuFile, "Datei"},
+    {kTextFrom, "Von"},
+    {kTextMenuHelp, "Hilfe"},
+    {kTextFound, "Gefunden"},
+    {kTextLoadSettings, "Einstellungen laden"},
+    {kTextMatchCase, "Groß und Kleinschreibung beachten"},
+    {kTextNotInSubdirectory, "Nicht in Unterverzeichnis suchen"},
+    {kTextOpen, "Öffnen"},
+    {kTextMenuOptions, "Optionen"},
+    {kTextProperties, "Eigenschaften"},
+    {kTextReady, "Bereit"},
+    {kTextSaveSettings, "Einstellungen speichern"},
+    {kTextSearchButton, "Suche"},
+    {kTextSearchFor, "Suchen:"},
+    {kTextSearchForDate, "Nach Datum suchen"},
+    {kTextSearchForFolders, "Nach Ordnern suchen"},
+    {kTextSearchForSize, "Nach Größe suchen"},
+    {kTextSearchIn, "Suchen in:"},
+    {kTextSearchContent, "Inhalt suchen"},
+    {kTextSearchInProgress, "Suche in Arbeit ..."},
+    {kTextColumnAttributes, "Attribute"},
+    {kTextColumnDateCreated, "Erstellt am"},
+    {kTextColumnDirectory, "Verzeichnis"},
+    {kTextColumnFile, "Datei"},
+    {kTextColumnDateModified, "Geändert am"},
+    {kTextColumnSize, "Größe"},
+    {kTextColumnType, "Dateityp"},
+    {kTextSearchOnlyFolders, "Nur nach Ordnern suchen"},
+    {kTextSearchOnlyTitle, "Nur nach Titel suchen"},
+    {kTextSelected, "Markiert"},
+    {kTextOpenFolder, "Ordner öffnen"},
+    {kTextSearched, "Durchsucht"},
+    {kTextTabDateSize, "Datum/Größe"},
+    {kTextTabSearch, "Suchen"},
+    {kTextTo, "Bis"},
+    {kTextExecuteFiles, "Möchten Sie %d Dateien ausführen?"},
+};
+
+}  // namespace
+
+std::span<const NumberedText> GermanTexts() {
+    return kGerman;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,70 @@
+// The Japanese version of every numbered text (UTF-8).
+
+#include "texts/text_ids.h"
+#include "texts/text_table.h"
+
+namespace sorvane {
+
+namespace {
+
+using namespace ids;
+
+constexpr NumberedText kJapanese[] = {
+    {kTextAbout, "Sorvaneについて"},
+    {kTextBrowse, "参考"},
+    {kTextCancel, "キャンセル"},
+    {kTextClearHistory, "歴史を削除"},
+    {kTextCopy, "コピー"},
+    {kTextToday, "今日"},
+    {kTextDelete, "削除"},
+    {kTextNoResults, "検索結果はありませんでした。"},
+    {kTextExamplesMessage,
+     "例解\n\nサーチ\n\nOR: ファイル1;ファイル2;ファイル3\nAND: "
+     "ファイル1:ファイル2:ファイル3\n\nサーチ･パス\n\nAND: C:\\Windows;D:\\;E:\\"},
+    {kTextExamples, "例解"},
+    {kTextExit, "終了"},
+    {kTextMenuFile, "ファイル"},
+    {kTextFrom, "から"},
+    {kTextMenuHelp, "ヘルプ"},
+    {kTextFound, "見つかりました"},
+    {kTextLoadSettings, "設定を開く"},
+    {kTextMatchCase, "大文字と小文字を区別する"},
+    {kTextNotInSubdirectory, "サブ･ディレクトリーを検索しない"},
+    {kTextOpen, "開く"},
+    {kTextMenuOptions, "オプション"},
+    {kTextProperties, "プロパティ"},
+    {kTextReady, "コマンド"},
+    {kTextSaveSettings, "設定を保存"},
+    {kTextSearchButton, "検索"},
+    {kTextSearchFor, "サーチ"},
+    {kTextSearchForDate, "日付を検索"},
+    {kTextSearchForFolders, "フォルダを検索"},
+    {kTextSearchForSize, "サイズを検索"},
+    {kTextSearchIn, "サーチ･パス"},
+    {kTextSearchContent, "内容を分析"},
+    {kTextSearchInProgress, "検索してます。"},
+    {kTextColumnAttributes, "アトリビュート"},
+    {kTextColumnDateCreated, "作成日時"},
+    {kTextColumnDirectory, "ディレクトリ"},
+    {kTextColumnFile, "ファイル"},
+    {kTextColumnDateModified, "更新日時"},
+    {kTextColumnSize, "サイズ"},
+    {kTextColumnType, "種類"},
+    {kTextSearchOnlyFolders, "フォルダのみを検索"},
+    {kTextSearchOnlyTitle, "タイトルだけ検索"},
+    {kTextSelected, "選択した"},
+    {kTextOpenFolder, "フォルダを表示"},
+    {kTextSearched, "検索した"},
+    {kTextTabDateSize, "月日・サイズ"},
+    {kTextTabSearch, "検索"},
+    {kTextTo, "まで"},
+    {kTextExecuteFiles, "%dファイルを実行しますか?"},
+};
+
+}  // namespace
+
+std::span<const NumberedText> JapaneseTexts() {
+    return kJapanese;
+}
+
+}  // namespace sorvane
