@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,12 @@ public:
     std::string FullPath(int row) const;
     // Replaces the header title of one column (texts are UTF-8).
     void SetColumnTitle(int column, const std::string& title);
+    // Reorders the rows: new position i shows the row that was at order[i]
+    // (a permutation of all rows; anything else changes nothing and returns
+    // false). Selection and current row move with their rows.
+    bool Permute(const std::vector<std::uint32_t>& order);
+    // The compact storage behind the model, for sorting and measurements.
+    const RowStore& Store() const;
 
 private:
     PlatformServices& m_services;

@@ -1,0 +1,84 @@
+#include "results/result_list_view.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+#include <algorithm>
+#include <utility>
+
+#include "results/result_model.h"
+
+namespace sorvane {
+
+namespace {
+
+// The selected rows as sorted, non-overlapping [top, bottom] runs. Full-row
+// selection keeps ranges per run of rows, so this stays cheap even when a
+// million rows are selected (no index per row is made).
+std::vector<std::pair<int, int>> SelectedRuns(const QItemSelectionModel* selection) {
+    std::vector<std::pair<int, int>> runs;
+    if (selection == nullptr)
+        return runs;
+    for (const QItemSelectionRange& range : selection->selection())
+        if (range.isValid())
+            runs.emplace_back(range.top(), range.bottom());
+    std::sort(runs.begin(), runs.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& run : runs) {
+        if (!merged.empty() && run.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, run.second);
+        else
+            merged.push_back(run);
+    }
+    return merged;
+}
+
+}  // namespace
+
+ResultListView::ResultListView(ResultModel& model, QWidget* parent)
+    : QTreeView(parent), m_model(model) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setAllColumnsShowFocus(true);
+    setSortingEnabled(false);
+    setModel(&model);
+
+    QHeaderView* columns = header();
+    columns->setSectionsClickable(true);
+    columns->setSectionsMovable(false);
+    // Widths come from the stored settings; until then every column is 0 wide
+    // and the last one does not stretch over the free space.
+    columns->setStretchLastSection(false);
+    columns->setMinimumSectionSize(0);
+    columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column = 0; column < model.columnCount(); ++column)
+        columns->resizeSection(column, 0);
+}
+
+int ResultListView::SelectedRowCount() const {
+    int count = 0;
+    for (const auto& [top, bottom] : SelectedRuns(selectionModel()))
+        count += bottom - top + 1;
+    return count;
+}
+
+std::vector<int> ResultListView::SelectedRows() const {
+    std::vector<int> rows;
+    for (const auto& [top, bottom] : SelectedRuns(selectionModel()))
+        for (int row = top; row <= bottom; ++row)
+            rows.push_back(row);
+    return rows;
+}
+
+void ResultListView::SetColumnWidth(int column, int width) {
+    header()->resizeSection(column, std::max(width, 0));
+}
+
+int ResultListView::ColumnWidth(int column) const {
+    return header()->sectionSize(column);
+}
+
+}  // namespace sorvane
