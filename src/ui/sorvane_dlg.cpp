@@ -16,12 +16,19 @@
 #include "ui/search_page.h"
 #include "ui/sorvane_tabs.h"
 
+// The compiled-in artwork sits in a static library; naming its
+// registration here makes the linker keep it. Registering twice is harmless.
+static void RegisterArtwork() {
+    Q_INIT_RESOURCE(resources);
+}
+
 namespace sorvane {
 
 CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_units(QApplication::font()) {
     setObjectName(QString::fromStdString(ids::ControlName(ids::kDialogMain)));
     setWindowTitle(QStringLiteral("Sorvane"));
+    RegisterArtwork();
     QIcon icon(QStringLiteral(":/sorvane/icon.svg"));
     for (int size : {16, 24, 32, 48, 128, 256})
         icon.addFile(QStringLiteral(":/sorvane/icon-%1.png").arg(size), QSize(size, size));
