@@ -108,17 +108,6 @@ TEST_F(OptionPagesTest, TabOrderFollowsTheTemplate) {
     }
 }
 
-// Records how often a page is shown or hidden.
-class VisibilitySpy : public QObject {
-public:
-    int changes = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-            ++changes;
-        return false;
-    }
-};
-
 TEST_F(OptionPagesTest, ClickOnTheVisibleTabChangesNothingAnotherTabSwitches) {
     CSorvaneTabs& tabs = Window().Tabs();
     VisibilitySpy spy;

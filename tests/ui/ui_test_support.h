@@ -49,6 +49,17 @@ protected:
     void WriteAllSettings() override { ++settingsWrites; }
 };
 
+// Counts how often a widget is shown or hidden.
+class VisibilitySpy : public QObject {
+public:
+    int changes = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+            ++changes;
+        return false;
+    }
+};
+
 // A shown main window under a fixed locale (English unless a test sets
 // LANG before making the window).
 class WindowTest : public ::testing::Test {
