@@ -63,8 +63,9 @@ void CSorvaneDlg::LayoutMainWindow() {
 void CSorvaneDlg::ApplyMinimumSize() {
     // The minimum is an outer size; the frame, known once the window is
     // shown, is taken off to get the size Qt limits.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    setMinimumSize(kMinimumSize - frame);
+    const QSize minimum = kMinimumSize - (frameGeometry().size() - geometry().size());
+    if (minimumSize() != minimum)
+        setMinimumSize(minimum);
 }
 
 void CSorvaneDlg::UpdateWindowState() {
@@ -89,6 +90,9 @@ void CSorvaneDlg::resizeEvent(QResizeEvent* event) {
 
 void CSorvaneDlg::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
+    // The window manager's frame becomes known some time after the first
+    // show, usually with a move.
+    ApplyMinimumSize();
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_normalRect.moveTopLeft(frameGeometry().topLeft());
 }

@@ -82,8 +82,9 @@ QString DesktopServices::OpenPath(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
+    // The desktop gives no reason of its own when it cannot start a program.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(DecodedPath(path))))
-        return QString::fromLocal8Bit(std::strerror(ENOEXEC));
+        return QStringLiteral("No program could be started for this entry.");
     return {};
 }
 
