@@ -13,14 +13,15 @@ bool IsBlank(char c) {
 }
 
 // The wanted extension of an extension term: the term without its first
-// character, trimmed and lower-cased.
-std::string WantedExtension(std::string_view term) {
+// character, trimmed. It is compared without regard to case, so it needs no
+// lowered copy.
+std::string_view WantedExtension(std::string_view term) {
     term.remove_prefix(1);
     while (!term.empty() && IsBlank(term.front()))
         term.remove_prefix(1);
     while (!term.empty() && IsBlank(term.back()))
         term.remove_suffix(1);
-    return AsciiLowered(term);
+    return term;
 }
 
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -53,10 +54,19 @@ bool MatchName(std::string_view name, const NamePattern& pattern, bool matchCase
                bool searchOnlyTitle) {
     if (pattern.terms.empty())
         return true;
-    std::string lowered;
+    // File names hold at most 255 bytes, so the lowered copy fits on the
+    // stack and the walk's hot path allocates nothing; longer texts still work.
+    char stackCopy[256];
+    std::string heapCopy;
     if (!matchCase) {
-        lowered = AsciiLowered(name);
-        name = lowered;
+        if (name.size() <= sizeof stackCopy) {
+            for (std::size_t i = 0; i < name.size(); ++i)
+                stackCopy[i] = AsciiLower(name[i]);
+            name = std::string_view(stackCopy, name.size());
+        } else {
+            heapCopy = AsciiLowered(name);
+            name = heapCopy;
+        }
     }
     if (pattern.mode == MatchAny) {
         for (const std::string& term : pattern.terms)

@@ -17,13 +17,13 @@ using testing::ScopedEnv;
 
 // Puts the user's locale at `localeName` (through LANG, the others unset).
 class LocaleEnv {
-  public:
+public:
     explicit LocaleEnv(const char* localeName)
         : m_all("LC_ALL", nullptr),
           m_messages("LC_MESSAGES", nullptr),
           m_lang("LANG", localeName) {}
 
-  private:
+private:
     ScopedEnv m_all;
     ScopedEnv m_messages;
     ScopedEnv m_lang;

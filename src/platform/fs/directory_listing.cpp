@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -18,6 +19,10 @@ namespace {
 constexpr std::size_t kRecLenOffset = 16;
 constexpr std::size_t kTypeOffset = 18;
 constexpr std::size_t kNameOffset = 19;
+
+// 32 KiB holds several hundred entries: most folders take one system call.
+// It lives on the heap because the walk keeps one listing open per level.
+constexpr long kBufferSize = 32 * 1024;
 
 EntryKind KindOf(unsigned char type) {
     switch (type) {
@@ -45,27 +50,47 @@ DirectoryListing::~DirectoryListing() {
 }
 
 DirectoryListing::DirectoryListing(DirectoryListing&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)) {}
+    : m_fd(std::exchange(other.m_fd, -1)),
+      m_buffer(std::move(other.m_buffer)),
+      m_filled(other.m_filled),
+      m_offset(other.m_offset),
+      m_ended(other.m_ended) {}
+
+std::optional<FileIdentity> DirectoryListing::Identity() const {
+    struct stat st {};
+    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
+        return std::nullopt;
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+bool DirectoryListing::Next(DirectoryEntry& entry) {
+    if (m_fd < 0 || m_ended)
+        return false;
+    if (m_offset >= m_filled) {
+        if (!m_buffer)
+            m_buffer = std::make_unique<char[]>(kBufferSize);
+        const long got = ::syscall(SYS_getdents64, m_fd, m_buffer.get(), kBufferSize);
+        if (got <= 0) {
+            m_ended = true;  // end of the listing, or a failure that ends it
+            return false;
+        }
+        m_filled = got;
+        m_offset = 0;
+    }
+    const char* record = m_buffer.get() + m_offset;
+    unsigned short recordLength = 0;
+    std::memcpy(&recordLength, record + kRecLenOffset, sizeof recordLength);
+    m_offset += recordLength;
+    entry.name = std::string_view(record + kNameOffset);
+    entry.kind = KindOf(static_cast<unsigned char>(record[kTypeOffset]));
+    return true;
+}
 
 void DirectoryListing::ForEach(const std::function<bool(std::string_view, EntryKind)>& visit) {
-    if (m_fd < 0)
-        return;
-    // 32 KiB holds several hundred entries: few system calls per directory.
-    alignas(8) char buffer[32 * 1024];
-    for (;;) {
-        const long got = ::syscall(SYS_getdents64, m_fd, buffer, sizeof buffer);
-        if (got <= 0)
-            return;  // end of the listing, or a failure that ends it
-        for (long offset = 0; offset < got;) {
-            const char* record = buffer + offset;
-            unsigned short recordLength = 0;
-            std::memcpy(&recordLength, record + kRecLenOffset, sizeof recordLength);
-            const auto type = static_cast<unsigned char>(record[kTypeOffset]);
-            offset += recordLength;
-            if (!visit(std::string_view(record + kNameOffset), KindOf(type)))
-                return;
-        }
-    }
+    DirectoryEntry entry;
+    while (Next(entry))
+        if (!visit(entry.name, entry.kind))
+            return;
 }
 
 }  // namespace sorvane

@@ -45,9 +45,12 @@ std::string_view BaseName(std::string_view path) {
 std::optional<EntryInfo> StatAt(int dirFd, const char* path, std::string_view name) {
     struct statx st {};
     constexpr unsigned kMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME;
-    if (statx(dirFd, path, AT_STATX_SYNC_AS_STAT, kMask, &st) != 0)
-        return std::nullopt;
-    return FromStatx(st, name);
+    if (statx(dirFd, path, AT_STATX_SYNC_AS_STAT, kMask, &st) == 0)
+        return FromStatx(st, name);
+    // A dangling link is still an entry of its folder: describe the link.
+    if (statx(dirFd, path, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kMask, &st) == 0)
+        return FromStatx(st, name);
+    return std::nullopt;
 }
 
 }  // namespace
@@ -55,6 +58,10 @@ std::optional<EntryInfo> StatAt(int dirFd, const char* path, std::string_view na
 std::optional<EntryInfo> StatEntry(int dirFd, std::string_view name) {
     const std::string nameZ(name);
     return StatAt(dirFd, nameZ.c_str(), name);
+}
+
+std::optional<EntryInfo> StatEntry(int dirFd, const char* nameZ) {
+    return StatAt(dirFd, nameZ, nameZ);
 }
 
 std::optional<EntryInfo> StatPath(const std::string& path) {

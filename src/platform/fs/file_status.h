@@ -9,8 +9,11 @@ namespace sorvane {
 
 // Fills size, times and attribute bits of `name` inside the open directory
 // `dirFd` with one statx call that follows links. Returns nothing when the
-// entry vanished or cannot be examined. `info.name` is set to `name`.
+// entry vanished or cannot be examined; a dangling link describes itself. `info.name` is set to
+// `name`.
 std::optional<EntryInfo> StatEntry(int dirFd, std::string_view name);
+// The same for a NUL-terminated name, as the listing gives it (no copy).
+std::optional<EntryInfo> StatEntry(int dirFd, const char* nameZ);
 
 // The same for a full path.
 std::optional<EntryInfo> StatPath(const std::string& path);

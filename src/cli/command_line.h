@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/search_options.h"
+#include "settings/ini/search_file.h"
+
+namespace sorvane::cli {
+
+enum class OutputForm { Paths, Rows, Print0 };
+
+// Everything a command line asks for.
+struct CommandLine {
+    SearchOptions options;
+    std::string language;  // selects the date layout of the rows
+    OutputForm output = OutputForm::Paths;
+    std::optional<int> sortColumn;
+    bool reverse = false;
+    bool stats = false;
+    bool help = false;
+};
+
+// A command line that cannot be run, with the reason for the user.
+struct UsageError {
+    std::string message;
+};
+
+// Reads a search file; nothing when it cannot be read.
+using SearchFileLoader = std::function<std::optional<SearchFileValues>(const std::string& path)>;
+
+// Turns the arguments (without the program name) into a command line. With
+// --load the file's values come first and the other options override them.
+std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::string>& args,
+                                                       const SearchFileLoader& load);
+
+// A date argument: "YYYY/MM/DD - HH:MM:SS", or "YYYY/MM/DD" with the time
+// of day `dayTime` (the start of the day for a lower bound, its end for an upper one).
+std::optional<LocalDateTime> ParseDateArgument(const std::string& text,
+                                               const LocalDateTime& dayTime);
+
+// A size argument: a number up to 2,147,483,647, then optionally B, KB, MB
+// or GB in any case (bytes when no unit is given).
+struct SizeArgument {
+    std::uint32_t number = 0;
+    int unit = 0;
+};
+std::optional<SizeArgument> ParseSizeArgument(const std::string& text);
+
+// The text --help prints.
+const char* UsageText();
+
+}  // namespace sorvane::cli

@@ -1,0 +1,74 @@
+// sorvane-find: the search engine without a window, for scripts and benchmarks.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/output_sink.h"
+#include "engine/directory_walk.h"
+
+namespace {
+
+// The one value a signal handler may touch: set by SIGINT, polled by the
+// walk before every entry and between content reads. Lock-free atomics are
+// safe to store from a handler.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void OnInterrupt(int) {
+    g_interrupted.store(true, std::memory_order_relaxed);
+}
+
+std::optional<sorvane::SearchFileValues> LoadSearchFile(const std::string& path) {
+    if (!std::ifstream(path, std::ios::binary))
+        return std::nullopt;
+    return sorvane::ReadSearchFile(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace sorvane;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = cli::ParseCommandLine(args, LoadSearchFile);
+    if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
+        std::fprintf(stderr, "sorvane-find: %s\nTry 'sorvane-find --help'.\n",
+                     error->message.c_str());
+        return 2;
+    }
+    const cli::CommandLine& line = std::get<cli::CommandLine>(parsed);
+    if (line.help) {
+        std::fputs(cli::UsageText(), stdout);
+        return 0;
+    }
+
+    // A terminal sees each line at once; a pipe or file gets large blocks.
+    if (!::isatty(STDOUT_FILENO))
+        std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    action.sa_flags = SA_RESTART;  // a write blocked on a full pipe resumes: no result is lost
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+
+    cli::OutputSink sink(stdout, line, g_interrupted);
+    RunSearch(line.options, ParseNamePattern(line.options.patternText, line.options.matchCase),
+              line.language, sink);
+    sink.Finish(DateLayoutFor(line.language));
+    if (line.stats)
+        std::fprintf(stderr, "found %llu searched %llu\n",
+                     static_cast<unsigned long long>(sink.Found()),
+                     static_cast<unsigned long long>(sink.Searched()));
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::perror("sorvane-find: writing the results");
+        return 2;
+    }
+    if (g_interrupted.load())
+        return 130;
+    return sink.Found() > 0 ? 0 : 1;
+}

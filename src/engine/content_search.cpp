@@ -1,0 +1,86 @@
+#include "engine/content_search.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace sorvane {
+
+namespace {
+
+// Reads are smaller than the block so that the bytes just read are still in
+// the processor's cache when they are searched; the block bounds the memory.
+constexpr std::size_t kReadSize = 256 * 1024;
+
+// Below this, read-ahead advice costs a system call and gains nothing.
+constexpr off_t kAdviseFrom = 1024 * 1024;
+
+// Closes a descriptor when the test ends, whichever way.
+class FdCloser {
+  public:
+    explicit FdCloser(int fd) : m_fd(fd) {}
+    ~FdCloser() { ::close(m_fd); }
+    FdCloser(const FdCloser&) = delete;
+    FdCloser& operator=(const FdCloser&) = delete;
+
+  private:
+    int m_fd;
+};
+
+}  // namespace
+
+bool ContentReader::FileContainsText(int dirFd, const char* name, const ContentMatcher& matcher,
+                                     const SearchSink& sink) {
+    if (!matcher.CanMatch())
+        return false;
+    // O_NONBLOCK: should the entry have become a FIFO since it was listed, the
+    // open does not wait for a writer; fstat below then turns it away.
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const FdCloser closer(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
+        return false;
+    if (st.st_size >= kAdviseFrom)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    const std::size_t keep = matcher.Length() - 1;  // bytes carried over for a match across reads
+    const std::size_t needed = std::max(ContentBlockSize, keep + kReadSize);
+    if (m_capacity < needed) {
+        m_block = std::make_unique<unsigned char[]>(needed);
+        m_capacity = needed;
+    }
+    const auto length = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t position = 0;
+    std::size_t carried = 0;
+    while (position < length && !sink.StopRequested()) {
+        const std::size_t want = static_cast<std::size_t>(
+            std::min<std::uint64_t>({kReadSize, m_capacity - carried, length - position}));
+        const ssize_t got = ::read(fd, m_block.get() + carried, want);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;  // a read error, or the file shrank meanwhile
+        position += static_cast<std::uint64_t>(got);
+        const std::size_t total = carried + static_cast<std::size_t>(got);
+        if (matcher.Occurs(m_block.get(), total))
+            return true;
+        carried = std::min(keep, total);
+        std::memmove(m_block.get(), m_block.get() + total - carried, carried);
+    }
+    return false;
+}
+
+bool FileContainsText(const std::string& path, std::string_view text, bool matchCase,
+                      const SearchSink& sink) {
+    const ContentMatcher matcher(text, matchCase);
+    ContentReader reader;
+    return reader.FileContainsText(AT_FDCWD, path.c_str(), matcher, sink);
+}
+
+}  // namespace sorvane

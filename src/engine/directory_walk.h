@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/content_matcher.h"
+#include "engine/range_filters.h"
+#include "engine/search_options.h"
+#include "engine/search_sink.h"
+#include "platform/fs/user_locale.h"
+
+namespace sorvane {
+
+// Everything a walk reads, worked out once per run: the options, the parsed
+// pattern, the language of the row texts, and the filters in ready form.
+struct SearchContext {
+    SearchOptions options;
+    NamePattern pattern;
+    std::string runLanguage;
+    DigitGrouping grouping;
+    DateBounds dateBounds;
+    std::uint64_t sizeLower = 0;
+    std::uint64_t sizeUpper = 0;
+    std::optional<ContentMatcher> content;  // set when the content test applies
+};
+
+// Prepares a run: date bounds as points in time, byte bounds, the content
+// matcher (only with searchContent and a non-empty text), the user's digit grouping.
+SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern& pattern,
+                                const std::string& runLanguage);
+
+// Searches the entries of `directory` (ending with "/") and, unless
+// noSubdirectory, every folder below it, depth-first in listing order,
+// reporting each counted entry and each found row to `sink`. A location that
+// is not a readable folder gives nothing. Links to folders are followed, but
+// never into a folder already on the way down from the location.
+void SearchDirectory(const std::string& directory, const SearchContext& context, SearchSink& sink);
+
+// A whole run: splits the locations and searches each in written order,
+// until the sink asks to stop.
+void RunSearch(const SearchOptions& options, const NamePattern& pattern,
+               const std::string& runLanguage, SearchSink& sink);
+
+}  // namespace sorvane

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "engine/search_options.h"
+#include "settings/ini/ini_document.h"
+
+namespace sorvane {
+
+// What a search file sets up for a search: the three box texts, every
+// option, and the language.
+struct SearchFileValues {
+    SearchOptions options;
+    std::string language;
+};
+
+// The search values of a search file's document. A missing value takes its
+// default: boxes empty, options off, sizes 0 B, the dates today from 00:00:00
+// to 23:59:59, no language.
+SearchFileValues SearchValuesFrom(const IniDocument& document);
+
+// Reads a search file; one that cannot be read gives the defaults.
+SearchFileValues ReadSearchFile(const std::string& path);
+
+// A stored date text "YYYY/MM/DD - HH:MM:SS", fields taken at their fixed
+// places (separators are not checked).
+LocalDateTime StoredDateTime(std::string_view text);
+
+}  // namespace sorvane

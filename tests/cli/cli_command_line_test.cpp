@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "cli/command_line.h"
+#include "platform/fs/local_time.h"
+#include "support/temp_tree.h"
+
+namespace sorvane::cli {
+namespace {
+
+std::optional<SearchFileValues> NoFile(const std::string&) {
+    return std::nullopt;
+}
+
+CommandLine Parsed(const std::vector<std::string>& args, const SearchFileLoader& load = NoFile) {
+    auto result = ParseCommandLine(args, load);
+    if (auto* error = std::get_if<UsageError>(&result)) {
+        ADD_FAILURE() << error->message;
+        return {};
+    }
+    return std::get<CommandLine>(result);
+}
+
+std::string ErrorOf(const std::vector<std::string>& args) {
+    auto result = ParseCommandLine(args, NoFile);
+    return std::holds_alternative<UsageError>(result) ? std::get<UsageError>(result).message : "";
+}
+
+TEST(ParseCommandLine, DefaultsSearchTheCurrentFolderForEveryFile) {
+    const CommandLine line = Parsed({});
+    EXPECT_EQ(line.options.locationsText, ".");
+    EXPECT_EQ(line.options.patternText, "");
+    EXPECT_FALSE(line.options.searchForFolders || line.options.searchForDate ||
+                 line.options.searchForSize || line.options.searchContent);
+    EXPECT_EQ(line.output, OutputForm::Paths);
+    EXPECT_FALSE(line.sortColumn);
+}
+
+TEST(ParseCommandLine, OptionsMirrorTheControls) {
+    const CommandLine line =
+        Parsed({"--for", "*.txt;a:b", "--in=/x;/y", "--only-folders", "--no-subdirectory",
+                "--match-case", "--only-title", "--content", " text ", "--content-match-case",
+                "--language", "German", "--print0", "--sort", "5", "--reverse", "--stats"});
+    const SearchOptions& o = line.options;
+    EXPECT_EQ(o.patternText, "*.txt;a:b");
+    EXPECT_EQ(o.locationsText, "/x;/y");
+    EXPECT_TRUE(o.searchForFolders && o.searchOnlyFolders && o.noSubdirectory && o.matchCase &&
+                o.searchOnlyTitle && o.searchContent && o.contentMatchCase);
+    EXPECT_EQ(o.contentText, " text ");
+    EXPECT_EQ(line.language, "German");
+    EXPECT_EQ(line.output, OutputForm::Print0);
+    EXPECT_EQ(line.sortColumn, 5);
+    EXPECT_TRUE(line.reverse && line.stats);
+}
+
+TEST(ParseCommandLine, DatesSwitchTheFilterOnAndMissingBoundsAreToday) {
+    const CommandLine line = Parsed({"--date-from", "2009/03/14 - 08:05:00"});
+    EXPECT_TRUE(line.options.searchForDate);
+    EXPECT_EQ(line.options.dateFrom, (LocalDateTime{2009, 3, 14, 8, 5, 0}));
+    const LocalDateTime today = TodayAt(23, 59, 59);
+    EXPECT_EQ(line.options.dateTo, today);
+
+    const CommandLine dayOnly = Parsed({"--date-from", "2020/02/29", "--date-to", "2020/03/01"});
+    EXPECT_EQ(dayOnly.options.dateFrom, (LocalDateTime{2020, 2, 29, 0, 0, 0}));
+    EXPECT_EQ(dayOnly.options.dateTo, (LocalDateTime{2020, 3, 1, 23, 59, 59}));
+}
+
+TEST(ParseCommandLine, SizesTakeUnitsAndMissingBoundsAreTheWholeRange) {
+    const CommandLine lower = Parsed({"--size-from", "5kb"});
+    EXPECT_TRUE(lower.options.searchForSize);
+    EXPECT_EQ(lower.options.sizeFrom, 5u);
+    EXPECT_EQ(lower.options.sizeFromUnit, 1);
+    EXPECT_EQ(lower.options.sizeTo, 2147483647u);
+    EXPECT_EQ(lower.options.sizeToUnit, 3);
+
+    const CommandLine upper = Parsed({"--size-to", "2 MB"});
+    EXPECT_EQ(upper.options.sizeFrom, 0u);
+    EXPECT_EQ(upper.options.sizeFromUnit, 0);
+    EXPECT_EQ(upper.options.sizeTo, 2u);
+    EXPECT_EQ(upper.options.sizeToUnit, 2);
+
+    const CommandLine bytes = Parsed({"--size-to", "2147483647"});
+    EXPECT_EQ(bytes.options.sizeTo, 2147483647u);
+    EXPECT_EQ(bytes.options.sizeToUnit, 0);
+}
+
+TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"-x"}, "unknown option '-x'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+        {{"--for"}, "option '--for' needs a value"},
+        {{"--stats=1"}, "option '--stats' takes no value"},
+        {{"--size-from", "5 TB"}, "bad size '5 TB'"},
+        {{"--size-from", "2147483648"}, "bad size '2147483648'"},
+        {{"--size-to", "-1"}, "bad size '-1'"},
+        {{"--date-from", "2020/13/01"}, "bad date '2020/13/01'"},
+        {{"--date-to", "2021/02/29"}, "bad date '2021/02/29'"},
+        {{"--date-to", "2020/01/01 12:00:00"}, "bad date '2020/01/01 12:00:00'"},
+        {{"--date-to", "2020/01/01 - 24:00:00"}, "bad date '2020/01/01 - 24:00:00'"},
+        {{"--sort", "7"}, "bad column '7'"},
+        {{"--reverse"}, "--reverse needs --sort"},
+        {{"--rows", "--print0"}, "--rows and --print0 cannot be combined"},
+        {{"--language", "german"}, "unknown language 'german'"},
+        {{"--load", "/nowhere.qvr"}, "cannot read search file '/nowhere.qvr'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.args).rfind(c.message, 0), 0u)
+            << c.args[0] << " gave '" << ErrorOf(c.args) << "'";
+}
+
+TEST(ParseCommandLine, LoadedValuesAreOverriddenByTheCommandLine) {
+    SearchFileValues file;
+    file.options.patternText = "from-file";
+    file.options.locationsText = "/loaded";
+    file.options.searchForSize = true;
+    file.options.sizeFrom = 1;
+    file.options.sizeFromUnit = 1;
+    file.options.sizeTo = 9;
+    file.options.sizeToUnit = 2;
+    file.language = "Japanese";
+    auto load = [&](const std::string& path) -> std::optional<SearchFileValues> {
+        EXPECT_EQ(path, "saved.qvr");
+        return file;
+    };
+    const CommandLine line =
+        Parsed({"--for", "given", "--load", "saved.qvr", "--size-from", "3"}, load);
+    EXPECT_EQ(line.options.patternText, "given");
+    EXPECT_EQ(line.options.locationsText, "/loaded");
+    EXPECT_EQ(line.options.sizeFrom, 3u);
+    EXPECT_EQ(line.options.sizeFromUnit, 0);
+    EXPECT_EQ(line.options.sizeTo, 9u);  // the file's upper bound stays
+    EXPECT_EQ(line.options.sizeToUnit, 2);
+    EXPECT_EQ(line.language, "Japanese");
+}
+
+}  // namespace
+}  // namespace sorvane::cli

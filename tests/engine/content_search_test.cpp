@@ -1,0 +1,141 @@
+#include "engine/content_search.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "recording_sink.h"
+#include "support/temp_tree.h"
+
+namespace sorvane {
+namespace {
+
+using testing::RecordingSink;
+using testing::TempTree;
+
+// A straightforward reading of the rules, to check the fast search against.
+bool ReferenceOccurs(const std::string& data, const std::string& latin1Text, bool matchCase) {
+    std::string read = data;
+    for (char& c : read) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 32)
+            c = '.';
+        else if (!matchCase && c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    std::string text = latin1Text;
+    if (!matchCase)
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+    return !text.empty() && read.find(text) != std::string::npos;
+}
+
+class ContentTest : public ::testing::Test {
+  protected:
+    bool Contains(const std::string& data, const std::string& text, bool matchCase = false) {
+        const std::string path = m_tree.File("f" + std::to_string(m_count++), data);
+        return FileContainsText(path, text, matchCase, m_sink);
+    }
+    TempTree m_tree;
+    RecordingSink m_sink;
+    int m_count = 0;
+};
+
+TEST_F(ContentTest, ByteRules) {
+    struct Case {
+        std::string data;
+        std::string text;
+        bool matchCase;
+        bool found;
+    };
+    const std::string utf16abc("a\0b\0c\0", 6);
+    const Case cases[] = {
+        {"", "a", false, false},  // an empty file never contains a text
+        {"Hello", "hello", false, true},
+        {"Hello", "hello", true, false},
+        {"Hello", "HELLO", false, true},
+        {"x\xe4y", "\xc3\xa4", false, true},       // the byte 228 is the character ä
+        {"x\xc3\xa4y", "\xc3\xa4", false, false},  // UTF-8 ä is two other characters
+        {utf16abc, "abc", false, false},
+        {utf16abc, "a.b.c", false, true},
+        {"a\tb", "a.b", false, true},                // "." stands for every control byte
+        {"a\tb", "a\tb", false, false},              // no byte reads as a control character
+        {"日本語", "日本", false, false},            // characters above 255 are never found
+        {"\xe4rger", "\xc3\x84RGER", false, false},  // only A to Z fold: Ä is not ä
+        {"\xc4rger", "\xc3\x84RGER", false, true},
+        {"  padded ", " padded ", false, true},  // the text is not trimmed
+        {"padded", " padded", false, false},
+        {"ab", "abc", false, false},
+        {"x\xff", "\xff", true, true},  // an invalid UTF-8 byte stands for itself
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Contains(c.data, c.text, c.matchCase), c.found)
+            << "text '" << c.text << "' match case " << c.matchCase;
+}
+
+TEST_F(ContentTest, FoldersDevicesAndFifosNeverPass) {
+    m_tree.Folder("dir");
+    EXPECT_FALSE(FileContainsText(m_tree.Path("dir"), "a", false, m_sink));
+    ASSERT_EQ(::mkfifo(m_tree.Path("pipe").c_str(), 0600), 0);
+    EXPECT_FALSE(FileContainsText(m_tree.Path("pipe"), "a", false, m_sink));  // must not block
+    EXPECT_FALSE(FileContainsText("/dev/null", "a", false, m_sink));
+    EXPECT_FALSE(FileContainsText(m_tree.Path("missing"), "a", false, m_sink));
+}
+
+TEST_F(ContentTest, TextAtTheVeryEndOfALargeFile) {
+    std::string data(5000000 - 6, 'x');
+    data += "needle";
+    EXPECT_TRUE(Contains(data, "NEEDLE"));
+    data.back() = 'x';
+    EXPECT_FALSE(Contains(data, "NEEDLE"));
+}
+
+TEST_F(ContentTest, TextAcrossTheBlockBoundaryIsFound) {
+    for (const std::size_t boundary : {ContentBlockSize, std::size_t{256 * 1024}}) {
+        for (std::size_t before = 1; before < 6; ++before) {
+            std::string data(boundary - before, 'x');
+            data += "needle";
+            data += std::string(100, 'y');
+            EXPECT_TRUE(Contains(data, "needle", true)) << boundary << " " << before;
+        }
+    }
+}
+
+TEST_F(ContentTest, StopRequestEndsTheTestInsideALargeFile) {
+    std::string data(5000000, 'x');
+    data += "needle";
+    const std::string path = m_tree.File("big", data);
+    RecordingSink stopped(true, 0);
+    EXPECT_FALSE(FileContainsText(path, "needle", false, stopped));
+}
+
+TEST(ContentMatcher, AgreesWithAPlainReadingOnRandomData) {
+    std::mt19937 random(7);
+    const std::string alphabet = "aAbB.\t\x01 xyZ\xe4";
+    auto randomText = [&](std::size_t length) {
+        std::string text;
+        for (std::size_t i = 0; i < length; ++i)
+            text.push_back(alphabet[random() % alphabet.size()]);
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const std::string data = randomText(random() % 80);
+        // Search texts without control characters and without the byte 0xe4,
+        // which as UTF-8 text would be taken as a lone byte anyway.
+        std::string text = randomText(1 + random() % 4);
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 32 || c == '\xe4')
+                c = 'b';
+        const bool matchCase = random() % 2 == 0;
+        const ContentMatcher matcher(text, matchCase);
+        EXPECT_EQ(matcher.Occurs(reinterpret_cast<const unsigned char*>(data.data()), data.size()),
+                  ReferenceOccurs(data, text, matchCase))
+            << "text '" << text << "' in '" << data << "'";
+    }
+}
+
+}  // namespace
+}  // namespace sorvane

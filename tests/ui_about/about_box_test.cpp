@@ -1,0 +1,102 @@
+#include "ui/about_box.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "support/fake_platform_services.h"
+#include "support/temp_tree.h"
+#include "texts/resource_ids.h"
+#include "ui/about_texts.h"
+#include "ui/dialog_units.h"
+
+namespace sorvane {
+namespace {
+
+using testing::FakePlatformServices;
+using testing::ScopedEnv;
+
+template <typename T>
+T* Control(QWidget& parent, int id) {
+    return parent.findChild<T*>(QString::fromStdString(ids::ControlName(id)));
+}
+
+// Every label's text in the box, one after the other.
+QString LabelTexts(QWidget& box) {
+    QString all;
+    for (const QLabel* label : box.findChildren<QLabel*>())
+        all += label->text() + QLatin1Char('|');
+    return all;
+}
+
+class AboutBoxTest : public ::testing::Test {
+protected:
+    ScopedEnv m_all{"LC_ALL", nullptr};
+    ScopedEnv m_messages{"LC_MESSAGES", nullptr};
+    ScopedEnv m_lang{"LANG", "de_AT.UTF-8"};
+    FakePlatformServices m_services;
+};
+
+TEST_F(AboutBoxTest, ShowsTextsPicturesAndCaptionInTheLanguage) {
+    CAbout about(m_services, "German");
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Über Sorvane"));
+    EXPECT_EQ(about.objectName(), QStringLiteral("158"));
+
+    const QString texts = LabelTexts(about);
+    EXPECT_TRUE(texts.contains(QStringLiteral("Sorvane\n\nVersion 1.2\n\n© 2026 Kelmaris")))
+        << texts.toStdString();
+
+    // Both pictures are there in their own sizes; a missing resource would
+    // leave them empty.
+    const QLabel* picture = Control<QLabel>(about, ids::kAboutPicture);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixmap().size(), QSize(128, 128));
+    int banners = 0;
+    for (const QLabel* label : about.findChildren<QLabel*>())
+        banners += label->pixmap().size() == QSize(204, 30) ? 1 : 0;
+    EXPECT_EQ(banners, 1);
+
+    const QPushButton* web = Control<QPushButton>(about, ids::kAboutWebButton);
+    ASSERT_NE(web, nullptr);
+    EXPECT_EQ(web->text(), QStringLiteral("kelmaris.example/sorvane"));
+    EXPECT_EQ(about.palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+TEST_F(AboutBoxTest, EmptyLanguageFollowsTheLocale) {
+    EXPECT_EQ(CAbout(m_services, "").windowTitle(), QStringLiteral("About Sorvane"));
+    ScopedEnv german("LANG", "de_DE.UTF-8");
+    EXPECT_EQ(CAbout(m_services, "").windowTitle(), QStringLiteral("Über Sorvane"));
+    EXPECT_EQ(CAbout(m_services, "Japanese").windowTitle(), QStringLiteral("Sorvaneについて"));
+}
+
+TEST_F(AboutBoxTest, WebButtonOpensTheMakersPageAndTheBoxStays) {
+    CAbout about(m_services, "English");
+    about.show();
+    Control<QPushButton>(about, ids::kAboutWebButton)->click();
+    EXPECT_EQ(m_services.opened, std::vector<std::string>{kMakerWebPage});
+    EXPECT_TRUE(about.isVisible());
+
+    QPushButton* ok = Control<QPushButton>(about, 1);
+    ASSERT_NE(ok, nullptr);
+    EXPECT_TRUE(ok->isDefault());
+    ok->click();
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(m_services.opened.size(), 1u);
+}
+
+// Controls sit where the template puts them in the dialog's font, and the box
+// holds every control whole.
+TEST_F(AboutBoxTest, LaysOutTheTemplateInDialogUnits) {
+    CAbout about(m_services, "English");
+    const DialogUnits units(about.font());
+    EXPECT_EQ(Control<QPushButton>(about, 1)->geometry(), units.ToPixels(6, 98, 50, 14));
+    EXPECT_EQ(Control<QLabel>(about, ids::kAboutPicture)->pos(), QPoint(units.X(153), units.Y(8)));
+    EXPECT_GE(about.width(), units.X(246));
+    EXPECT_GE(about.height(), units.Y(118));
+    for (const QWidget* child : about.findChildren<QWidget*>())
+        EXPECT_TRUE(about.rect().contains(child->geometry())) << child->objectName().toStdString();
+}
+
+}  // namespace
+}  // namespace sorvane
