@@ -22,30 +22,30 @@ LocalDateTime Combined(const QDate& date, const QTime& time) {
 
 }  // namespace
 
-CDateSize::CDateSize(const TemplateUnits& units, QWidget* parent) : OptionPage(units, parent) {
+CDateSize::CDateSize(const DialogUnits& units, QWidget* parent) : OptionPage(units, parent) {
     // Created in template order, which is the Tab order.
     m_searchForDate = Place(new QCheckBox(QStringLiteral("Search for Date"), this),
-                            ids::kSearchForDate, units.Rect(7, 7, 77, 10));
+                            ids::kSearchForDate, units.ToPixels(7, 7, 77, 10));
     m_today = Place(new QPushButton(QStringLiteral("Today"), this), ids::kTodayButton,
-                    units.Rect(88, 7, 37, 14));
-    m_dateFrom = DatePicker(ids::kDateFrom, units.Rect(7, 30, 66, 15));
-    m_timeFrom = TimePicker(ids::kTimeFrom, units.Rect(76, 30, 50, 15));
-    m_dateTo = DatePicker(ids::kDateTo, units.Rect(7, 61, 66, 15));
-    m_timeTo = TimePicker(ids::kTimeTo, units.Rect(76, 61, 50, 15));
+                    units.ToPixels(88, 7, 37, 14));
+    m_dateFrom = DatePicker(ids::kDateFrom, units.ToPixels(7, 30, 66, 15));
+    m_timeFrom = TimePicker(ids::kTimeFrom, units.ToPixels(76, 30, 50, 15));
+    m_dateTo = DatePicker(ids::kDateTo, units.ToPixels(7, 61, 66, 15));
+    m_timeTo = TimePicker(ids::kTimeTo, units.ToPixels(76, 61, 50, 15));
     m_searchForSize = Place(new QCheckBox(QStringLiteral("Search for Size"), this),
-                            ids::kSearchForSize, units.Rect(144, 7, 77, 10));
-    m_sizeFrom = SizeEdit(ids::kSizeFrom, units.Rect(144, 30, 40, 13));
-    m_sizeFromUnit = UnitList(ids::kSizeFromUnit, units.Rect(190, 30, 27, 60));
-    m_sizeTo = SizeEdit(ids::kSizeTo, units.Rect(144, 61, 40, 13));
-    m_sizeToUnit = UnitList(ids::kSizeToUnit, units.Rect(190, 61, 27, 60));
+                            ids::kSearchForSize, units.ToPixels(144, 7, 77, 10));
+    m_sizeFrom = SizeEdit(ids::kSizeFrom, units.ToPixels(144, 30, 40, 13));
+    m_sizeFromUnit = UnitList(ids::kSizeFromUnit, units.ToPixels(190, 30, 27, 60));
+    m_sizeTo = SizeEdit(ids::kSizeTo, units.ToPixels(144, 61, 40, 13));
+    m_sizeToUnit = UnitList(ids::kSizeToUnit, units.ToPixels(190, 61, 27, 60));
     m_dateFromLabel = Place(new QLabel(QStringLiteral("From"), this), ids::kDateFromLabel,
-                            units.Rect(7, 19, 71, 8));
-    m_dateToLabel =
-        Place(new QLabel(QStringLiteral("To"), this), ids::kDateToLabel, units.Rect(7, 50, 71, 8));
+                            units.ToPixels(7, 19, 71, 8));
+    m_dateToLabel = Place(new QLabel(QStringLiteral("To"), this), ids::kDateToLabel,
+                          units.ToPixels(7, 50, 71, 8));
     m_sizeFromLabel = Place(new QLabel(QStringLiteral("From"), this), ids::kSizeFromLabel,
-                            units.Rect(144, 19, 40, 8));
+                            units.ToPixels(144, 19, 40, 8));
     m_sizeToLabel = Place(new QLabel(QStringLiteral("To"), this), ids::kSizeToLabel,
-                          units.Rect(144, 50, 40, 8));
+                          units.ToPixels(144, 50, 40, 8));
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);

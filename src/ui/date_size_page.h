@@ -19,7 +19,7 @@ class CDateSize : public OptionPage {
     Q_OBJECT
 
 public:
-    explicit CDateSize(const TemplateUnits& units, QWidget* parent = nullptr);
+    explicit CDateSize(const DialogUnits& units, QWidget* parent = nullptr);
 
     // The pickers and "Today" follow "Search for Date", the size edits and
     // units follow "Search for Size".

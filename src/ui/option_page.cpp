@@ -4,9 +4,9 @@
 
 namespace sorvane {
 
-OptionPage::OptionPage(const TemplateUnits& units, QWidget* parent)
+OptionPage::OptionPage(const DialogUnits& units, QWidget* parent)
     : QWidget(parent), m_units(units) {
-    resize(units.Size(kTemplateWidth, kTemplateHeight));
+    resize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
 }
 
 void OptionPage::FocusFirstControl() {

@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-#include "ui/template_geometry.h"
+#include "ui/control_placement.h"
+#include "ui/dialog_units.h"
 
 class QComboBox;
 
@@ -20,7 +21,7 @@ public:
     static constexpr int kTemplateWidth = 335;
     static constexpr int kTemplateHeight = 90;
 
-    OptionPage(const TemplateUnits& units, QWidget* parent);
+    OptionPage(const DialogUnits& units, QWidget* parent);
 
     // Gives the keyboard focus to the control that had it last, or to the
     // first control that takes it.
@@ -37,10 +38,10 @@ protected:
     // An editable drop-down list whose entries only the program adds (the
     // history lists), not the Enter key.
     QComboBox* EditableList();
-    const TemplateUnits& Units() const { return m_units; }
+    const DialogUnits& Units() const { return m_units; }
 
 private:
-    const TemplateUnits& m_units;
+    const DialogUnits& m_units;
 };
 
 }  // namespace sorvane

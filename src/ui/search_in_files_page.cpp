@@ -7,13 +7,13 @@
 
 namespace sorvane {
 
-CSearchInFiles::CSearchInFiles(const TemplateUnits& units, QWidget* parent)
+CSearchInFiles::CSearchInFiles(const DialogUnits& units, QWidget* parent)
     : OptionPage(units, parent) {
     m_searchContent = Place(new QCheckBox(QStringLiteral("Search content"), this),
-                            ids::kSearchContent, units.Rect(7, 11, 62, 10));
-    m_contentBox = Place(EditableList(), ids::kContentBox, units.Rect(73, 10, 223, 100));
+                            ids::kSearchContent, units.ToPixels(7, 11, 62, 10));
+    m_contentBox = Place(EditableList(), ids::kContentBox, units.ToPixels(73, 10, 223, 100));
     m_matchCase = Place(new QCheckBox(QStringLiteral("Match case"), this), ids::kContentMatchCase,
-                        units.Rect(73, 28, 125, 10));
+                        units.ToPixels(73, 28, 125, 10));
     connect(m_searchContent, &QCheckBox::clicked, this, &CSearchInFiles::UpdateControls);
     ResetControls();
 }

@@ -13,7 +13,7 @@ class CSearchInFiles : public OptionPage {
     Q_OBJECT
 
 public:
-    explicit CSearchInFiles(const TemplateUnits& units, QWidget* parent = nullptr);
+    explicit CSearchInFiles(const DialogUnits& units, QWidget* parent = nullptr);
 
     // The content box and its "Match case" follow "Search content".
     void UpdateControls();

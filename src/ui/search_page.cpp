@@ -12,35 +12,35 @@
 #include "ui/location_list.h"
 
 namespace sorvane {
-CSearch::CSearch(const TemplateUnits& units, const QWidget& tabControl, PlatformServices& services,
+CSearch::CSearch(const DialogUnits& units, const QWidget& tabControl, PlatformServices& services,
                  std::function<QString()> browseTitle, QWidget* parent)
     : OptionPage(units, parent),
       m_tabControl(tabControl),
       m_services(services),
       m_browseTitle(std::move(browseTitle)) {
     // Created in template order, which is the Tab order.
-    m_patternBox = Place(EditableList(), ids::kPatternBox, units.Rect(48, 10, 261, 100));
-    m_locationsBox = Place(EditableList(), ids::kLocationsBox, units.Rect(48, 29, 199, 100));
+    m_patternBox = Place(EditableList(), ids::kPatternBox, units.ToPixels(48, 10, 261, 100));
+    m_locationsBox = Place(EditableList(), ids::kLocationsBox, units.ToPixels(48, 29, 199, 100));
     m_browse = Place(new QPushButton(QStringLiteral("Browse"), this), ids::kBrowseButton,
-                     units.Rect(250, 28, 60, 14));
+                     units.ToPixels(250, 28, 60, 14));
     m_append = Place(new QPushButton(QStringLiteral("+"), this), ids::kAppendLocationButton,
-                     units.Rect(311, 28, 17, 14));
+                     units.ToPixels(311, 28, 17, 14));
     m_searchForFolders = Place(new QCheckBox(QStringLiteral("Search for Folders"), this),
-                               ids::kSearchForFolders, units.Rect(48, 48, 125, 10));
+                               ids::kSearchForFolders, units.ToPixels(48, 48, 125, 10));
     m_searchOnlyFolders = Place(new QCheckBox(QStringLiteral("Search only Folders"), this),
-                                ids::kSearchOnlyFolders, units.Rect(48, 61, 125, 10));
+                                ids::kSearchOnlyFolders, units.ToPixels(48, 61, 125, 10));
     m_noSubdirectory = Place(new QCheckBox(QStringLiteral("No Subdirectory"), this),
-                             ids::kNoSubdirectory, units.Rect(48, 73, 125, 10));
+                             ids::kNoSubdirectory, units.ToPixels(48, 73, 125, 10));
     m_matchCase = Place(new QCheckBox(QStringLiteral("Match case"), this), ids::kMatchCase,
-                        units.Rect(176, 48, 125, 10));
+                        units.ToPixels(176, 48, 125, 10));
     m_searchOnlyTitle = Place(new QCheckBox(QStringLiteral("Search only Title"), this),
-                              ids::kSearchOnlyTitle, units.Rect(176, 61, 125, 10));
+                              ids::kSearchOnlyTitle, units.ToPixels(176, 61, 125, 10));
     m_clearResults = Place(new QPushButton(QStringLiteral("R"), this), ids::kClearResultsButton,
-                           units.Rect(311, 9, 17, 14));
+                           units.ToPixels(311, 9, 17, 14));
     m_patternLabel = Place(new QLabel(QStringLiteral("Search for:"), this), ids::kPatternLabel,
-                           units.Rect(7, 11, 37, 8));
+                           units.ToPixels(7, 11, 37, 8));
     m_locationsLabel = Place(new QLabel(QStringLiteral("Search in:"), this), ids::kLocationsLabel,
-                             units.Rect(7, 31, 37, 8));
+                             units.ToPixels(7, 31, 37, 8));
 
     const int tabWidth = m_tabControl.width();
     for (QComboBox* box : {m_patternBox, m_locationsBox})

@@ -22,7 +22,7 @@ class CSearch : public OptionPage {
 public:
     // `tabControl` is the tab control the page lives in, still at its
     // template size; `browseTitle` gives the folder chooser's title line.
-    CSearch(const TemplateUnits& units, const QWidget& tabControl, PlatformServices& services,
+    CSearch(const DialogUnits& units, const QWidget& tabControl, PlatformServices& services,
             std::function<QString()> browseTitle, QWidget* parent = nullptr);
 
     // "Search only Folders" follows "Search for Folders".

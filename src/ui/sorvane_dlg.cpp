@@ -16,19 +16,12 @@
 #include "ui/search_page.h"
 #include "ui/sorvane_tabs.h"
 
-// The compiled-in artwork sits in a static library; naming its
-// registration here makes the linker keep it. Registering twice is harmless.
-static void RegisterArtwork() {
-    Q_INIT_RESOURCE(resources);
-}
-
 namespace sorvane {
 
 CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_units(QApplication::font()) {
     setObjectName(QString::fromStdString(ids::ControlName(ids::kDialogMain)));
     setWindowTitle(QStringLiteral("Sorvane"));
-    RegisterArtwork();
     QIcon icon(QStringLiteral(":/sorvane/icon.svg"));
     for (int size : {16, 24, 32, 48, 128, 256})
         icon.addFile(QStringLiteral(":/sorvane/icon-%1.png").arg(size), QSize(size, size));
@@ -60,7 +53,7 @@ CSorvaneDlg::~CSorvaneDlg() {
 }
 
 QSize CSorvaneDlg::TemplateClientSize() const {
-    return m_units.Size(414, 274);
+    return {m_units.X(414), m_units.Y(274)};
 }
 
 void CSorvaneDlg::CreateControls() {
@@ -72,29 +65,29 @@ void CSorvaneDlg::CreateControls() {
     m_tabs = new CSorvaneTabs(m_units, m_client);
     m_tabs->InitPages(m_units, m_services, [this] { return KeptText(ids::kTextBrowse); });
     m_searchButton = new QPushButton(QStringLiteral("Search"), m_client);
-    PlaceControl(m_searchButton, ids::kSearchButton, m_units.Rect(357, 19, 50, 18));
+    PlaceControl(m_searchButton, ids::kSearchButton, m_units.ToPixels(357, 19, 50, 18));
     CreateResultList();
     m_foundCaption =
-        Counter(ids::kFoundCaption, QStringLiteral("Found"), m_units.Rect(359, 47, 48, 8));
-    m_foundValue = Counter(ids::kFoundValue, QStringLiteral("0"), m_units.Rect(359, 57, 48, 8));
-    m_selectedCaption =
-        Counter(ids::kSelectedCaption, QStringLiteral("Selected"), m_units.Rect(359, 71, 48, 8));
+        Counter(ids::kFoundCaption, QStringLiteral("Found"), m_units.ToPixels(359, 47, 48, 8));
+    m_foundValue = Counter(ids::kFoundValue, QStringLiteral("0"), m_units.ToPixels(359, 57, 48, 8));
+    m_selectedCaption = Counter(ids::kSelectedCaption, QStringLiteral("Selected"),
+                                m_units.ToPixels(359, 71, 48, 8));
     m_selectedValue =
-        Counter(ids::kSelectedValue, QStringLiteral("0"), m_units.Rect(359, 81, 48, 8));
-    m_searchedCaption =
-        Counter(ids::kSearchedCaption, QStringLiteral("Searched"), m_units.Rect(359, 94, 48, 8));
+        Counter(ids::kSelectedValue, QStringLiteral("0"), m_units.ToPixels(359, 81, 48, 8));
+    m_searchedCaption = Counter(ids::kSearchedCaption, QStringLiteral("Searched"),
+                                m_units.ToPixels(359, 94, 48, 8));
     m_searchedValue =
-        Counter(ids::kSearchedValue, QStringLiteral("0"), m_units.Rect(359, 105, 48, 8));
+        Counter(ids::kSearchedValue, QStringLiteral("0"), m_units.ToPixels(359, 105, 48, 8));
     m_line = new QFrame(m_client);
     m_line->setFrameShape(QFrame::HLine);
     m_line->setFrameShadow(QFrame::Sunken);
-    PlaceControl(m_line, ids::kEtchedLine, m_units.Rect(0, 0, 419, 1));
+    PlaceControl(m_line, ids::kEtchedLine, m_units.ToPixels(0, 0, 419, 1));
     m_statusLine = new QLineEdit(m_client);
     m_statusLine->setReadOnly(true);
     m_statusLine->setFrame(false);
-    PlaceControl(m_statusLine, ids::kStatusLine, m_units.Rect(7, 261, 400, 12));
+    PlaceControl(m_statusLine, ids::kStatusLine, m_units.ToPixels(7, 261, 400, 12));
     m_grip = new QLabel(m_client);
-    PlaceControl(m_grip, ids::kSizeGrip, m_units.Rect(408, 268, 5, 5));
+    PlaceControl(m_grip, ids::kSizeGrip, m_units.ToPixels(408, 268, 5, 5));
     // Without the picture the control stays empty.
     if (const QPixmap grip(QStringLiteral(":/sorvane/grip.png")); !grip.isNull()) {
         m_grip->setPixmap(grip);

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "engine/search_options.h"
-#include "ui/template_geometry.h"
+#include "ui/control_placement.h"
+#include "ui/dialog_units.h"
 
 class QFrame;
 class QKeyEvent;
@@ -155,7 +156,7 @@ private:
     QSize TemplateClientSize() const;
 
     PlatformServices& m_services;
-    TemplateUnits m_units;
+    DialogUnits m_units;
     std::string m_languageName;
     std::map<int, QString> m_keptTexts;
     QWidget* m_client = nullptr;

@@ -3,18 +3,19 @@
 #include <QTabBar>
 
 #include "texts/resource_ids.h"
+#include "ui/control_placement.h"
 #include "ui/date_size_page.h"
+#include "ui/dialog_units.h"
 #include "ui/search_in_files_page.h"
 #include "ui/search_page.h"
-#include "ui/template_geometry.h"
 
 namespace sorvane {
 
-CSorvaneTabs::CSorvaneTabs(const TemplateUnits& units, QWidget* parent) : QTabWidget(parent) {
-    PlaceControl(this, ids::kTabControl, units.Rect(7, 7, 344, 107));
+CSorvaneTabs::CSorvaneTabs(const DialogUnits& units, QWidget* parent) : QTabWidget(parent) {
+    PlaceControl(this, ids::kTabControl, units.ToPixels(7, 7, 344, 107));
 }
 
-void CSorvaneTabs::InitPages(const TemplateUnits& units, PlatformServices& services,
+void CSorvaneTabs::InitPages(const DialogUnits& units, PlatformServices& services,
                              std::function<QString()> browseTitle) {
     m_search = new CSearch(units, *this, services, std::move(browseTitle));
     m_dateSize = new CDateSize(units);

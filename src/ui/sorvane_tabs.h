@@ -11,7 +11,7 @@ class CSearch;
 class CSearchInFiles;
 class OptionPage;
 class PlatformServices;
-class TemplateUnits;
+class DialogUnits;
 
 // The tab control (control 138) with the three option pages. Exactly one
 // page is visible; a click on a tab other than the current one shows its
@@ -25,11 +25,11 @@ public:
 
     // Creates the tab control at its template rectangle; the pages follow
     // with InitPages.
-    CSorvaneTabs(const TemplateUnits& units, QWidget* parent);
+    CSorvaneTabs(const DialogUnits& units, QWidget* parent);
 
     // Creates the three pages and inserts the tabs "Search", "Date/Size"
     // and "Search In Files"; page 0 is current.
-    void InitPages(const TemplateUnits& units, PlatformServices& services,
+    void InitPages(const DialogUnits& units, PlatformServices& services,
                    std::function<QString()> browseTitle);
     // Makes page `index` current and gives it the keyboard focus; an index
     // outside 0..2 is refused.
