@@ -32,7 +32,7 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
         if (m_showState == 2)
             showMaximized();
         activateWindow();
-        setFocus(Qt::OtherFocusReason);
+        FocusWindow();
     });
 
     CreateControls();
@@ -112,6 +112,11 @@ void CSorvaneDlg::SelectPage(int index) {
 
 void CSorvaneDlg::StartTimer0() {
     m_timer0.start();
+}
+
+void CSorvaneDlg::FocusWindow() {
+    QWidget* last = focusWidget();
+    (last != nullptr ? last : static_cast<QWidget*>(m_tabs))->setFocus(Qt::OtherFocusReason);
 }
 
 void CSorvaneDlg::ApplyDefaultSettings() {

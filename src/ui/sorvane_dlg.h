@@ -68,6 +68,9 @@ public:
     void LayoutMainWindow();
     // The window's last outer rectangle in its restored state.
     QRect NormalRect() const { return m_normalRect; }
+    // Places the restored window at the outer rectangle `outer` (the frame
+    // counted as far as it is known yet).
+    void SetNormalRect(const QRect& outer);
     // Kind of the last size change: 0 restored, 1 minimized, 2 maximized.
     int ShowState() const { return m_showState; }
     void SetShowState(int state) { m_showState = state; }
@@ -153,6 +156,9 @@ private:
     void UpdateWindowState();
     // Enter and Escape for the whole window, other keys outside the pages.
     bool PreTranslateKey(QKeyEvent& event, bool fromPage);
+    // Focus to the window as a dialog takes it: back to the control that had
+    // it last, else to the first control.
+    void FocusWindow();
     QSize TemplateClientSize() const;
 
     PlatformServices& m_services;

@@ -41,7 +41,7 @@ bool CSorvaneDlg::PreTranslateKey(QKeyEvent& event, bool fromPage) {
             if (!fromPage && m_list->hasFocus() && m_list->SelectedRowCount() > 0) {
                 OpenSelected();
             } else {
-                setFocus(Qt::OtherFocusReason);
+                FocusWindow();
                 OnSearch();
             }
             return true;

@@ -68,6 +68,13 @@ void CSorvaneDlg::ApplyMinimumSize() {
         setMinimumSize(minimum);
 }
 
+void CSorvaneDlg::SetNormalRect(const QRect& outer) {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    move(outer.topLeft());
+    resize(outer.size() - frame);
+    m_normalRect = outer;
+}
+
 void CSorvaneDlg::UpdateWindowState() {
     const Qt::WindowStates state = windowState();
     int kind = 0;

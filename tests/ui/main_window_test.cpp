@@ -152,6 +152,17 @@ TEST_F(MainWindowTest, MaximizingKeepsTheNormalRectangleAndRecordsTheState) {
     EXPECT_EQ(window.ShowState(), 0);
 }
 
+TEST_F(MainWindowTest, StoredRectanglePlacesTheOuterFrame) {
+    RecordingDlg& window = Window();
+    window.SetNormalRect(QRect(30, 40, 700, 500));
+    QApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry(), QRect(30, 40, 700, 500));
+    EXPECT_EQ(window.NormalRect(), QRect(30, 40, 700, 500));
+    window.SetNormalRect(QRect(30, 40, 300, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry().size(), QSize(590, 350)) << "enlarged to the minimum";
+}
+
 TEST_F(MainWindowTest, TimerZeroMaximizesWhenTheStateSaysSo) {
     RecordingDlg& window = Window();
     window.SetShowState(2);
