@@ -118,6 +118,20 @@ TEST_F(MainWindowTest, WiderAndTallerWindowMovesAndGrowsByTheSameAmount) {
     }
 }
 
+// A page hidden while the window widened must not keep its old layout.
+TEST_F(MainWindowTest, SearchPageWidenedWhileHiddenCatchesUpWhenShown) {
+    RecordingDlg& window = Window();
+    const int boxWidth = Get(ids::kPatternBox)->width();
+    const int buttonLeft = Get(ids::kBrowseButton)->x();
+    window.SelectPage(2);
+    window.resize(window.size() + QSize(100, 0));
+    QApplication::processEvents();
+    window.SelectPage(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Get(ids::kPatternBox)->width(), boxWidth + 100);
+    EXPECT_EQ(Get(ids::kBrowseButton)->x(), buttonLeft + 100);
+}
+
 TEST_F(MainWindowTest, StatusLineIsAsHighAndWideAsItsNeighbours) {
     const QRect status = Get(ids::kStatusLine)->geometry();
     EXPECT_EQ(status.height(), Get(ids::kFoundValue)->height());
