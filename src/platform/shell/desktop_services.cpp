@@ -1,0 +1,143 @@
+#include "platform/shell/desktop_services.h"
+
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QUrl>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/shell/file_properties.h"
+#include "platform/shell/trash.h"
+
+namespace sorvane {
+namespace {
+
+QString DecodedPath(const std::string& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path));
+}
+
+std::optional<std::string> EncodedPath(const QString& path) {
+    if (path.isEmpty())
+        return std::nullopt;
+    return QFile::encodeName(path).toStdString();
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+PlatformServices::Answer DesktopServices::ShowMessage(QWidget* parent, const QString& text,
+                                                      MessageKind kind) {
+    if (parent == nullptr)
+        parent = QApplication::activeWindow();
+    const QString title = QStringLiteral("Sorvane");
+    switch (kind) {
+        case MessageKind::Information:
+            QMessageBox::information(parent, title, text);
+            return Answer::Ok;
+        case MessageKind::Error:
+            QMessageBox::critical(parent, title, text);
+            return Answer::Ok;
+        case MessageKind::YesNo:
+            return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) ==
+                           QMessageBox::Yes
+                       ? Answer::Yes
+                       : Answer::No;
+    }
+    return Answer::Ok;
+}
+
+std::optional<std::string> DesktopServices::ChooseFolder(QWidget* parent, const QString& title,
+                                                         const std::string& startFolder) {
+    // A text naming several locations or nothing leaves the chooser at its
+    // own default folder.
+    const QString start = IsFolder(startFolder) ? DecodedPath(startFolder) : QString();
+    return EncodedPath(QFileDialog::getExistingDirectory(parent, title, start));
+}
+
+std::optional<std::string> DesktopServices::ChooseFileToOpen(QWidget* parent, const QString& title,
+                                                             const QString& filter) {
+    return EncodedPath(QFileDialog::getOpenFileName(parent, title, QString(), filter));
+}
+
+std::optional<std::string> DesktopServices::ChooseFileToSave(QWidget* parent, const QString& title,
+                                                             const QString& filter) {
+    return EncodedPath(QFileDialog::getSaveFileName(parent, title, QString(), filter));
+}
+
+QString DesktopServices::OpenPath(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    // The desktop gives no reason of its own when it cannot start a program.
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(DecodedPath(path))))
+        return QStringLiteral("No program could be started for this entry.");
+    return {};
+}
+
+std::vector<QString> DesktopServices::MoveToTrash(const std::vector<std::string>& paths) {
+    return MoveEntriesToTrash(paths);
+}
+
+std::vector<QString> DesktopServices::DeletePermanently(const std::vector<std::string>& paths) {
+    return DeleteEntries(paths);
+}
+
+void DesktopServices::ShowProperties(QWidget* parent, const std::vector<std::string>& paths) {
+    ShowFileProperties(parent, paths);
+}
+
+void DesktopServices::CopyPathsToClipboard(const std::vector<std::string>& paths) {
+    QByteArray uriList;
+    QByteArray gnomeList = "copy";
+    QString plain;
+    for (const std::string& path : paths) {
+        const QByteArray uri = "file://" + PercentEncodedPath(path);
+        uriList += uri + "\r\n";
+        gnomeList += "\n" + uri;
+        plain += DecodedPath(path) + QLatin1Char('\n');
+    }
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), uriList);
+    data->setData(QStringLiteral("x-special/gnome-copied-files"), gnomeList);
+    data->setText(plain);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+QIcon DesktopServices::IconFor(const std::string& path, bool isFolder) {
+    if (isFolder) {
+        auto it = m_icons.constFind(QString());
+        if (it == m_icons.constEnd())
+            it = m_icons.insert(QString(), QFileIconProvider().icon(QFileIconProvider::Folder));
+        return *it;
+    }
+    // The name alone decides the type: reading contents per repaint would
+    // stall the list.
+    const QMimeType type =
+        m_mimeDatabase.mimeTypeForFile(DecodedPath(path), QMimeDatabase::MatchExtension);
+    auto it = m_icons.constFind(type.name());
+    if (it == m_icons.constEnd()) {
+        QIcon icon = QIcon::fromTheme(type.iconName());
+        if (icon.isNull())
+            icon = QIcon::fromTheme(type.genericIconName());
+        if (icon.isNull())
+            icon = QFileIconProvider().icon(QFileIconProvider::File);
+        it = m_icons.insert(type.name(), icon);
+    }
+    return *it;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QMimeDatabase>
+
+#include "platform/shell/platform_services.h"
+
+namespace sorvane {
+
+// The real desktop: Qt dialogs, xdg-open through QDesktopServices, the
+// freedesktop trash, D-Bus file manager properties and the system clipboard.
+// Lives on the user-interface thread.
+class DesktopServices : public PlatformServices {
+public:
+    Answer ShowMessage(QWidget* parent, const QString& text, MessageKind kind) override;
+    std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title,
+                                            const std::string& startFolder) override;
+    std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& title,
+                                                const QString& filter) override;
+    std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& title,
+                                                const QString& filter) override;
+    QString OpenPath(const std::string& path) override;
+    std::vector<QString> MoveToTrash(const std::vector<std::string>& paths) override;
+    std::vector<QString> DeletePermanently(const std::vector<std::string>& paths) override;
+    void ShowProperties(QWidget* parent, const std::vector<std::string>& paths) override;
+    void CopyPathsToClipboard(const std::vector<std::string>& paths) override;
+    QIcon IconFor(const std::string& path, bool isFolder) override;
+
+private:
+    // Icons by MIME type name; the folder icon under an empty key. Looking a
+    // type up by name never touches the disk, so a repaint stays cheap.
+    QHash<QString, QIcon> m_icons;
+    QMimeDatabase m_mimeDatabase;
+};
+
+}  // namespace sorvane

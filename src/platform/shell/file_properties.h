@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace sorvane {
+
+// One properties sheet for all `paths`: the desktop file manager's own
+// (org.freedesktop.FileManager1.ShowItemProperties) when one answers on the
+// session bus, otherwise a small dialog of ours listing name, folder, size,
+// dates and permissions of each entry. Does not wait for the file manager.
+void ShowFileProperties(QWidget* parent, const std::vector<std::string>& paths);
+
+// The dialog of ours, shown without the file manager.
+void ShowOwnPropertiesDialog(QWidget* parent, const std::vector<std::string>& paths);
+
+}  // namespace sorvane

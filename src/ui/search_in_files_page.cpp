@@ -1,0 +1,33 @@
+#include "ui/search_in_files_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "texts/resource_ids.h"
+
+namespace sorvane {
+
+CSearchInFiles::CSearchInFiles(const DialogUnits& units, QWidget* parent)
+    : OptionPage(units, parent) {
+    m_searchContent = Place(new QCheckBox(QStringLiteral("Search content"), this),
+                            ids::kSearchContent, units.ToPixels(7, 11, 62, 10));
+    m_contentBox = Place(EditableList(), ids::kContentBox, units.ToPixels(73, 10, 223, 100));
+    m_matchCase = Place(new QCheckBox(QStringLiteral("Match case"), this), ids::kContentMatchCase,
+                        units.ToPixels(73, 28, 125, 10));
+    connect(m_searchContent, &QCheckBox::clicked, this, &CSearchInFiles::UpdateControls);
+    ResetControls();
+}
+
+void CSearchInFiles::UpdateControls() {
+    const bool content = m_searchContent->isChecked();
+    m_contentBox->setEnabled(content);
+    m_matchCase->setEnabled(content);
+}
+
+void CSearchInFiles::ResetControls() {
+    m_searchContent->setChecked(false);
+    m_matchCase->setChecked(false);
+    UpdateControls();
+}
+
+}  // namespace sorvane

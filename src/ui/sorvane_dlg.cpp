@@ -1,0 +1,143 @@
+#include "ui/sorvane_dlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "results/result_list_view.h"
+#include "results/result_model.h"
+#include "texts/resource_ids.h"
+#include "texts/text_ids.h"
+#include "ui/search_page.h"
+#include "ui/sorvane_tabs.h"
+
+namespace sorvane {
+
+CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
+    : QMainWindow(parent), m_services(services), m_units(QApplication::font()) {
+    setObjectName(QString::fromStdString(ids::ControlName(ids::kDialogMain)));
+    setWindowTitle(QStringLiteral("Sorvane"));
+    QIcon icon(QStringLiteral(":/sorvane/icon.svg"));
+    for (int size : {16, 24, 32, 48, 128, 256})
+        icon.addFile(QStringLiteral(":/sorvane/icon-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
+    m_timer0.setSingleShot(true);
+    m_timer0.setInterval(0);
+    connect(&m_timer0, &QTimer::timeout, this, [this] {
+        if (m_showState == 2)
+            showMaximized();
+        activateWindow();
+        FocusWindow();
+    });
+
+    CreateControls();
+    ApplyLanguage();
+    RecordAnchorOffsets(TemplateClientSize());
+    resize(TemplateClientSize() +
+           QSize(0, menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0));
+    ApplyMinimumSize();
+    ApplyDefaultSettings();
+    LayoutMainWindow();
+    RefreshCounters();
+    StartTimer0();
+    qApp->installEventFilter(this);
+}
+
+CSorvaneDlg::~CSorvaneDlg() {
+    qApp->removeEventFilter(this);
+}
+
+QSize CSorvaneDlg::TemplateClientSize() const {
+    return {m_units.X(414), m_units.Y(274)};
+}
+
+void CSorvaneDlg::CreateControls() {
+    m_client = new QWidget(this);
+    setCentralWidget(m_client);
+    m_client->resize(TemplateClientSize());
+
+    // Created in template order, which is the Tab order.
+    m_tabs = new CSorvaneTabs(m_units, m_client);
+    m_tabs->InitPages(m_units, m_services, [this] { return KeptText(ids::kTextBrowse); });
+    m_searchButton = new QPushButton(QStringLiteral("Search"), m_client);
+    PlaceControl(m_searchButton, ids::kSearchButton, m_units.ToPixels(357, 19, 50, 18));
+    CreateResultList();
+    m_foundCaption =
+        Counter(ids::kFoundCaption, QStringLiteral("Found"), m_units.ToPixels(359, 47, 48, 8));
+    m_foundValue = Counter(ids::kFoundValue, QStringLiteral("0"), m_units.ToPixels(359, 57, 48, 8));
+    m_selectedCaption = Counter(ids::kSelectedCaption, QStringLiteral("Selected"),
+                                m_units.ToPixels(359, 71, 48, 8));
+    m_selectedValue =
+        Counter(ids::kSelectedValue, QStringLiteral("0"), m_units.ToPixels(359, 81, 48, 8));
+    m_searchedCaption = Counter(ids::kSearchedCaption, QStringLiteral("Searched"),
+                                m_units.ToPixels(359, 94, 48, 8));
+    m_searchedValue =
+        Counter(ids::kSearchedValue, QStringLiteral("0"), m_units.ToPixels(359, 105, 48, 8));
+    m_line = new QFrame(m_client);
+    m_line->setFrameShape(QFrame::HLine);
+    m_line->setFrameShadow(QFrame::Sunken);
+    PlaceControl(m_line, ids::kEtchedLine, m_units.ToPixels(0, 0, 419, 1));
+    m_statusLine = new QLineEdit(m_client);
+    m_statusLine->setReadOnly(true);
+    m_statusLine->setFrame(false);
+    PlaceControl(m_statusLine, ids::kStatusLine, m_units.ToPixels(7, 261, 400, 12));
+    m_grip = new QLabel(m_client);
+    PlaceControl(m_grip, ids::kSizeGrip, m_units.ToPixels(408, 268, 5, 5));
+    // Without the picture the control stays empty.
+    if (const QPixmap grip(QStringLiteral(":/sorvane/grip.png")); !grip.isNull()) {
+        m_grip->setPixmap(grip);
+        m_grip->resize(grip.size());
+    }
+
+    connect(m_searchButton, &QPushButton::clicked, this, [this] { OnSearch(); });
+    connect(&m_tabs->SearchPage(), &CSearch::ClearResultsClicked, this,
+            [this] { OnClearResultsButton(); });
+}
+
+QLabel* CSorvaneDlg::Counter(int id, const QString& text, QRect rect) {
+    auto* label = new QLabel(text, m_client);
+    label->setAlignment(Qt::AlignCenter);
+    PlaceControl(label, id, rect);
+    return label;
+}
+
+void CSorvaneDlg::SelectPage(int index) {
+    m_tabs->SelectPage(index);
+}
+
+void CSorvaneDlg::StartTimer0() {
+    m_timer0.start();
+}
+
+void CSorvaneDlg::FocusWindow() {
+    QWidget* last = focusWidget();
+    (last != nullptr ? last : static_cast<QWidget*>(m_tabs))->setFocus(Qt::OtherFocusReason);
+}
+
+void CSorvaneDlg::ApplyDefaultSettings() {
+    for (int column = 0; column < 7; ++column)
+        m_list->SetColumnWidth(column, kDefaultColumnWidths[column]);
+}
+
+bool CSorvaneDlg::CloseMainWindow() {
+    if (IsSearchRunning()) {
+        RequestStopAndClose();
+        return false;
+    }
+    WriteAllSettings();
+    return true;
+}
+
+void CSorvaneDlg::closeEvent(QCloseEvent* event) {
+    if (CloseMainWindow())
+        event->accept();
+    else
+        event->ignore();
+}
+
+}  // namespace sorvane

@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QRect>
+#include <QTimer>
+
+#include <map>
+#include <string>
+
+#include "engine/search_options.h"
+#include "ui/control_placement.h"
+#include "ui/dialog_units.h"
+
+class QFrame;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace sorvane {
+
+class CSorvaneTabs;
+class PlatformServices;
+class ResultListView;
+class ResultModel;
+
+// The main window (dialog 160): the tab control with the option pages, the
+// Search button, the counters, the result list and the status line, placed
+// at their template rectangles and kept anchored to the window's edges by
+// LayoutMainWindow. Its central widget holds the controls by absolute
+// position; every control's objectName is its resource number.
+//
+// The search run, the menus and the settings store attach through the
+// virtual hooks below (sorvane_dlg_hooks.cpp holds their defaults).
+class CSorvaneDlg : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Builds the window: controls, pages, columns, language, anchors,
+    // default settings, counters; then starts timer 0.
+    explicit CSorvaneDlg(PlatformServices& services, QWidget* parent = nullptr);
+    ~CSorvaneDlg() override;
+
+    // Language (sorvane_dlg_language.cpp).
+    // Puts the texts of the current language on every control, the tabs,
+    // the column titles and the window, and refreshes the kept texts.
+    void ApplyLanguage();
+    // The text kept by the last ApplyLanguage for `textId`; empty if none.
+    QString KeptText(int textId) const;
+    const std::string& LanguageName() const { return m_languageName; }
+    void SetLanguageName(std::string name) { m_languageName = std::move(name); }
+
+    // Result list and counters (sorvane_dlg_results.cpp).
+    // Found and Selected values from the list; "R" enabled exactly when the
+    // list has rows and no search runs.
+    void RefreshCounters();
+    // Empties the list, refreshes the counters and shows the searched count.
+    void ClearResults();
+    // Every option control read into one record, as a search run takes it.
+    SearchOptions ReadSearchOptions() const;
+
+    // Pages.
+    // Makes option page `index` current and gives it the keyboard focus.
+    void SelectPage(int index);
+
+    // Layout and window values (sorvane_dlg_layout.cpp).
+    // Places every control for the current client size.
+    void LayoutMainWindow();
+    // The window's last outer rectangle in its restored state.
+    QRect NormalRect() const { return m_normalRect; }
+    // Places the restored window at the outer rectangle `outer` (the frame
+    // counted as far as it is known yet).
+    void SetNormalRect(const QRect& outer);
+    // Kind of the last size change: 0 restored, 1 minimized, 2 maximized.
+    int ShowState() const { return m_showState; }
+    void SetShowState(int state) { m_showState = state; }
+    // While set (the settings being read), size changes leave the show state
+    // alone and ApplyLanguage does not hide and re-show the window.
+    void SetLoading(bool loading) { m_loading = loading; }
+    bool IsLoading() const { return m_loading; }
+    // Timer 0: fires once after the waiting events; maximizes the window
+    // when the show state is 2 and gives it the focus.
+    void StartTimer0();
+
+    // The single close path (Exit, the close box, Alt+F4): while a search
+    // runs only asks it to stop and close afterwards and returns false;
+    // otherwise writes the settings and returns true (the window may close).
+    bool CloseMainWindow();
+
+    // Controls, for the search run, the menus and the settings store.
+    CSorvaneTabs& Tabs() const { return *m_tabs; }
+    ResultListView& ResultList() const { return *m_list; }
+    ResultModel& Results() const { return *m_model; }
+    QPushButton& SearchButton() const { return *m_searchButton; }
+    QLineEdit& StatusLine() const { return *m_statusLine; }
+    QLabel& FoundValue() const { return *m_foundValue; }
+    QLabel& SelectedValue() const { return *m_selectedValue; }
+    QLabel& SearchedValue() const { return *m_searchedValue; }
+    PlatformServices& Services() const { return m_services; }
+
+    // Default column widths in pixels, columns 0 to 6.
+    static constexpr int kDefaultColumnWidths[7] = {150, 100, 100, 80, 80, 140, 140};
+    // The smallest outer size the user can drag the window to.
+    static constexpr QSize kMinimumSize{590, 350};
+
+protected:
+    // Hooks of the search run (defaults: no search ever runs).
+    // The Search button and Enter: start a search, or stop the running one.
+    virtual void OnSearch();
+    // Escape while a search runs: ask it to stop.
+    virtual void RequestStop();
+    virtual bool IsSearchRunning() const;
+    // Close while running: stop and close the window once stopped.
+    virtual void RequestStopAndClose();
+    // The "R" button: ask a running search to stop and to clear the list
+    // once stopped, then ClearResults; also removes the sort indicator.
+    virtual void OnClearResultsButton();
+    // The number of entries the running search has examined; 0 idle.
+    virtual int SearchedCount() const;
+
+    // Hooks of the list keys, menus and settings.
+    // Enter with the list focused and rows selected.
+    virtual void OpenSelected();
+    // Any other key for the main window or its direct controls (not the
+    // pages); true when handled, which consumes the key.
+    virtual bool HandleWindowKey(QKeyEvent& event);
+    // The menu bar titles and kept menu texts after a language change.
+    virtual void ApplyMenuTexts();
+    virtual void WriteAllSettings();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Distances measured once on the template-sized client area.
+    struct AnchorOffsets {
+        int searchRightGap = 0, searchTop = 0;
+        int listWidthSlack = 0, listHeightSlack = 0;
+        int statusLeft = 0, statusBottomGap = 0;
+        int tabWidthSlack = 0, tabHeight = 0;
+        int lineHeight = 0;
+        int counterRightGap[6] = {};
+        int counterTop[6] = {};
+    };
+
+    void CreateControls();
+    void CreateResultList();
+    QLabel* Counter(int id, const QString& text, QRect rect);
+    void RecordAnchorOffsets(QSize clientSize);
+    void ApplyMinimumSize();
+    void ApplyDefaultSettings();
+    void UpdateWindowState();
+    // Enter and Escape for the whole window, other keys outside the pages.
+    bool PreTranslateKey(QKeyEvent& event, bool fromPage);
+    // Focus to the window as a dialog takes it: back to the control that had
+    // it last, else to the first control.
+    void FocusWindow();
+    QSize TemplateClientSize() const;
+
+    PlatformServices& m_services;
+    DialogUnits m_units;
+    std::string m_languageName;
+    std::map<int, QString> m_keptTexts;
+    QWidget* m_client = nullptr;
+    ResultModel* m_model = nullptr;
+    CSorvaneTabs* m_tabs = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    ResultListView* m_list = nullptr;
+    QLabel* m_foundCaption = nullptr;
+    QLabel* m_foundValue = nullptr;
+    QLabel* m_selectedCaption = nullptr;
+    QLabel* m_selectedValue = nullptr;
+    QLabel* m_searchedCaption = nullptr;
+    QLabel* m_searchedValue = nullptr;
+    QFrame* m_line = nullptr;
+    QLineEdit* m_statusLine = nullptr;
+    QLabel* m_grip = nullptr;
+    AnchorOffsets m_anchors;
+    QRect m_normalRect;
+    int m_showState = 0;
+    bool m_loading = false;
+    QTimer m_timer0;
+};
+
+}  // namespace sorvane

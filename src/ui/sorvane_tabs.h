@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QTabWidget>
+
+#include <functional>
+
+namespace sorvane {
+
+class CDateSize;
+class CSearch;
+class CSearchInFiles;
+class OptionPage;
+class PlatformServices;
+class DialogUnits;
+
+// The tab control (control 138) with the three option pages. Exactly one
+// page is visible; a click on a tab other than the current one shows its
+// page and gives it the keyboard focus, a click on the current tab changes
+// nothing. Qt fits the pages into the tab's display area when it resizes.
+class CSorvaneTabs : public QTabWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kPageCount = 3;
+
+    // Creates the tab control at its template rectangle; the pages follow
+    // with InitPages.
+    CSorvaneTabs(const DialogUnits& units, QWidget* parent);
+
+    // Creates the three pages and inserts the tabs "Search", "Date/Size"
+    // and "Search In Files"; page 0 is current.
+    void InitPages(const DialogUnits& units, PlatformServices& services,
+                   std::function<QString()> browseTitle);
+    // Makes page `index` current and gives it the keyboard focus; an index
+    // outside 0..2 is refused.
+    void SelectPage(int index);
+
+    CSearch& SearchPage() const { return *m_search; }
+    CDateSize& DateSizePage() const { return *m_dateSize; }
+    CSearchInFiles& SearchInFilesPage() const { return *m_searchInFiles; }
+    OptionPage& Page(int index) const;
+
+private:
+    CSearch* m_search = nullptr;
+    CDateSize* m_dateSize = nullptr;
+    CSearchInFiles* m_searchInFiles = nullptr;
+};
+
+}  // namespace sorvane

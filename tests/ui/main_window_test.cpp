@@ -1,0 +1,313 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "results/result_list_view.h"
+#include "results/result_model.h"
+#include "ui/date_size_page.h"
+#include "ui/search_in_files_page.h"
+#include "ui/search_page.h"
+#include "ui/sorvane_tabs.h"
+#include "ui_test_support.h"
+
+namespace sorvane::testing {
+namespace {
+
+std::vector<ResultRow> Rows(int count) {
+    std::vector<ResultRow> rows;
+    for (int i = 0; i < count; ++i)
+        rows.push_back({"f" + std::to_string(i), "/d/", "1 KB", "A", "", "", ""});
+    return rows;
+}
+
+using MainWindowTest = WindowTest;
+
+TEST_F(MainWindowTest, EveryControlCarriesItsNumber) {
+    const int numbers[] = {ids::kTabControl,       ids::kSearchButton,
+                           ids::kResultList,       ids::kFoundCaption,
+                           ids::kFoundValue,       ids::kSelectedCaption,
+                           ids::kSelectedValue,    ids::kSearchedCaption,
+                           ids::kSearchedValue,    ids::kEtchedLine,
+                           ids::kStatusLine,       ids::kSizeGrip,
+                           ids::kPatternBox,       ids::kLocationsBox,
+                           ids::kBrowseButton,     ids::kAppendLocationButton,
+                           ids::kSearchForFolders, ids::kSearchOnlyFolders,
+                           ids::kNoSubdirectory,   ids::kMatchCase,
+                           ids::kSearchOnlyTitle,  ids::kClearResultsButton,
+                           ids::kPatternLabel,     ids::kLocationsLabel,
+                           ids::kSearchForDate,    ids::kTodayButton,
+                           ids::kDateFrom,         ids::kTimeFrom,
+                           ids::kDateTo,           ids::kTimeTo,
+                           ids::kSearchForSize,    ids::kSizeFrom,
+                           ids::kSizeFromUnit,     ids::kSizeTo,
+                           ids::kSizeToUnit,       ids::kDateFromLabel,
+                           ids::kDateToLabel,      ids::kSizeFromLabel,
+                           ids::kSizeToLabel,      ids::kSearchContent,
+                           ids::kContentBox,       ids::kContentMatchCase};
+    for (int id : numbers)
+        EXPECT_NE(Find(Window(), id), nullptr) << "control " << id;
+    EXPECT_EQ(Window().windowTitle(), QStringLiteral("Sorvane"));
+}
+
+// Guards against counters or the "R" button starting in a state that
+// promises results where there are none.
+TEST_F(MainWindowTest, StartsEmptyWithZeroCountersAndDefaultColumns) {
+    EXPECT_EQ(Get<QLabel>(ids::kFoundValue)->text(), QStringLiteral("0"));
+    EXPECT_EQ(Get<QLabel>(ids::kSelectedValue)->text(), QStringLiteral("0"));
+    EXPECT_EQ(Get<QLabel>(ids::kSearchedValue)->text(), QStringLiteral("0"));
+    EXPECT_FALSE(Get(ids::kClearResultsButton)->isEnabled());
+    EXPECT_EQ(Get<QLineEdit>(ids::kStatusLine)->text(), QStringLiteral("Ready"));
+    EXPECT_EQ(Get<QPushButton>(ids::kSearchButton)->text(), QStringLiteral("Search"));
+    auto* list = Get<ResultListView>(ids::kResultList);
+    for (int column = 0; column < 7; ++column)
+        EXPECT_EQ(list->ColumnWidth(column), CSorvaneDlg::kDefaultColumnWidths[column]);
+    EXPECT_EQ(list->model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(),
+              QStringLiteral("Date Modifed"));
+}
+
+// The right-hand controls follow the right edge, the list and the tab
+// control widen, the status line follows the bottom, and nothing else moves.
+TEST_F(MainWindowTest, WiderAndTallerWindowMovesAndGrowsByTheSameAmount) {
+    RecordingDlg& window = Window();
+    struct Seen {
+        int id;
+        QPoint move;
+        QSize grow;
+    };
+    const Seen expected[] = {
+        {ids::kSearchButton, {100, 0}, {0, 0}},
+        {ids::kFoundCaption, {100, 0}, {0, 0}},
+        {ids::kFoundValue, {100, 0}, {0, 0}},
+        {ids::kSelectedCaption, {100, 0}, {0, 0}},
+        {ids::kSelectedValue, {100, 0}, {0, 0}},
+        {ids::kSearchedCaption, {100, 0}, {0, 0}},
+        {ids::kSearchedValue, {100, 0}, {0, 0}},
+        {ids::kResultList, {0, 0}, {100, 50}},
+        {ids::kStatusLine, {0, 50}, {100, 0}},
+        {ids::kTabControl, {0, 0}, {100, 0}},
+        {ids::kSizeGrip, {100, 50}, {0, 0}},
+        {ids::kPatternBox, {0, 0}, {100, 0}},
+        {ids::kLocationsBox, {0, 0}, {100, 0}},
+        {ids::kBrowseButton, {100, 0}, {0, 0}},
+        {ids::kAppendLocationButton, {100, 0}, {0, 0}},
+        {ids::kClearResultsButton, {100, 0}, {0, 0}},
+        {ids::kSearchForFolders, {0, 0}, {0, 0}},
+        {ids::kPatternLabel, {0, 0}, {0, 0}},
+        {ids::kContentBox, {0, 0}, {0, 0}},
+        {ids::kSizeFrom, {0, 0}, {0, 0}},
+        {ids::kDateTo, {0, 0}, {0, 0}},
+    };
+    std::vector<QRect> before;
+    for (const Seen& seen : expected)
+        before.push_back(Get(seen.id)->geometry());
+
+    window.resize(window.size() + QSize(100, 50));
+    QApplication::processEvents();
+
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        const QRect after = Get(expected[i].id)->geometry();
+        EXPECT_EQ(after.topLeft() - before[i].topLeft(), expected[i].move)
+            << "control " << expected[i].id;
+        EXPECT_EQ(after.size() - before[i].size(), expected[i].grow)
+            << "control " << expected[i].id;
+    }
+}
+
+// A page hidden while the window widened must not keep its old layout.
+TEST_F(MainWindowTest, SearchPageWidenedWhileHiddenCatchesUpWhenShown) {
+    RecordingDlg& window = Window();
+    const int boxWidth = Get(ids::kPatternBox)->width();
+    const int buttonLeft = Get(ids::kBrowseButton)->x();
+    window.SelectPage(2);
+    window.resize(window.size() + QSize(100, 0));
+    QApplication::processEvents();
+    window.SelectPage(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Get(ids::kPatternBox)->width(), boxWidth + 100);
+    EXPECT_EQ(Get(ids::kBrowseButton)->x(), buttonLeft + 100);
+}
+
+TEST_F(MainWindowTest, StatusLineIsAsHighAndWideAsItsNeighbours) {
+    const QRect status = Get(ids::kStatusLine)->geometry();
+    EXPECT_EQ(status.height(), Get(ids::kFoundValue)->height());
+    EXPECT_EQ(status.left(), Get(ids::kResultList)->x());
+    EXPECT_EQ(status.width(), Get(ids::kResultList)->width());
+}
+
+TEST_F(MainWindowTest, CannotBeMadeSmallerThanTheMinimum) {
+    RecordingDlg& window = Window();
+    window.resize(200, 100);
+    QApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry().size(), QSize(590, 350));
+}
+
+// The stored rectangle must be the restored one, or a maximized window
+// would come back at full size but not maximized.
+TEST_F(MainWindowTest, MaximizingKeepsTheNormalRectangleAndRecordsTheState) {
+    RecordingDlg& window = Window();
+    window.resize(700, 500);
+    QApplication::processEvents();
+    const QRect normal = window.NormalRect();
+    EXPECT_EQ(normal, window.frameGeometry()) << "the outer rectangle";
+    EXPECT_EQ(window.ShowState(), 0);
+
+    window.showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(window.ShowState(), 2);
+    EXPECT_EQ(window.NormalRect(), normal);
+
+    window.showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(window.ShowState(), 0);
+}
+
+TEST_F(MainWindowTest, StoredRectanglePlacesTheOuterFrame) {
+    RecordingDlg& window = Window();
+    window.SetNormalRect(QRect(30, 40, 700, 500));
+    QApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry(), QRect(30, 40, 700, 500));
+    EXPECT_EQ(window.NormalRect(), QRect(30, 40, 700, 500));
+    window.SetNormalRect(QRect(30, 40, 300, 200));
+    QApplication::processEvents();
+    EXPECT_EQ(window.frameGeometry().size(), QSize(590, 350)) << "enlarged to the minimum";
+}
+
+TEST_F(MainWindowTest, TimerZeroMaximizesWhenTheStateSaysSo) {
+    RecordingDlg& window = Window();
+    window.SetShowState(2);
+    window.StartTimer0();
+    QTRY_VERIFY(window.isMaximized());
+}
+
+// Closing while a search runs must not end the window under the worker.
+TEST_F(MainWindowTest, CloseWhileRunningOnlyAsksTheSearchToStop) {
+    RecordingDlg& window = Window();
+    window.running = true;
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.stopAndClose, 1);
+    EXPECT_EQ(window.settingsWrites, 0);
+
+    window.running = false;
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.settingsWrites, 1);
+}
+
+TEST_F(MainWindowTest, CountersAndClearButtonFollowTheList) {
+    RecordingDlg& window = Window();
+    window.Results().AppendRows(Rows(3));
+    window.RefreshCounters();
+    EXPECT_EQ(Get<QLabel>(ids::kFoundValue)->text(), QStringLiteral("3"));
+    EXPECT_TRUE(Get(ids::kClearResultsButton)->isEnabled());
+
+    window.ResultList().selectAll();
+    EXPECT_EQ(Get<QLabel>(ids::kSelectedValue)->text(), QStringLiteral("0"))
+        << "the selection is counted only at the refresh points";
+    window.RefreshCounters();
+    EXPECT_EQ(Get<QLabel>(ids::kSelectedValue)->text(), QStringLiteral("3"));
+
+    window.running = true;
+    window.RefreshCounters();
+    EXPECT_FALSE(Get(ids::kClearResultsButton)->isEnabled()) << "disabled while a search runs";
+
+    window.running = false;
+    window.RefreshCounters();
+    QTest::mouseClick(Get<QPushButton>(ids::kClearResultsButton), Qt::LeftButton);
+    EXPECT_EQ(window.Results().rowCount(), 0);
+    for (int id : {ids::kFoundValue, ids::kSelectedValue, ids::kSearchedValue})
+        EXPECT_EQ(Get<QLabel>(id)->text(), QStringLiteral("0"));
+    EXPECT_FALSE(Get(ids::kClearResultsButton)->isEnabled());
+}
+
+class KeyTest : public WindowTest {
+protected:
+    // Types `key` into control `id`, which lies on option page `page` or
+    // on the window itself.
+    void Press(int id, Qt::Key key, int page = 0) {
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        Window().SelectPage(page);
+        QWidget* control = Get(id);
+        control->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key);
+    }
+};
+
+TEST_F(KeyTest, EnterInThePatternBoxStartsASearch) {
+    Press(ids::kPatternBox, Qt::Key_Return);
+    EXPECT_EQ(Window().searches, 1);
+    Press(ids::kSearchButton, Qt::Key_Enter);
+    EXPECT_EQ(Window().searches, 2);
+}
+
+TEST_F(KeyTest, EscapeStopsARunningSearchAndNeverCloses) {
+    Press(ids::kLocationsBox, Qt::Key_Escape);
+    EXPECT_EQ(Window().stops, 0);
+    Window().running = true;
+    Press(ids::kSearchContent, Qt::Key_Escape, 2);
+    EXPECT_EQ(Window().stops, 1);
+    EXPECT_TRUE(Window().isVisible());
+}
+
+TEST_F(KeyTest, EnterOnSelectedRowsOpensThemInsteadOfSearching) {
+    Window().Results().AppendRows(Rows(2));
+    Window().ResultList().selectAll();
+    Press(ids::kResultList, Qt::Key_Return);
+    EXPECT_EQ(Window().opens, 1);
+    EXPECT_EQ(Window().searches, 0);
+}
+
+// Keys typed in a page other than Enter and Escape belong to its controls.
+TEST_F(KeyTest, OtherKeysReachTheWindowOnlyOutsideThePages) {
+    Press(ids::kPatternBox, Qt::Key_Delete);
+    EXPECT_EQ(Window().windowKeys, 0);
+    Press(ids::kResultList, Qt::Key_Delete);
+    EXPECT_EQ(Window().windowKeys, 1);
+}
+
+TEST_F(MainWindowTest, OptionsRecordHoldsEveryControl) {
+    RecordingDlg& window = Window();
+    CSearch& search = window.Tabs().SearchPage();
+    Find<QComboBox>(search, ids::kPatternBox)->setEditText(QStringLiteral("a;b"));
+    Find<QComboBox>(search, ids::kLocationsBox)->setEditText(QStringLiteral("/x;/y"));
+    Find<QCheckBox>(search, ids::kSearchForFolders)->click();
+    Find<QCheckBox>(search, ids::kSearchOnlyFolders)->click();
+    Find<QCheckBox>(search, ids::kSearchOnlyTitle)->click();
+    CDateSize& dateSize = window.Tabs().DateSizePage();
+    Find<QCheckBox>(dateSize, ids::kSearchForSize)->click();
+    auto* from = Find<QLineEdit>(dateSize, ids::kSizeFrom);
+    from->clear();
+    QTest::keyClicks(from, QStringLiteral("12a-3"));
+    Find<QComboBox>(dateSize, ids::kSizeFromUnit)->setCurrentIndex(2);
+    Find<QComboBox>(dateSize, ids::kSizeToUnit)->setCurrentIndex(-1);
+    Find<QCheckBox>(window.Tabs().SearchInFilesPage(), ids::kSearchContent)->click();
+
+    const SearchOptions options = window.ReadSearchOptions();
+    EXPECT_EQ(options.patternText, "a;b");
+    EXPECT_EQ(options.locationsText, "/x;/y");
+    EXPECT_TRUE(options.searchForFolders);
+    EXPECT_TRUE(options.searchOnlyFolders);
+    EXPECT_FALSE(options.noSubdirectory);
+    EXPECT_FALSE(options.matchCase);
+    EXPECT_TRUE(options.searchOnlyTitle);
+    EXPECT_FALSE(options.searchForDate);
+    EXPECT_EQ(options.dateFrom.hour, 0);
+    EXPECT_EQ(options.dateTo.second, 59);
+    EXPECT_TRUE(options.searchForSize);
+    EXPECT_EQ(from->text(), QStringLiteral("123")) << "size edits take digits only";
+    EXPECT_EQ(options.sizeFrom, 123u);
+    EXPECT_EQ(options.sizeFromUnit, 2);
+    EXPECT_EQ(options.sizeTo, 0u);
+    EXPECT_EQ(options.sizeToUnit, kNoUnit);
+    EXPECT_TRUE(options.searchContent);
+    EXPECT_FALSE(options.contentMatchCase);
+}
+
+}  // namespace
+}  // namespace sorvane::testing
