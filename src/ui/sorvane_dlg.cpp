@@ -41,7 +41,7 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
     resize(TemplateClientSize() +
            QSize(0, menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0));
     ApplyMinimumSize();
-    ApplyDefaultSettings();
+    ReadAllSettings();
     LayoutMainWindow();
     RefreshCounters();
     StartTimer0();

@@ -128,6 +128,25 @@ protected:
     virtual void ApplyMenuTexts();
     virtual void WriteAllSettings();
 
+    // Settings store, search files and history (sorvane_dlg_settings.cpp).
+    // Places the window and restores every option, the page, the column
+    // widths and the language from the per-user store.
+    void ReadAllSettings();
+    // File menu "Load Settings" and "Save Settings".
+    void LoadSearchFile();
+    void SaveSearchFile();
+    // Options menu "Clear History": empties the histories, resets every
+    // option and asks a running search to stop and clear the list.
+    void ClearHistory();
+
+    // Sorting (sorvane_dlg_actions.cpp): forgets the sort direction and
+    // removes the sort indicator from the header.
+    void ResetSort();
+
+    // Search run (sorvane_dlg_search.cpp): ask a running search to stop and
+    // to empty the list once it has stopped.
+    void RequestStopAndClear();
+
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

@@ -25,14 +25,4 @@ int CSorvaneDlg::SearchedCount() const {
     return 0;
 }
 
-void CSorvaneDlg::OpenSelected() {}
-
-bool CSorvaneDlg::HandleWindowKey(QKeyEvent&) {
-    return false;
-}
-
-void CSorvaneDlg::ApplyMenuTexts() {}
-
-void CSorvaneDlg::WriteAllSettings() {}
-
 }  // namespace sorvane
