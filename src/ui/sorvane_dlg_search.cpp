@@ -50,9 +50,7 @@ void CSorvaneDlg::OnSearch() {
     SearchOptions options = ReadSearchOptions();
     NamePattern pattern = ParseNamePattern(options.patternText, options.matchCase);
     const std::string runLanguage = m_languageName;
-    m_run.Start([options = std::move(options), pattern = std::move(pattern),
-                 runLanguage](SearchSink& sink) { RunSearch(options, pattern, runLanguage, sink); },
-                runLanguage);
+    m_run.Start(MakeSearchWork(std::move(options), std::move(pattern), runLanguage), runLanguage);
     RefreshCounters();
     m_statusLine->setText(KeptText(ids::kTextSearchInProgress));
 }
