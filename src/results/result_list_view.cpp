@@ -36,17 +36,24 @@ std::vector<std::pair<int, int>> SelectedRuns(const QItemSelectionModel* selecti
 }  // namespace
 
 ResultListView::ResultListView(ResultModel& model, QWidget* parent)
-    : QTreeView(parent), m_model(model) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
+    : QTableView(parent), m_model(model) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setAllColumnsShowFocus(true);
     setSortingEnabled(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
     setModel(&model);
 
-    QHeaderView* columns = header();
+    // A report list has no row numbers. Every row is as high as a line of
+    // text, so the row header never measures rows one by one.
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 4);
+
+    QHeaderView* columns = horizontalHeader();
+    columns->setHighlightSections(false);
     columns->setSectionsClickable(true);
     columns->setSectionsMovable(false);
     // Widths come from the stored settings; until then every column is 0 wide
@@ -74,11 +81,11 @@ std::vector<int> ResultListView::SelectedRows() const {
 }
 
 void ResultListView::SetColumnWidth(int column, int width) {
-    header()->resizeSection(column, std::max(width, 0));
+    horizontalHeader()->resizeSection(column, std::max(width, 0));
 }
 
 int ResultListView::ColumnWidth(int column) const {
-    return header()->sectionSize(column);
+    return horizontalHeader()->sectionSize(column);
 }
 
 }  // namespace sorvane
