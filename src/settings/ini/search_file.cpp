@@ -1,5 +1,6 @@
 #include "settings/ini/search_file.h"
 
+#include "engine/ascii_case.h"
 #include "engine/text_number.h"
 #include "platform/fs/local_time.h"
 
@@ -57,6 +58,12 @@ SearchFileValues SearchValuesFrom(const IniDocument& document) {
     o.contentMatchCase = flag("Search In Files Match case");
     values.language = text(kSettings, "Language");
     return values;
+}
+
+std::string WithSearchFileExtension(std::string path) {
+    if (path.size() < 3 || AsciiLowered(std::string_view(path).substr(path.size() - 3)) != "qvr")
+        path += ".qvr";
+    return path;
 }
 
 SearchFileValues ReadSearchFile(const std::string& path) {

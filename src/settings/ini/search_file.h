@@ -22,6 +22,11 @@ SearchFileValues SearchValuesFrom(const IniDocument& document);
 // Reads a search file; one that cannot be read gives the defaults.
 SearchFileValues ReadSearchFile(const std::string& path);
 
+// The path a search file is saved under: `path` unchanged when its last
+// three characters are "qvr" in any case (with or without a dot before
+// them), else `path` followed by ".qvr".
+std::string WithSearchFileExtension(std::string path);
+
 // A stored date text "YYYY/MM/DD - HH:MM:SS", fields taken at their fixed
 // places (separators are not checked).
 LocalDateTime StoredDateTime(std::string_view text);
