@@ -16,7 +16,7 @@ struct SearchFileValues {
 
 // The search values of a search file's document. A missing value takes its
 // default: boxes empty, options off, sizes 0 B, the dates today from 00:00:00
-// to 23:59:59, no language.
+// to 23:59:59 (also for a date that is no valid date), no language.
 SearchFileValues SearchValuesFrom(const IniDocument& document);
 
 // Reads a search file; one that cannot be read gives the defaults.
