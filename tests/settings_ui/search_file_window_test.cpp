@@ -34,13 +34,20 @@ TEST_F(SearchFileTest, SavedFileLoadsBackEveryOption) {
 // A file made by hand (or by another editor) with LF line ends, a BOM and
 // names in any case loads like one of ours.
 TEST_F(SearchFileTest, HandWrittenFileWithLfBomAndOddCaseLoads) {
+    // Far longer than 259 characters, as a long list of locations gets:
+    // read whole.
+    std::string locations;
+    for (int i = 0; i < 40; ++i)
+        locations += "/data/folder" + std::to_string(i) + ";";
     const std::string path = m_tree.File(
         "hand.qvr",
         "\xEF\xBB\xBF; made by hand\n[settings]\nCURRENT TAB=7\nlanguage=German\n"
         "search for size=1\nsize FROM= 12\n[unknown]\nx=y\n"
         "[mrulist]\nfilelistcount=2\nfilelist01= spaced \nFILELIST00=*.log\nfilelist=*.md\n"
         "SearchInFilesCount=3\nSearchInFilesList00=zeta\nSearchInFilesList01=Eta\n"
-        "SearchInFilesList02=alpha\n");
+        "SearchInFilesList02=alpha\n"
+        "PathListCount=1\nPathList00=" +
+            locations + "\n");
     auto window = OpenWindow();
     m_services.openFileChoice = path;
     window->LoadSearchFile();
@@ -51,6 +58,7 @@ TEST_F(SearchFileTest, HandWrittenFileWithLfBomAndOddCaseLoads) {
     EXPECT_EQ(
         Entries(*window->Tabs().SearchInFilesPage().ContentBox()),
         (QStringList{QStringLiteral("alpha"), QStringLiteral("Eta"), QStringLiteral("zeta")}));
+    EXPECT_EQ(Entries(*search.LocationsBox()), QStringList{QString::fromStdString(locations)});
     EXPECT_EQ(window->Tabs().currentIndex(), 2) << "beyond the last page: the last page";
     EXPECT_EQ(window->SearchButton().text(), QStringLiteral("Suche"));
     EXPECT_TRUE(window->Tabs().DateSizePage().SearchForSize()->isChecked());
