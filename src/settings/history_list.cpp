@@ -42,6 +42,39 @@ bool EqualIgnoringAsciiCase(const QString& a, const QString& b) {
     return true;
 }
 
+void LoadHistoryList(QComboBox& box, const StoredHistory& history, HistoryOrder order) {
+    const QString edit =
+        history.editText.empty() ? box.currentText() : QString::fromStdString(history.editText);
+    for (const std::string& stored : history.entries) {
+        const QString entry = QString::fromStdString(stored);
+        int place = box.count();
+        if (order == HistoryOrder::Sorted) {
+            place = 0;
+            while (place < box.count() &&
+                   QString::compare(box.itemText(place), entry, Qt::CaseInsensitive) <= 0)
+                ++place;
+        }
+        box.insertItem(place, entry);
+    }
+    // Filling an empty box makes its first entry current, and with it the
+    // edit text; the stored edit text (or none) is what the box shows.
+    box.setCurrentIndex(-1);
+    box.setEditText(edit);
+}
+
+StoredHistory SaveHistoryList(const QComboBox& box) {
+    StoredHistory history;
+    for (int i = 0; i < box.count(); ++i)
+        history.entries.push_back(box.itemText(i).toStdString());
+    history.editText = box.currentText().toStdString();
+    return history;
+}
+
+void ClearHistoryList(QComboBox& box) {
+    box.clear();
+    box.clearEditText();
+}
+
 void AddToHistory(QComboBox& box, const QString& text) {
     AddWithMatch(box, text, [](const QString& a, const QString& b) { return a == b; });
 }

@@ -2,9 +2,28 @@
 
 #include <QString>
 
+#include "settings/ini/stored_settings.h"
+
 class QComboBox;
 
 namespace sorvane {
+
+// How LoadHistoryList places entries: appended in stored order, or each at
+// its alphabetical place without regard to case (the content box's sorted
+// list).
+enum class HistoryOrder { AsStored, Sorted };
+
+// Adds the stored entries to the box (which callers have emptied) and makes
+// the stored edit text, when there is one, the box's edit text; the box's
+// edit text stays as it was otherwise.
+void LoadHistoryList(QComboBox& box, const StoredHistory& history, HistoryOrder order);
+
+// The box's entries, top first, and its edit text, as the store keeps them.
+StoredHistory SaveHistoryList(const QComboBox& box);
+
+// Empties the box's list and its edit text. (The stored history is the
+// caller's to remove.)
+void ClearHistoryList(QComboBox& box);
 
 // Puts `text` (normally the box's edit text, untrimmed) on top of the box's
 // drop-down list: the first entry exactly equal to it is removed, and a

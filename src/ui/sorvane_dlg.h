@@ -9,6 +9,7 @@
 
 #include "engine/search_options.h"
 #include "search_run/search_run.h"
+#include "settings/ini/settings_store.h"
 #include "ui/control_placement.h"
 #include "ui/dialog_units.h"
 #include "ui/qt_translations.h"
@@ -179,6 +180,9 @@ private:
     QLabel* Counter(int id, const QString& text, QRect rect);
     void RecordAnchorOffsets(QSize clientSize);
     void ApplyMinimumSize();
+    // Gives a size asked for before the frame was known its outer meaning,
+    // once the frame is known.
+    void ApplyPendingOuterSize();
     void ApplyDefaultSettings();
     void UpdateWindowState();
     // Enter and Escape for the whole window, other keys outside the pages.
@@ -208,6 +212,9 @@ private:
     QLabel* m_grip = nullptr;
     AnchorOffsets m_anchors;
     QRect m_normalRect;
+    // Outer size set by SetNormalRect while the frame was not known yet;
+    // invalid once applied.
+    QSize m_pendingOuterSize;
     int m_showState = 0;
     bool m_loading = false;
     QTimer m_timer0;
@@ -229,6 +236,10 @@ private:
     MainMenu* m_menu = nullptr;
     QtTranslations m_qtTranslations;
     bool m_examplesOpen = false;
+
+    // The per-user settings, read by ReadAllSettings and kept until the
+    // window writes them back.
+    SettingsStore m_store{SettingsStore::DefaultPath()};
 };
 
 }  // namespace sorvane

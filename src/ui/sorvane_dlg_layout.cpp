@@ -73,6 +73,19 @@ void CSorvaneDlg::SetNormalRect(const QRect& outer) {
     move(outer.topLeft());
     resize(outer.size() - frame);
     m_normalRect = outer;
+    // Before the first show the frame counts as nothing; without a second
+    // look the window would come back larger by its frame at every start.
+    m_pendingOuterSize = frame.isNull() ? outer.size() : QSize();
+}
+
+void CSorvaneDlg::ApplyPendingOuterSize() {
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (!m_pendingOuterSize.isValid() || frame.isNull())
+        return;
+    const QSize outer = m_pendingOuterSize;
+    m_pendingOuterSize = QSize();
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        resize(outer - frame);
 }
 
 void CSorvaneDlg::UpdateWindowState() {
@@ -90,7 +103,11 @@ void CSorvaneDlg::UpdateWindowState() {
 
 void CSorvaneDlg::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    UpdateWindowState();
+    // The kind of size change comes with the state change itself; a plain
+    // resize (the first show among them) only renews the normal rectangle,
+    // so a maximized state read from the settings survives until timer 0.
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        m_normalRect = frameGeometry();
     // The window's layout has already given the central widget its new size.
     LayoutMainWindow();
 }
@@ -100,6 +117,7 @@ void CSorvaneDlg::moveEvent(QMoveEvent* event) {
     // The window manager's frame becomes known some time after the first
     // show, usually with a move.
     ApplyMinimumSize();
+    ApplyPendingOuterSize();
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_normalRect.moveTopLeft(frameGeometry().topLeft());
 }
@@ -113,6 +131,7 @@ void CSorvaneDlg::changeEvent(QEvent* event) {
 void CSorvaneDlg::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     ApplyMinimumSize();
+    ApplyPendingOuterSize();
 }
 
 }  // namespace sorvane

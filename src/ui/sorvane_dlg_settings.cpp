@@ -1,19 +1,151 @@
 // The main window's settings: the per-user store, search files and the
 // history lists.
+#include <QComboBox>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cstring>
+
+#include "platform/fs/file_text.h"
+#include "platform/shell/platform_services.h"
+#include "results/result_list_view.h"
+#include "settings/history_list.h"
+#include "settings/ini/search_file.h"
+#include "ui/date_size_page.h"
+#include "ui/search_in_files_page.h"
+#include "ui/search_page.h"
+#include "ui/settings_controls.h"
 #include "ui/sorvane_dlg.h"
+#include "ui/sorvane_tabs.h"
 
 namespace sorvane {
+namespace {
 
-void CSorvaneDlg::ReadAllSettings() {
-    ApplyDefaultSettings();
+constexpr int kShownMaximized = 2;
+
+// A hand-written search file is small; anything this large is not one.
+constexpr std::size_t kLargestSearchFile = 16 * 1024 * 1024;
+
+QString SearchFileFilter() {
+    return QStringLiteral("Sorvane Search (*.qvr)");
 }
 
-void CSorvaneDlg::WriteAllSettings() {}
+// A stored position the screens no longer show: its left edge beyond the
+// right edge of the whole desktop or its top edge below it, or (since a
+// screen left of or above the first one may have gone) the whole window
+// left of or above the desktop.
+bool IsOffScreen(const QRect& stored) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return false;
+    const QRect desktop = screen->virtualGeometry();
+    const int width = std::max(stored.width(), CSorvaneDlg::kMinimumSize.width());
+    const int height = std::max(stored.height(), CSorvaneDlg::kMinimumSize.height());
+    return stored.x() > desktop.x() + desktop.width() ||
+           stored.y() > desktop.y() + desktop.height() || stored.x() + width <= desktop.x() ||
+           stored.y() + height <= desktop.y();
+}
 
-void CSorvaneDlg::LoadSearchFile() {}
+// Centres the window, at its present size, on the primary screen's work area.
+void CentreWindow(QWidget& window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    QRect frame = window.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    window.move(frame.topLeft());
+}
 
-void CSorvaneDlg::SaveSearchFile() {}
+// Puts every stored value on the window, in the order the store reads them.
+void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
+    window.SetLoading(true);
+    if (window.ShowState() == kShownMaximized)
+        window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
+    LoadHistories(window.Tabs(), s);
+    const QRect stored(s.rectX, s.rectY, s.rectCX, s.rectCY);
+    if (IsOffScreen(stored))
+        CentreWindow(window);
+    else
+        window.SetNormalRect(stored);
+    window.SetShowState(s.maximized ? kShownMaximized : 0);
+    for (int column = 0; column < 7; ++column)
+        window.ResultList().SetColumnWidth(column, s.columnWidths[column]);
+    ApplyOptionSettings(window.Tabs(), s);
+    window.SelectPage(s.currentTab);
+    window.SetLanguageName(s.language);
+    // Timer 0 maximizes the window, if the settings say so, once it stands
+    // where it belongs.
+    window.StartTimer0();
+    window.SetLoading(false);
+    window.ApplyLanguage();
+}
 
-void CSorvaneDlg::ClearHistory() {}
+QString FailureText(const std::string& path, int error) {
+    return QFile::decodeName(path.c_str()) + QStringLiteral("\n\n") +
+           QString::fromLocal8Bit(std::strerror(error));
+}
+
+}  // namespace
+
+void CSorvaneDlg::ReadAllSettings() {
+    m_store.Load();
+    ApplySettings(*this, ReadStoredSettings(m_store.Document()));
+}
+
+void CSorvaneDlg::WriteAllSettings() {
+    WriteStoredSettings(CollectSettings(*this), m_store.Document());
+    // A store that cannot be written keeps what it had; the window closes
+    // all the same.
+    m_store.Save();
+}
+
+void CSorvaneDlg::LoadSearchFile() {
+    const std::optional<std::string> path =
+        m_services.ChooseFileToOpen(this, QString(), SearchFileFilter());
+    if (!path)
+        return;
+    // A file that cannot be read would load as all defaults and wipe the
+    // histories for nothing: say so and keep everything as it is.
+    std::string content;
+    if (const int error = ReadWholeFile(*path, content, kLargestSearchFile); error != 0) {
+        m_services.ShowMessage(this, FailureText(*path, error),
+                               PlatformServices::MessageKind::Error);
+        return;
+    }
+    ClearHistory();
+    ApplySettings(*this, ReadStoredSettings(IniDocument::Parse(content)));
+}
+
+void CSorvaneDlg::SaveSearchFile() {
+    const std::optional<std::string> chosen =
+        m_services.ChooseFileToSave(this, QString(), SearchFileFilter());
+    if (!chosen)
+        return;
+    const std::string path = WithSearchFileExtension(*chosen);
+    // Written afresh, never merged into what the file held; the old file
+    // stays whole until the new one is complete.
+    IniDocument document;
+    WriteStoredSettings(CollectSettings(*this), document);
+    if (const int error = ReplaceFileAtomically(path, document.Serialize()); error != 0)
+        m_services.ShowMessage(this, FailureText(path, error),
+                               PlatformServices::MessageKind::Error);
+}
+
+void CSorvaneDlg::ClearHistory() {
+    CSearch& search = m_tabs->SearchPage();
+    ClearHistoryList(*search.PatternBox());
+    ClearHistoryList(*search.LocationsBox());
+    ClearHistoryList(*m_tabs->SearchInFilesPage().ContentBox());
+    m_store.RemoveSection(kHistorySection);
+    search.ResetControls();
+    m_tabs->DateSizePage().ResetControls();
+    m_tabs->SearchInFilesPage().ResetControls();
+    SelectPage(0);
+    if (IsSearchRunning())
+        RequestStopAndClear();
+    ClearResults();
+    ResetSort();
+}
 
 }  // namespace sorvane

@@ -10,13 +10,20 @@ namespace sorvane {
 
 // The sections and values of an INI text: "[Section]" lines, then
 // "name=value" lines. Names of sections and values are found without regard
-// to ASCII case and in any order; the first of equal names wins.
+// to ASCII case and in any order; the first of equal names wins. Sections
+// and values keep the order in which they were read or added.
 class IniDocument {
 public:
     // Reads an INI text with CRLF or LF line ends and an optional UTF-8 BOM.
     // A value is everything after the first "=" of its line, kept whole;
     // blanks around names are dropped; lines outside a section are ignored.
     static IniDocument Parse(std::string_view text);
+
+    // As Parse, but only for a text this codec could have written (blank
+    // lines and ";" or "#" comments allowed): nothing when a line is neither
+    // a section, a value inside one nor a comment, when the text holds a NUL
+    // byte, or when it is not UTF-8. Such a file was damaged or is not ours.
+    static std::optional<IniDocument> ParseStrict(std::string_view text);
 
     // Reads the file at `path`; a file that cannot be read gives an empty document.
     static IniDocument ReadFile(const std::string& path);
@@ -28,7 +35,26 @@ public:
     // or does not start with a number.
     int Number(std::string_view section, std::string_view name, int fallback) const;
 
+    // Sets a value: the first value of that name (any case) in a section of
+    // that name keeps its place and takes `value`; otherwise the value is
+    // appended to the first such section, or to a new section at the end.
+    // Line breaks and NUL bytes in `value` become blanks, so no value can
+    // end its line early or start a section of its own.
+    void Set(std::string_view section, std::string_view name, std::string_view value);
+    // Sets a value to the signed decimal text of `number`.
+    void SetNumber(std::string_view section, std::string_view name, int number);
+
+    // Removes every section of that name with all its values.
+    void RemoveSection(std::string_view section);
+    bool HasSection(std::string_view section) const;
+
+    // The document as text: UTF-8 without BOM, "[Section]" then
+    // "name=value" lines, CRLF line ends, no blank lines.
+    std::string Serialize() const;
+
 private:
+    static std::optional<IniDocument> Read(std::string_view text, bool strict);
+
     struct Section {
         std::string name;
         std::vector<std::pair<std::string, std::string>> values;

@@ -1,26 +1,11 @@
 #include "settings/ini/search_file.h"
 
+#include "engine/ascii_case.h"
 #include "engine/text_number.h"
 #include "platform/fs/local_time.h"
+#include "settings/ini/stored_settings.h"
 
 namespace sorvane {
-
-namespace {
-
-constexpr std::string_view kHistory = "MRUList";
-constexpr std::string_view kSettings = "Settings";
-
-int UnitIndex(int stored) {
-    return stored >= 0 && stored < kUnitCount ? stored : kNoUnit;
-}
-
-// Size fields take non-negative numbers; a negative one reads as 0 (the
-// field's digits-only text could not show it).
-std::uint32_t SizeNumber(int stored) {
-    return stored < 0 ? 0 : static_cast<std::uint32_t>(stored);
-}
-
-}  // namespace
 
 LocalDateTime StoredDateTime(std::string_view text) {
     return {NumberAt(text, 0, 4),  NumberAt(text, 5, 2),  NumberAt(text, 8, 2),
@@ -28,35 +13,40 @@ LocalDateTime StoredDateTime(std::string_view text) {
 }
 
 SearchFileValues SearchValuesFrom(const IniDocument& document) {
+    const StoredSettings stored = ReadStoredSettings(document);
     SearchFileValues values;
     SearchOptions& o = values.options;
-    auto text = [&](std::string_view section, std::string_view name) {
-        return document.Value(section, name).value_or(std::string());
+    // The box texts as they stand in the file, blanks included: a search
+    // takes them whole.
+    auto text = [&](std::string_view name) {
+        return document.Value(kHistorySection, name).value_or(std::string());
     };
-    auto flag = [&](std::string_view name) { return document.Number(kSettings, name, 0) != 0; };
-
-    o.patternText = text(kHistory, "FileList");
-    o.locationsText = text(kHistory, "PathList");
-    o.contentText = text(kHistory, "SearchInFilesList");
-    o.searchForFolders = flag("Search for Folders");
-    o.searchOnlyFolders = flag("Search only Folders");
-    o.noSubdirectory = flag("No Subdirectory");
-    o.matchCase = flag("Match case");
-    o.searchOnlyTitle = flag("Search only Title");
-    o.searchForDate = flag("Search for Date");
-    const std::string from = text(kSettings, "Date/Time from");
-    const std::string to = text(kSettings, "Date/Time to");
-    o.dateFrom = from.empty() ? TodayAt(0, 0, 0) : StoredDateTime(from);
-    o.dateTo = to.empty() ? TodayAt(23, 59, 59) : StoredDateTime(to);
-    o.searchForSize = flag("Search for Size");
-    o.sizeFrom = SizeNumber(document.Number(kSettings, "Size from", 0));
-    o.sizeFromUnit = UnitIndex(document.Number(kSettings, "Size type from", 0));
-    o.sizeTo = SizeNumber(document.Number(kSettings, "Size to", 0));
-    o.sizeToUnit = UnitIndex(document.Number(kSettings, "Size type to", 0));
-    o.searchContent = flag("Search In Files");
-    o.contentMatchCase = flag("Search In Files Match case");
-    values.language = text(kSettings, "Language");
+    o.patternText = text("FileList");
+    o.locationsText = text("PathList");
+    o.contentText = text("SearchInFilesList");
+    o.searchForFolders = stored.searchForFolders;
+    o.searchOnlyFolders = stored.searchOnlyFolders;
+    o.noSubdirectory = stored.noSubdirectory;
+    o.matchCase = stored.matchCase;
+    o.searchOnlyTitle = stored.searchOnlyTitle;
+    o.searchForDate = stored.searchForDate;
+    o.dateFrom = stored.dateFrom.value_or(TodayAt(0, 0, 0));
+    o.dateTo = stored.dateTo.value_or(TodayAt(23, 59, 59));
+    o.searchForSize = stored.searchForSize;
+    o.sizeFrom = static_cast<std::uint32_t>(stored.sizeFrom);
+    o.sizeFromUnit = stored.sizeFromUnit;
+    o.sizeTo = static_cast<std::uint32_t>(stored.sizeTo);
+    o.sizeToUnit = stored.sizeToUnit;
+    o.searchContent = stored.searchContent;
+    o.contentMatchCase = stored.contentMatchCase;
+    values.language = stored.language;
     return values;
+}
+
+std::string WithSearchFileExtension(std::string path) {
+    if (path.size() < 3 || AsciiLowered(std::string_view(path).substr(path.size() - 3)) != "qvr")
+        path += ".qvr";
+    return path;
 }
 
 SearchFileValues ReadSearchFile(const std::string& path) {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/search_options.h"
+#include "settings/ini/ini_document.h"
+
+namespace sorvane {
+
+// One history box as stored: its drop-down entries, top first, and the
+// text standing in its edit field.
+struct StoredHistory {
+    std::vector<std::string> entries;
+    std::string editText;
+};
+
+// Every value the settings store and a search file keep, with its default.
+// The section and value names live only in stored_settings.cpp.
+struct StoredSettings {
+    static constexpr int kMaxHistoryEntries = 99;
+    static constexpr std::array<int, 7> kDefaultColumnWidths = {150, 100, 100, 80, 80, 140, 140};
+
+    StoredHistory patterns;   // box 131, "FileList"
+    StoredHistory locations;  // box 119, "PathList"
+    StoredHistory contents;   // box 128, "SearchInFilesList"
+
+    int rectX = 0, rectY = 0, rectCX = 0, rectCY = 0;  // outer normal rectangle
+    bool maximized = false;
+    std::array<int, 7> columnWidths = kDefaultColumnWidths;
+
+    bool searchForFolders = false;
+    bool searchOnlyFolders = false;
+    bool noSubdirectory = false;
+    bool matchCase = false;
+    bool searchOnlyTitle = false;
+    bool searchForDate = false;
+    // Nothing when the stored text is empty or no valid date and time: the
+    // pickers then keep what they show.
+    std::optional<LocalDateTime> dateFrom;
+    std::optional<LocalDateTime> dateTo;
+    bool searchForSize = false;
+    int sizeFrom = 0;      // never negative
+    int sizeFromUnit = 0;  // 0..3, or kNoUnit
+    int sizeTo = 0;
+    int sizeToUnit = 0;
+    bool searchContent = false;
+    bool contentMatchCase = false;
+    int currentTab = 0;  // 0..2
+    std::string language;
+};
+
+// Reads every value; a missing one takes its default. History counts above
+// 99 read 99 entries; entries are trimmed and blank ones skipped. Values the
+// controls cannot take are corrected: a page index beyond the last page
+// shows the last one, a negative one the first; a unit outside 0..3 selects
+// none; a negative size reads 0; an invalid date leaves the pickers alone.
+StoredSettings ReadStoredSettings(const IniDocument& document);
+
+// Writes every value into `document` in the order of a search file. A
+// history without entries writes nothing at all (not even its edit text);
+// one with more than 99 writes its first 99.
+void WriteStoredSettings(const StoredSettings& settings, IniDocument& document);
+
+// The stored text of a date and time, "YYYY/MM/DD - HH:MM:SS".
+std::string StoredDateTimeText(const LocalDateTime& value);
+
+// The name of the section that holds the three histories.
+inline constexpr std::string_view kHistorySection = "MRUList";
+
+}  // namespace sorvane

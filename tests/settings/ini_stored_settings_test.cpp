@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include "settings/ini/ini_document.h"
+#include "settings/ini/stored_settings.h"
+
+namespace sorvane {
+namespace {
+
+StoredSettings EveryValueSet() {
+    StoredSettings s;
+    s.patterns = {{"*.txt", "*.TXT"}, "*.doc"};
+    s.locations = {{"/home/ä"}, ""};
+    s.contents = {{"needle"}, "needle"};
+    s.rectX = -5;
+    s.rectY = 7;
+    s.rectCX = 800;
+    s.rectCY = 600;
+    s.maximized = true;
+    s.columnWidths = {1, 2, 3, 4, 5, 6, 7};
+    s.searchForFolders = s.searchOnlyFolders = s.noSubdirectory = s.matchCase = s.searchOnlyTitle =
+        s.searchForDate = s.searchForSize = s.searchContent = s.contentMatchCase = true;
+    s.dateFrom = LocalDateTime{2009, 3, 14, 8, 5, 0};
+    s.dateTo = LocalDateTime{2024, 2, 29, 23, 59, 59};
+    s.sizeFrom = 5;
+    s.sizeFromUnit = 1;
+    s.sizeTo = 2147483647;
+    s.sizeToUnit = kNoUnit;
+    s.currentTab = 2;
+    s.language = "Japanese";
+    return s;
+}
+
+void ExpectSame(const StoredSettings& a, const StoredSettings& b) {
+    EXPECT_EQ(a.patterns.entries, b.patterns.entries);
+    EXPECT_EQ(a.patterns.editText, b.patterns.editText);
+    EXPECT_EQ(a.locations.entries, b.locations.entries);
+    EXPECT_EQ(a.contents.entries, b.contents.entries);
+    EXPECT_EQ(a.contents.editText, b.contents.editText);
+    EXPECT_EQ(std::tie(a.rectX, a.rectY, a.rectCX, a.rectCY, a.maximized),
+              std::tie(b.rectX, b.rectY, b.rectCX, b.rectCY, b.maximized));
+    EXPECT_EQ(a.columnWidths, b.columnWidths);
+    EXPECT_EQ(std::tie(a.searchForFolders, a.searchOnlyFolders, a.noSubdirectory, a.matchCase,
+                       a.searchOnlyTitle, a.searchForDate, a.searchForSize, a.searchContent,
+                       a.contentMatchCase),
+              std::tie(b.searchForFolders, b.searchOnlyFolders, b.noSubdirectory, b.matchCase,
+                       b.searchOnlyTitle, b.searchForDate, b.searchForSize, b.searchContent,
+                       b.contentMatchCase));
+    EXPECT_EQ(a.dateFrom, b.dateFrom);
+    EXPECT_EQ(a.dateTo, b.dateTo);
+    EXPECT_EQ(std::tie(a.sizeFrom, a.sizeFromUnit, a.sizeTo, a.sizeToUnit, a.currentTab),
+              std::tie(b.sizeFrom, b.sizeFromUnit, b.sizeTo, b.sizeToUnit, b.currentTab));
+    EXPECT_EQ(a.language, b.language);
+}
+
+TEST(StoredSettings, WritesTheSearchFileLayoutAndReadsEveryValueBack) {
+    IniDocument document;
+    WriteStoredSettings(EveryValueSet(), document);
+    EXPECT_EQ(document.Serialize(),
+              "[MRUList]\r\nFileList00=*.txt\r\nFileList01=*.TXT\r\nFileList=*.doc\r\n"
+              "FileListCount=2\r\nPathList00=/home/ä\r\nPathList=\r\nPathListCount=1\r\n"
+              "SearchInFilesList00=needle\r\nSearchInFilesList=needle\r\n"
+              "SearchInFilesCount=1\r\n"
+              "[Rect]\r\nRectX=-5\r\nRectY=7\r\nRectCX=800\r\nRectCY=600\r\nMaximized=1\r\n"
+              "[Columns]\r\nFile=1\r\nDirectory=2\r\nSize=3\r\nAttribute=4\r\nType=5\r\n"
+              "Date modified=6\r\nDate created=7\r\n"
+              "[Settings]\r\nSearch for Folders=1\r\nSearch only Folders=1\r\n"
+              "No Subdirectory=1\r\nMatch case=1\r\nSearch only Title=1\r\nSearch for Date=1\r\n"
+              "Date/Time from=2009/03/14 - 08:05:00\r\nDate/Time to=2024/02/29 - 23:59:59\r\n"
+              "Search for Size=1\r\nSize from=5\r\nSize type from=1\r\nSize to=2147483647\r\n"
+              "Size type to=-1\r\nSearch In Files=1\r\nSearch In Files Match case=1\r\n"
+              "Current Tab=2\r\nLanguage=Japanese\r\n");
+    ExpectSame(ReadStoredSettings(IniDocument::Parse(document.Serialize())), EveryValueSet());
+}
+
+TEST(StoredSettings, NothingStoredGivesTheDefaults) {
+    const StoredSettings s = ReadStoredSettings(IniDocument());
+    ExpectSame(s, StoredSettings());
+    EXPECT_EQ(s.columnWidths, (std::array<int, 7>{150, 100, 100, 80, 80, 140, 140}));
+    EXPECT_FALSE(s.dateFrom.has_value());
+    EXPECT_EQ(s.currentTab, 0);
+}
+
+// An empty box stores nothing, not even a typed text, and a file written
+// with all boxes empty has no history section.
+TEST(StoredSettings, HistoriesWithoutEntriesWriteNothing) {
+    StoredSettings s;
+    s.patterns.editText = "typed";
+    IniDocument document;
+    WriteStoredSettings(s, document);
+    EXPECT_FALSE(document.HasSection(kHistorySection));
+    EXPECT_EQ(ReadStoredSettings(document).patterns.editText, "");
+}
+
+TEST(StoredSettings, KeepsTheFirst99EntriesAndReadsNoMore) {
+    StoredSettings s;
+    for (int i = 0; i < 120; ++i)
+        s.patterns.entries.push_back("p" + std::to_string(i));
+    IniDocument document;
+    WriteStoredSettings(s, document);
+    EXPECT_EQ(document.Value("MRUList", "FileListCount"), "99");
+    EXPECT_EQ(document.Value("MRUList", "FileList98"), "p98");
+    EXPECT_EQ(document.Value("MRUList", "FileList99"), std::nullopt);
+
+    document.Set("MRUList", "FileList99", "beyond");
+    document.Set("MRUList", "FileListCount", "150");
+    const StoredSettings back = ReadStoredSettings(document);
+    ASSERT_EQ(back.patterns.entries.size(), 99u);
+    EXPECT_EQ(back.patterns.entries.back(), "p98");
+}
+
+TEST(StoredSettings, EntriesAreTrimmedBlankOnesSkippedAndOnlyCountedOnesRead) {
+    const IniDocument document = IniDocument::Parse(
+        "[MRUList]\nPathList00=  /tmp \t\nPathList01=   \nPathList02=/x\nPathList03=/uncounted\n"
+        "PathList=  /typed  \nPathListCount=3\n"
+        "FileList00=dup\nFileList01=dup\nFileListCount=2\n");
+    const StoredSettings s = ReadStoredSettings(document);
+    EXPECT_EQ(s.locations.entries, (std::vector<std::string>{"/tmp", "/x"}));
+    EXPECT_EQ(s.locations.editText, "/typed");
+    EXPECT_EQ(s.patterns.entries, (std::vector<std::string>{"dup", "dup"}));
+}
+
+// Hand-edited values the controls cannot take are corrected one by one;
+// the rest of the file is still read.
+TEST(StoredSettings, CorrectsValuesTheControlsCannotTake) {
+    const IniDocument document = IniDocument::Parse(
+        "[Rect]\nMaximized=2\n[Settings]\nCurrent Tab=7\nSize type from=4\nSize type to=-3\n"
+        "Size from=-20\nSize to=12abc\nMatch case=5\nLanguage=German\n"
+        "Date/Time from=2009/02/30 - 08:05:00\nDate/Time to=2010/12/31\n");
+    const StoredSettings s = ReadStoredSettings(document);
+    EXPECT_FALSE(s.maximized) << "only 1 means maximized";
+    EXPECT_EQ(s.currentTab, 2);
+    EXPECT_EQ(s.sizeFromUnit, kNoUnit);
+    EXPECT_EQ(s.sizeToUnit, kNoUnit);
+    EXPECT_EQ(s.sizeFrom, 0);
+    EXPECT_EQ(s.sizeTo, 12);
+    EXPECT_TRUE(s.matchCase);
+    EXPECT_EQ(s.language, "German");
+    EXPECT_FALSE(s.dateFrom.has_value()) << "30 February";
+    EXPECT_EQ(s.dateTo, (LocalDateTime{2010, 12, 31, 0, 0, 0})) << "date part only: midnight";
+
+    const struct {
+        const char* text;
+        bool valid;
+    } dates[] = {{"1899/12/31 - 00:00:00", false}, {"2023/02/29 - 00:00:00", false},
+                 {"2024/02/29 - 00:00:00", true},  {"2009/13/01 - 00:00:00", false},
+                 {"2009/01/01 - 24:00:00", false}, {"2009/01/01 - 23:60:00", false},
+                 {"2009-01-01 x 23:59:59", true}};
+    for (const auto& d : dates) {
+        IniDocument one;
+        one.Set("Settings", "Date/Time to", d.text);
+        EXPECT_EQ(ReadStoredSettings(one).dateTo.has_value(), d.valid) << d.text;
+    }
+    IniDocument negative;
+    negative.SetNumber("Settings", "Current Tab", -1);
+    EXPECT_EQ(ReadStoredSettings(negative).currentTab, 0);
+}
+
+}  // namespace
+}  // namespace sorvane

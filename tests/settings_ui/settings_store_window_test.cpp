@@ -1,0 +1,126 @@
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "settings_ui_test_support.h"
+
+namespace sorvane::testing {
+namespace {
+
+using SettingsStoreTest = SettingsTest;
+
+// Guards against any value that the window shows being lost between runs.
+TEST_F(SettingsStoreTest, EverySettingSurvivesFromOneWindowToTheNext) {
+    {
+        auto first = OpenWindow();
+        SetEveryOption(*first);
+        first->SetNormalRect(QRect(40, 50, 700, 500));
+        QApplication::processEvents();
+        EXPECT_TRUE(first->close());
+    }
+    const std::string stored = Content(StorePath());
+    EXPECT_EQ(
+        stored.rfind("[MRUList]\r\nFileList00=*.txt\r\nFileList01=*.doc\r\nFileList=*.cpp\r\n", 0),
+        0u)
+        << stored;
+    for (const char* line : {"RectX=40\r\n", "RectCX=700\r\n", "Maximized=0\r\n",
+                             "Date modified=65\r\n", "Date/Time from=2009/03/14 - 08:05:00\r\n",
+                             "Size type to=3\r\n", "Current Tab=1\r\n", "Language=German\r\n"})
+        EXPECT_NE(stored.find(line), std::string::npos) << line;
+
+    auto second = OpenWindow();
+    ExpectEveryOption(*second);
+    EXPECT_TRUE(Eventually([&] { return second->frameGeometry() == QRect(40, 50, 700, 500); }))
+        << ::testing::PrintToString(second->frameGeometry());
+}
+
+TEST_F(SettingsStoreTest, FirstStartShowsTheDefaults) {
+    auto window = OpenWindow();
+    const CSearch& search = window->Tabs().SearchPage();
+    const CDateSize& dateSize = window->Tabs().DateSizePage();
+    EXPECT_EQ(search.PatternBox()->count() + search.LocationsBox()->count() +
+                  window->Tabs().SearchInFilesPage().ContentBox()->count(),
+              0);
+    EXPECT_EQ(search.PatternBox()->currentText(), QString());
+    EXPECT_FALSE(search.SearchForFolders()->isChecked() || dateSize.SearchForDate()->isChecked());
+    EXPECT_FALSE(search.SearchOnlyFolders()->isEnabled());
+    EXPECT_EQ(dateSize.SizeFrom()->text(), QStringLiteral("0"));
+    EXPECT_EQ(dateSize.SizeToUnit()->currentIndex(), 0);
+    EXPECT_EQ(dateSize.DateFrom(),
+              (LocalDateTime{QDate::currentDate().year(), QDate::currentDate().month(),
+                             QDate::currentDate().day(), 0, 0, 0}));
+    EXPECT_EQ(window->Tabs().currentIndex(), 0);
+    EXPECT_EQ(window->LanguageName(), "");
+    EXPECT_EQ(window->SearchButton().text(), QStringLiteral("Search"));
+    const int widths[] = {150, 100, 100, 80, 80, 140, 140};
+    for (int column = 0; column < 7; ++column)
+        EXPECT_EQ(window->ResultList().ColumnWidth(column), widths[column]);
+    EXPECT_TRUE(Eventually([&] {
+        return window->frameGeometry() == QRect(QPoint(0, 0), CSorvaneDlg::kMinimumSize);
+    })) << ::testing::PrintToString(window->frameGeometry());
+    EXPECT_FALSE(std::filesystem::exists(StorePath())) << "reading writes nothing";
+}
+
+// The user's file must never be made worse: a damaged store gives the
+// defaults, and closing leaves it byte for byte as it was.
+TEST_F(SettingsStoreTest, DamagedStoreGivesDefaultsAndIsLeftAlone) {
+    const std::string damaged = "[Settings]\r\nLanguage=German\r\nCurrent Tab=2\r\n\x01\x02garbage";
+    m_tree.File("config/Kelmaris/Sorvane.ini", damaged);
+    auto window = OpenWindow();
+    EXPECT_EQ(window->LanguageName(), "");
+    EXPECT_EQ(window->Tabs().currentIndex(), 0);
+    AddToHistory(*window->Tabs().SearchPage().PatternBox(), QStringLiteral("*.txt"));
+    window->ClearHistory();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(Content(StorePath()), damaged);
+    EXPECT_EQ(Names(m_tree.Path("config/Kelmaris")), std::vector<std::string>{"Sorvane.ini"});
+}
+
+TEST_F(SettingsStoreTest, MaximizedWindowComesBackMaximizedOverItsNormalRectangle) {
+    {
+        auto first = OpenWindow();
+        first->SetNormalRect(QRect(30, 20, 640, 480));
+        QApplication::processEvents();
+        first->showMaximized();
+        EXPECT_TRUE(Eventually([&] { return first->ShowState() == 2; }));
+        EXPECT_TRUE(first->close());
+    }
+    const std::string stored = Content(StorePath());
+    EXPECT_NE(stored.find("RectX=30\r\nRectY=20\r\nRectCX=640\r\nRectCY=480\r\nMaximized=1\r\n"),
+              std::string::npos)
+        << stored;
+    auto second = OpenWindow();
+    EXPECT_TRUE(Eventually([&] { return second->isMaximized(); }));
+    second->showNormal();
+    EXPECT_TRUE(Eventually([&] { return second->frameGeometry() == QRect(30, 20, 640, 480); }))
+        << ::testing::PrintToString(second->frameGeometry());
+}
+
+// A position kept from a screen that has gone must not put the window where
+// nobody can see it.
+TEST_F(SettingsStoreTest, PositionOffTheScreensIsCentredAtThePresentSize) {
+    const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
+    const QPoint stored[] = {
+        {desktop.right() + 100, 10}, {10, desktop.bottom() + 100}, {desktop.left() - 5000, 10}};
+    for (const QPoint& at : stored) {
+        m_tree.File("config/Kelmaris/Sorvane.ini", "[Rect]\r\nRectX=" + std::to_string(at.x()) +
+                                                       "\r\nRectY=" + std::to_string(at.y()) +
+                                                       "\r\nRectCX=700\r\nRectCY=500\r\n");
+        auto window = OpenWindow();
+        const QPoint centre = QGuiApplication::primaryScreen()->availableGeometry().center();
+        // Centred before the frame is known: off by at most the frame.
+        EXPECT_TRUE(Eventually(
+            [&] { return (window->frameGeometry().center() - centre).manhattanLength() <= 8; }));
+        EXPECT_NE(window->frameGeometry().size(), QSize(700, 500)) << "keeps its present size";
+    }
+    // A window partly left of the desktop stays where it was put.
+    m_tree.File("config/Kelmaris/Sorvane.ini",
+                "[Rect]\r\nRectX=-100\r\nRectY=10\r\nRectCX=700\r\nRectCY=500\r\n");
+    auto window = OpenWindow();
+    EXPECT_TRUE(Eventually([&] { return window->frameGeometry().x() < 0; }))
+        << ::testing::PrintToString(window->frameGeometry());
+}
+
+}  // namespace
+}  // namespace sorvane::testing
