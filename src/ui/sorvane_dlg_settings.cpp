@@ -115,6 +115,10 @@ void CSorvaneDlg::LoadSearchFile() {
     }
     ClearHistory();
     ApplySettings(*this, ReadStoredSettings(IniDocument::Parse(content)));
+    // The options changed their usable state; they stay locked until a
+    // running search has ended.
+    if (IsSearchRunning())
+        EnableSearchControls(false);
 }
 
 void CSorvaneDlg::SaveSearchFile() {
@@ -142,8 +146,10 @@ void CSorvaneDlg::ClearHistory() {
     m_tabs->DateSizePage().ResetControls();
     m_tabs->SearchInFilesPage().ResetControls();
     SelectPage(0);
-    if (IsSearchRunning())
+    if (IsSearchRunning()) {
         RequestStopAndClear();
+        EnableSearchControls(false);
+    }
     ClearResults();
     ResetSort();
 }

@@ -82,17 +82,17 @@ TEST_F(LanguageTest, SwitchWhileRunningShowsTheRunningTextsAtOnce) {
 TEST_F(LanguageTest, MaximizedWindowComesBackMaximized) {
     RecordingDlg& window = Window();
     window.showMaximized();
-    QTRY_COMPARE(window.ShowState(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ShowState() == 2; }));
     VisibilitySpy spy;
     window.installEventFilter(&spy);
     window.SetLanguageName("German");
     window.ApplyLanguage();
     EXPECT_GE(spy.changes, 1) << "hidden while relabelled";
     EXPECT_EQ(Get<QPushButton>(ids::kSearchButton)->text(), QStringLiteral("Suche"));
-    QTRY_VERIFY(window.isVisible() && window.isMaximized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && window.isMaximized(); }));
 
     window.showNormal();
-    QTRY_COMPARE(window.ShowState(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ShowState() == 0; }));
     window.SetLanguageName("English");
     window.ApplyLanguage();
     EXPECT_TRUE(window.isVisible());

@@ -181,7 +181,7 @@ TEST_F(MainWindowTest, TimerZeroMaximizesWhenTheStateSaysSo) {
     RecordingDlg& window = Window();
     window.SetShowState(2);
     window.StartTimer0();
-    QTRY_VERIFY(window.isMaximized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
 }
 
 // Closing while a search runs must not end the window under the worker.
