@@ -16,20 +16,28 @@ struct NumberKey {
     std::uint32_t row;
 };
 
-// The first eight bytes of a text, big-endian and zero-filled, so that
-// comparing two prefixes as numbers compares the texts' starts byte by byte
-// as unsigned values. Only equal prefixes need the texts themselves.
-std::uint64_t Prefix(std::string_view text) {
+// Eight bytes of a text from `offset` on, big-endian and zero-filled, so
+// that comparing two such numbers compares those bytes one by one as
+// unsigned values.
+std::uint64_t Prefix(std::string_view text, std::size_t offset) {
     unsigned char bytes[8] = {};
-    std::memcpy(bytes, text.data(), std::min<std::size_t>(text.size(), 8));
+    if (text.size() > offset)
+        std::memcpy(bytes, text.data() + offset, std::min<std::size_t>(text.size() - offset, 8));
     std::uint64_t prefix = 0;
     for (unsigned char byte : bytes)
         prefix = (prefix << 8) | byte;
     return prefix;
 }
 
+// The first sixteen bytes of a text and its length. With equal prefixes a
+// text of at most sixteen bytes is a prefix of the other one, so the lengths
+// decide; only two longer texts need their remaining bytes compared. Most
+// texts (attributes, types, most names) thus never leave the key.
+constexpr std::size_t kPrefixBytes = 16;
 struct TextKey {
-    std::uint64_t prefix;
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::uint32_t length;
     std::uint32_t row;
 };
 
@@ -55,16 +63,27 @@ std::vector<std::uint32_t> SortTexts(const RowStore& store, int column, bool asc
     std::vector<std::string_view> texts(count);
     std::vector<TextKey> keys(count);
     for (std::size_t row = 0; row < count; ++row) {
-        texts[row] = store.Text(row, column);
-        keys[row] = {Prefix(texts[row]), static_cast<std::uint32_t>(row)};
+        const std::string_view text = texts[row] = store.Text(row, column);
+        keys[row] = {Prefix(text, 0), Prefix(text, 8), static_cast<std::uint32_t>(text.size()),
+                     static_cast<std::uint32_t>(row)};
     }
-    std::sort(keys.begin(), keys.end(), [&texts, ascending](const TextKey& a, const TextKey& b) {
-        int result = a.prefix < b.prefix ? -1 : (a.prefix > b.prefix ? 1 : 0);
-        if (result == 0) {
+    const auto compare = [&texts](const TextKey& a, const TextKey& b) {
+        if (a.head != b.head)
+            return a.head < b.head ? -1 : 1;
+        if (a.tail != b.tail)
+            return a.tail < b.tail ? -1 : 1;
+        if (a.length > kPrefixBytes && b.length > kPrefixBytes) {
             // std::string_view compares like memcmp: unsigned bytes, a prefix
             // before the longer text.
-            result = texts[a.row].compare(texts[b.row]);
+            const int rest =
+                texts[a.row].substr(kPrefixBytes).compare(texts[b.row].substr(kPrefixBytes));
+            if (rest != 0)
+                return rest;
         }
+        return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
+    };
+    std::sort(keys.begin(), keys.end(), [&compare, ascending](const TextKey& a, const TextKey& b) {
+        const int result = compare(a, b);
         if (result != 0)
             return ascending ? result < 0 : result > 0;
         return a.row < b.row;

@@ -16,9 +16,23 @@ namespace {
 // from different texts, empty texts, long common prefixes, bytes above 127,
 // both date layouts' texts.
 std::vector<ResultRow> AwkwardRows(int count, DateLayout layout) {
-    const std::vector<std::string> names = {
-        "Zebra.txt", "apple.txt", "file10",       "file2",    "",  "abcdefgh",
-        "abcdefghi", "abcdefgh1", "\xC3\xA4pfel", "\xFF\xFE", "a", "A"};
+    const std::vector<std::string> names = {"Zebra.txt",
+                                            "apple.txt",
+                                            "file10",
+                                            "file2",
+                                            "",
+                                            "abcdefgh",
+                                            "abcdefghi",
+                                            "abcdefgh1",
+                                            "\xC3\xA4pfel",
+                                            "\xFF\xFE",
+                                            "a",
+                                            "A",
+                                            "abcdefghijklmnop",
+                                            "abcdefghijklmnopq",
+                                            "abcdefghijklmnop\xFF",
+                                            "abcdefghijklmnopA",
+                                            "abcdefgh\xFFjklmnop"};
     const std::vector<std::string> directories = {"/a/", "/a/b/", "/B/", "/a/b/c/", "/\xE9t\xE9/"};
     const std::vector<std::string> sizes = {"",      "0 KB",           "1,234 KB", "1.234 KB",
                                             "12 KB", "99999999999 KB", "7 KB"};
