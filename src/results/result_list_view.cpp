@@ -40,20 +40,27 @@ std::vector<std::pair<int, int>> SelectedRuns(const QItemSelectionModel* selecti
 }  // namespace
 
 ResultListView::ResultListView(ResultModel& model, QWidget* parent)
-    : QTreeView(parent), m_model(model) {
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setUniformRowHeights(true);
+    : QTableView(parent), m_model(model) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setAllColumnsShowFocus(true);
     setSortingEnabled(false);
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
     setModel(&model);
     // Rows are dragged out to other programs, never dropped in.
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
 
-    QHeaderView* columns = header();
+    // A report list has no row numbers. Every row is as high as a line of
+    // text, so the row header never measures rows one by one.
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(fontMetrics().height() + 4);
+
+    QHeaderView* columns = horizontalHeader();
+    columns->setHighlightSections(false);
     columns->setSectionsClickable(true);
     columns->setSectionsMovable(false);
     // Widths come from the stored settings; until then every column is 0 wide
@@ -85,11 +92,11 @@ std::vector<int> ResultListView::SelectedRows() const {
 }
 
 void ResultListView::SetColumnWidth(int column, int width) {
-    header()->resizeSection(column, std::max(width, 0));
+    horizontalHeader()->resizeSection(column, std::max(width, 0));
 }
 
 int ResultListView::ColumnWidth(int column) const {
-    return header()->sectionSize(column);
+    return horizontalHeader()->sectionSize(column);
 }
 
 int ResultListView::SelectionMarkRow() const {
@@ -99,13 +106,13 @@ int ResultListView::SelectionMarkRow() const {
 }
 
 void ResultListView::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeView::mouseReleaseEvent(event);
+    QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         emit LeftClicked();
 }
 
 void ResultListView::mouseDoubleClickEvent(QMouseEvent* event) {
-    QTreeView::mouseDoubleClickEvent(event);
+    QTableView::mouseDoubleClickEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
     const QModelIndex index = indexAt(event->position().toPoint());
@@ -126,7 +133,7 @@ void ResultListView::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QTreeView::keyPressEvent(event);
+    QTableView::keyPressEvent(event);
 }
 
 void ResultListView::startDrag(Qt::DropActions) {

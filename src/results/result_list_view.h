@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
+
+#include <vector>
 
 #include <vector>
 
@@ -10,14 +13,18 @@ class ResultModel;
 
 // The seven-column report view of the found entries (control 130): any
 // number of rows selectable, full-row selection, a clickable header, columns
-// created at width 0 until the stored widths are applied.
-class ResultListView : public QTreeView {
+// created at width 0 until the stored widths are applied. A table view, not a
+// tree: it keeps no layout item per row, so appending to a list of a million
+// rows costs time by the rows appended, not by the rows held.
+class ResultListView : public QTableView {
     Q_OBJECT
 
 public:
     ResultListView(ResultModel& model, QWidget* parent = nullptr);
 
     ResultModel& Model() const { return m_model; }
+    // The column header.
+    QHeaderView* header() const { return horizontalHeader(); }
     int SelectedRowCount() const;
     // Rows selected, in ascending list position.
     std::vector<int> SelectedRows() const;

@@ -36,6 +36,7 @@ public:
     QComboBox* PatternBox() const { return m_patternBox; }
     QComboBox* LocationsBox() const { return m_locationsBox; }
     QPushButton* BrowseButton() const { return m_browse; }
+    QPushButton* AppendButton() const { return m_append; }
     QPushButton* ClearResultsButton() const { return m_clearResults; }
     QCheckBox* SearchForFolders() const { return m_searchForFolders; }
     QCheckBox* SearchOnlyFolders() const { return m_searchOnlyFolders; }

@@ -35,6 +35,7 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
         FocusWindow();
     });
 
+    CreateMenu();
     CreateControls();
     ApplyLanguage();
     RecordAnchorOffsets(TemplateClientSize());
@@ -95,6 +96,10 @@ void CSorvaneDlg::CreateControls() {
     }
 
     connect(m_searchButton, &QPushButton::clicked, this, [this] { OnSearch(); });
+    connect(&m_run, &SearchRun::RowsArrived, this,
+            [this](std::vector<ResultRow>* rows) { m_model->AppendRows(std::move(*rows)); });
+    connect(&m_run, &SearchRun::ProgressChanged, this, &CSorvaneDlg::OnRunProgress);
+    connect(&m_run, &SearchRun::Finished, this, &CSorvaneDlg::OnRunFinished);
     connect(&m_tabs->SearchPage(), &CSearch::ClearResultsClicked, this,
             [this] { OnClearResultsButton(); });
 }

@@ -9,8 +9,10 @@
 
 #include "engine/search_options.h"
 #include "results/column_sort.h"
+#include "search_run/search_run.h"
 #include "ui/control_placement.h"
 #include "ui/dialog_units.h"
+#include "ui/qt_translations.h"
 
 class QFrame;
 class QKeyEvent;
@@ -22,6 +24,7 @@ namespace sorvane {
 
 class CSorvaneTabs;
 class ItemActions;
+class MainMenu;
 class PlatformServices;
 class ResultListView;
 class ResultModel;
@@ -32,8 +35,9 @@ class ResultModel;
 // LayoutMainWindow. Its central widget holds the controls by absolute
 // position; every control's objectName is its resource number.
 //
-// The search run, the menus and the settings store attach through the
-// virtual hooks below (sorvane_dlg_hooks.cpp holds their defaults).
+// The search run, the menus, the list actions and the settings store live in
+// files of their own (sorvane_dlg_<concern>.cpp); the virtual ones among them
+// let tests stand in for a search.
 class CSorvaneDlg : public QMainWindow {
     Q_OBJECT
 
@@ -111,7 +115,7 @@ public:
     static constexpr QSize kMinimumSize{590, 350};
 
 protected:
-    // Hooks of the search run (defaults: no search ever runs).
+    // The search run (sorvane_dlg_search.cpp); virtual so tests can stand in.
     // The Search button and Enter: start a search, or stop the running one.
     virtual void OnSearch();
     // Escape while a search runs: ask it to stop.
@@ -124,8 +128,12 @@ protected:
     virtual void OnClearResultsButton();
     // The number of entries the running search has examined; 0 idle.
     virtual int SearchedCount() const;
+    // The work a run does on its worker: the walk over the options' locations.
+    virtual SearchRun::Work MakeSearchWork(SearchOptions options, NamePattern pattern,
+                                           std::string runLanguage);
 
-    // Hooks of the list keys, menus and settings.
+    // The list keys, menus and settings (sorvane_dlg_actions.cpp,
+    // sorvane_dlg_menu.cpp, sorvane_dlg_settings.cpp).
     // Enter with the list focused and rows selected.
     virtual void OpenSelected();
     // Any other key for the main window or its direct controls (not the
@@ -218,6 +226,24 @@ private:
     int m_showState = 0;
     bool m_loading = false;
     QTimer m_timer0;
+
+    // Search run (sorvane_dlg_search.cpp).
+    void EnableSearchControls(bool enable);
+    void OnRunProgress(qint64 found, qint64 searched, const QString& currentPath);
+    void OnRunFinished(bool stopped);
+    SearchRun m_run;
+
+    // Menus, About, Examples and the language commands (sorvane_dlg_menu.cpp).
+    void CreateMenu();
+    void OnMenuCommand(int command);
+    void OnLanguageCommand(int command);
+    // Check marks and item texts of the menus, refreshed whenever one opens.
+    void UpdateMenuTexts();
+    void ShowExamples();
+    bool IsHelpKey(const QKeyEvent& event) const;
+    MainMenu* m_menu = nullptr;
+    QtTranslations m_qtTranslations;
+    bool m_examplesOpen = false;
 };
 
 }  // namespace sorvane

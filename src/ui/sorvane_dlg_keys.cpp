@@ -25,6 +25,12 @@ bool CSorvaneDlg::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return QMainWindow::eventFilter(watched, event);
     auto* widget = static_cast<QWidget*>(watched);
+    // F1 is the help key in every window of the program (the About box and
+    // message boxes included); the Examples guard keeps it to one message.
+    if (IsHelpKey(*static_cast<QKeyEvent*>(event))) {
+        ShowExamples();
+        return true;
+    }
     // Popups (a drop-down list, a calendar) are windows of their own and
     // keep their keys. A key that its receiver ignores travels on to the
     // parents; only its first delivery counts.

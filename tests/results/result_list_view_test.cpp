@@ -47,8 +47,8 @@ protected:
 };
 
 TEST_F(ResultListViewTest, IsAFlatReportListWithClickableHeaderAndNoOwnSorting) {
-    EXPECT_FALSE(m_view.rootIsDecorated());
-    EXPECT_TRUE(m_view.uniformRowHeights());
+    EXPECT_FALSE(m_view.verticalHeader()->isVisibleTo(&m_view));
+    EXPECT_FALSE(m_view.showGrid());
     EXPECT_EQ(m_view.selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(m_view.selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_TRUE(m_view.header()->sectionsClickable());

@@ -112,10 +112,14 @@ std::string CandidateName(const std::string& name, int number) {
     if (number == 1)
         return name;
     const auto dot = name.find_last_of('.');
-    const std::string suffix = "." + std::to_string(number);
+    std::string suffix(1, '.');
+    suffix += std::to_string(number);
     if (dot == std::string::npos || dot == 0)
         return name + suffix;
-    return name.substr(0, dot) + suffix + name.substr(dot);
+    std::string candidate(name, 0, dot);
+    candidate += suffix;
+    candidate.append(name, dot);
+    return candidate;
 }
 
 std::string DeletionDate() {

@@ -1,0 +1,96 @@
+// The menu bar, the language commands and the help key.
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+#include "search_ui_support.h"
+#include "texts/text_ids.h"
+
+namespace sorvane::testing {
+namespace {
+
+QAction* Command(const QWidget& window, int command) {
+    return window.findChild<QAction*>(QString::number(command));
+}
+
+QStringList MenuTitles(ScriptedDlg& window) {
+    QStringList titles;
+    for (QAction* action : window.menuBar()->actions())
+        titles << action->text();
+    return titles;
+}
+
+TEST_F(SearchWindowTest, LanguageCommandsRelabelTheWindowMenusAndChecks) {
+    ScriptedDlg& window = Window();
+    // No language chosen yet: the locale decides and nothing is checked.
+    EXPECT_FALSE(Command(window, ids::kCmdEnglish)->isChecked());
+    EXPECT_EQ(MenuTitles(window), (QStringList{Text("English", ids::kTextMenuFile),
+                                               Text("English", ids::kTextMenuOptions),
+                                               Text("English", ids::kTextMenuHelp)}));
+
+    Command(window, ids::kCmdGerman)->trigger();
+    EXPECT_EQ(window.LanguageName(), "German");
+    EXPECT_EQ(MenuTitles(window), (QStringList{Text("German", ids::kTextMenuFile),
+                                               Text("German", ids::kTextMenuOptions),
+                                               Text("German", ids::kTextMenuHelp)}));
+    emit window.menuBar()->actions().at(1)->menu()->aboutToShow();
+    EXPECT_TRUE(Command(window, ids::kCmdGerman)->isChecked());
+    EXPECT_FALSE(Command(window, ids::kCmdEnglish)->isChecked());
+    EXPECT_EQ(Command(window, ids::kCmdClearHistory)->text(),
+              Text("German", ids::kTextClearHistory));
+    // The Language items keep their English words.
+    EXPECT_EQ(Command(window, ids::kCmdGerman)->text(), QStringLiteral("German"));
+    EXPECT_EQ(Find<QTabWidget>(window, ids::kTabControl)->tabText(2),
+              QStringLiteral("Inhalt suchen"));
+    EXPECT_EQ(SearchButton().text(), Text("German", ids::kTextSearchButton));
+
+    Command(window, ids::kCmdJapanese)->trigger();
+    emit window.menuBar()->actions().at(1)->menu()->aboutToShow();
+    EXPECT_TRUE(Command(window, ids::kCmdJapanese)->isChecked());
+    EXPECT_FALSE(Command(window, ids::kCmdGerman)->isChecked());
+    EXPECT_EQ(Command(window, ids::kCmdExit)->text(), Text("Japanese", ids::kTextExit));
+}
+
+TEST_F(SearchWindowTest, SwitchDuringRunShowsTheRunningTextsOfTheNewLanguage) {
+    ScriptedDlg& window = Window();
+    window.useRealWalk = false;
+    window.holdUntilStopped = true;
+    Search(QString(), QStringLiteral("/"));
+    Command(window, ids::kCmdGerman)->trigger();
+    EXPECT_TRUE(Status().startsWith(Text("German", ids::kTextSearchInProgress)));
+    EXPECT_EQ(SearchButton().text(), Text("German", ids::kTextCancel));
+    SearchButton().click();
+    ASSERT_TRUE(window.WaitUntilIdle());
+    EXPECT_EQ(Status(), Text("German", ids::kTextReady));
+    EXPECT_EQ(SearchButton().text(), Text("German", ids::kTextSearchButton));
+}
+
+TEST_F(SearchWindowTest, HelpKeyShowsOneExamplesMessageAndIgnoresModifiers) {
+    ScriptedDlg& window = Window();
+    // F1 pressed again while the message shows opens no second one.
+    m_services.duringMessage = [&] { PressKey(ids::kResultList, Qt::Key_F1); };
+    PressKey(ids::kPatternBox, Qt::Key_F1);
+    ASSERT_EQ(m_services.messages.size(), 1u);
+    EXPECT_EQ(m_services.messages[0].text, Text("English", ids::kTextExamplesMessage));
+    m_services.duringMessage = nullptr;
+
+    for (auto modifier : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        PressKey(ids::kResultList, Qt::Key_F1, modifier);
+    EXPECT_EQ(m_services.messages.size(), 1u);
+
+    Command(window, ids::kCmdGerman)->trigger();
+    Command(window, ids::kCmdExamples)->trigger();
+    ASSERT_EQ(m_services.messages.size(), 2u);
+    EXPECT_TRUE(m_services.messages[1].text.startsWith(QStringLiteral("Beispiele:")));
+}
+
+TEST_F(SearchWindowTest, ExitCommandTakesTheOneClosePath) {
+    ScriptedDlg& window = Window();
+    Command(window, ids::kCmdExit)->trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(window.settingsWrites, 1);
+}
+
+}  // namespace
+}  // namespace sorvane::testing
