@@ -1,7 +1,11 @@
 #include "results/result_list_view.h"
 
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <utility>
@@ -44,6 +48,9 @@ ResultListView::ResultListView(ResultModel& model, QWidget* parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setModel(&model);
+    // Rows are dragged out to other programs, never dropped in.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::DragOnly);
 
     // A report list has no row numbers. Every row is as high as a line of
     // text, so the row header never measures rows one by one.
@@ -61,6 +68,10 @@ ResultListView::ResultListView(ResultModel& model, QWidget* parent)
     columns->setStretchLastSection(false);
     columns->setMinimumSectionSize(0);
     columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The window sorts on a header click and places the indicator itself;
+    // until the first click none is shown.
+    columns->setSortIndicatorShown(true);
+    columns->setSortIndicator(-1, Qt::AscendingOrder);
     for (int column = 0; column < model.columnCount(); ++column)
         columns->resizeSection(column, 0);
 }
@@ -86,6 +97,48 @@ void ResultListView::SetColumnWidth(int column, int width) {
 
 int ResultListView::ColumnWidth(int column) const {
     return horizontalHeader()->sectionSize(column);
+}
+
+int ResultListView::SelectionMarkRow() const {
+    // The view's current row is where a click or a key last put the anchor.
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void ResultListView::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit LeftClicked();
+}
+
+void ResultListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid())
+        emit RowDoubleClicked(index.row());
+}
+
+void ResultListView::contextMenuEvent(QContextMenuEvent* event) {
+    event->accept();
+    if (event->reason() == QContextMenuEvent::Mouse)
+        emit RightClicked(event->globalPos());
+}
+
+void ResultListView::keyPressEvent(QKeyEvent* event) {
+    // The view would put the current cell's text on the clipboard, over the
+    // file list the window has just put there.
+    if (event->matches(QKeySequence::Copy)) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void ResultListView::startDrag(Qt::DropActions) {
+    if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+        emit DragRequested();
 }
 
 }  // namespace sorvane

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <vector>
+
 namespace sorvane {
 
 class ResultModel;
@@ -28,6 +30,27 @@ public:
     std::vector<int> SelectedRows() const;
     void SetColumnWidth(int column, int width);
     int ColumnWidth(int column) const;
+    // The anchor row of the selection (the row last clicked or moved to);
+    // -1 when there is none.
+    int SelectionMarkRow() const;
+
+signals:
+    // A left click anywhere in the list, after the selection has followed it.
+    void LeftClicked();
+    // A right click (only the mouse; the context-menu key gives nothing) at
+    // `globalPos`, after the selection has followed it.
+    void RightClicked(QPoint globalPos);
+    // A left double click on row `row`.
+    void RowDoubleClicked(int row);
+    // A left-button drag of the selected rows has begun.
+    void DragRequested();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 
 private:
     ResultModel& m_model;

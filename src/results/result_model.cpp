@@ -1,5 +1,7 @@
 #include "results/result_model.h"
 
+#include <algorithm>
+
 #include "platform/shell/platform_services.h"
 #include "results/row_store.h"
 
@@ -85,6 +87,27 @@ void ResultModel::Clear() {
     beginResetModel();
     m_store->Clear();
     endResetModel();
+}
+
+void ResultModel::RemoveRows(std::vector<int> rows) {
+    std::erase_if(rows, [this](int row) { return row < 0 || row >= rowCount(); });
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // From the bottom up, one removal per run of adjacent rows, so the
+    // positions still to come stay valid.
+    while (!rows.empty()) {
+        const int last = rows.back();
+        int first = last;
+        rows.pop_back();
+        while (!rows.empty() && rows.back() == first - 1) {
+            first = rows.back();
+            rows.pop_back();
+        }
+        beginRemoveRows({}, first, last);
+        m_store->Remove(static_cast<std::size_t>(first),
+                        static_cast<std::size_t>(last - first + 1));
+        endRemoveRows();
+    }
 }
 
 ResultRow ResultModel::Row(int row) const {

@@ -35,6 +35,9 @@ public:
     void AppendRows(std::vector<ResultRow>&& rows);
     // Removes every row.
     void Clear();
+    // Removes the rows at the given positions (any order, repeats allowed;
+    // positions outside the list are ignored). The rows after them move up.
+    void RemoveRows(std::vector<int> rows);
     // The seven texts of row `row` (0-based, in the current order).
     ResultRow Row(int row) const;
     // Directory text followed by file text, as the file system's bytes.

@@ -141,6 +141,11 @@ bool RowStore::Permute(const std::vector<std::uint32_t>& order) {
     return true;
 }
 
+void RowStore::Remove(std::size_t first, std::size_t count) {
+    const auto begin = m_rows.begin() + static_cast<std::ptrdiff_t>(first);
+    m_rows.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
+}
+
 std::string_view RowStore::Text(std::size_t row, int column) const {
     const Record& record = m_rows[row];
     if (column == kColumnDirectory)

@@ -37,6 +37,9 @@ public:
     // order[i]. `order` must be a permutation of 0..Size()-1; anything else
     // is refused (returns false, nothing changes).
     bool Permute(const std::vector<std::uint32_t>& order);
+    // Removes rows first..first+count-1 (within 0..Size()-1); their texts
+    // stay in the arena until Clear.
+    void Remove(std::size_t first, std::size_t count);
 
     // Text of column `column` (see Column) of row `row`; valid until Clear.
     std::string_view Text(std::size_t row, int column) const;

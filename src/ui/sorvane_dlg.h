@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/search_options.h"
+#include "results/column_sort.h"
 #include "search_run/search_run.h"
 #include "settings/ini/settings_store.h"
 #include "ui/control_placement.h"
@@ -23,6 +24,7 @@ class QPushButton;
 namespace sorvane {
 
 class CSorvaneTabs;
+class ItemActions;
 class MainMenu;
 class PlatformServices;
 class ResultListView;
@@ -63,6 +65,11 @@ public:
     void ClearResults();
     // Every option control read into one record, as a search run takes it.
     SearchOptions ReadSearchOptions() const;
+
+    // List commands of the context menu (sorvane_dlg_actions.cpp): 33009
+    // Copy, 33010 Delete (`shift`: delete for good), 33011 Open, 33012
+    // Properties, 33013 Show Folder; other numbers do nothing.
+    void RunListCommand(int command, bool shift);
 
     // Pages.
     // Makes option page `index` current and gives it the keyboard focus.
@@ -177,6 +184,13 @@ private:
 
     void CreateControls();
     void CreateResultList();
+    // Result list glue (sorvane_dlg_actions.cpp): header clicks, mouse and
+    // drag signals of the list.
+    void ConnectResultList();
+    void SortByColumn(int column);
+    // Right click: counters, then the menu when rows are selected.
+    void ShowContextMenu(QPoint globalPos);
+    ItemActions Actions();
     QLabel* Counter(int id, const QString& text, QRect rect);
     void RecordAnchorOffsets(QSize clientSize);
     void ApplyMinimumSize();
@@ -211,6 +225,7 @@ private:
     QLineEdit* m_statusLine = nullptr;
     QLabel* m_grip = nullptr;
     AnchorOffsets m_anchors;
+    ColumnSort m_sort;
     QRect m_normalRect;
     // Outer size set by SetNormalRect while the frame was not known yet;
     // invalid once applied.

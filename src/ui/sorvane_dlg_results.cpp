@@ -41,6 +41,7 @@ void CSorvaneDlg::CreateResultList() {
     m_model = new ResultModel(m_services, this);
     m_list = new ResultListView(*m_model, m_client);
     PlaceControl(m_list, ids::kResultList, m_units.ToPixels(7, 122, 400, 134));
+    ConnectResultList();
 }
 
 void CSorvaneDlg::RefreshCounters() {

@@ -29,6 +29,9 @@ public:
     QString openError;
     std::vector<QString> trashErrors;
     std::vector<QString> deleteErrors;
+    Qt::DropAction dropAction = Qt::IgnoreAction;
+    // Runs inside DragPaths, as the drop target would act on the files.
+    std::function<void()> duringDrag;
     // Runs inside ShowMessage, as a nested event loop would let code run.
     std::function<void()> duringMessage;
 
@@ -41,6 +44,7 @@ public:
     std::vector<std::vector<std::string>> deleted;
     std::vector<std::vector<std::string>> propertiesShown;
     std::vector<std::vector<std::string>> copied;
+    std::vector<std::vector<std::string>> dragged;
     int iconRequests = 0;
 
     Answer ShowMessage(QWidget*, const QString& text, MessageKind kind) override {
@@ -78,6 +82,12 @@ public:
     }
     void CopyPathsToClipboard(const std::vector<std::string>& paths) override {
         copied.push_back(paths);
+    }
+    Qt::DropAction DragPaths(QWidget*, const std::vector<std::string>& paths) override {
+        dragged.push_back(paths);
+        if (duringDrag)
+            duringDrag();
+        return dropAction;
     }
     QIcon IconFor(const std::string&, bool) override {
         ++iconRequests;

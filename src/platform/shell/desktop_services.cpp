@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDrag>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
@@ -115,6 +116,21 @@ void DesktopServices::CopyPathsToClipboard(const std::vector<std::string>& paths
     data->setData(QStringLiteral("x-special/gnome-copied-files"), gnomeList);
     data->setText(plain);
     QGuiApplication::clipboard()->setMimeData(data);
+}
+
+Qt::DropAction DesktopServices::DragPaths(QWidget* source, const std::vector<std::string>& paths) {
+    // Only the file list: the bytes of each path percent-encoded, so a name
+    // that is not UTF-8 arrives as it is on disk.
+    QByteArray uriList;
+    for (const std::string& path : paths)
+        uriList += "file://" + PercentEncodedPath(path) + "\r\n";
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/uri-list"), uriList);
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    drag->deleteLater();
+    return action;
 }
 
 QIcon DesktopServices::IconFor(const std::string& path, bool isFolder) {

@@ -25,6 +25,7 @@ public:
     std::vector<QString> DeletePermanently(const std::vector<std::string>& paths) override;
     void ShowProperties(QWidget* parent, const std::vector<std::string>& paths) override;
     void CopyPathsToClipboard(const std::vector<std::string>& paths) override;
+    Qt::DropAction DragPaths(QWidget* source, const std::vector<std::string>& paths) override;
     QIcon IconFor(const std::string& path, bool isFolder) override;
 
 private:

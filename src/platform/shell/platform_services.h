@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <Qt>
 
 #include <optional>
 #include <string>
@@ -51,6 +52,11 @@ public:
 
     // Puts the paths on the clipboard as a file list.
     virtual void CopyPathsToClipboard(const std::vector<std::string>& paths) = 0;
+
+    // Drags the paths out of `source` as a file list, offering copy and
+    // move; returns when the drop is done with what the target did
+    // (Qt::IgnoreAction when cancelled or refused).
+    virtual Qt::DropAction DragPaths(QWidget* source, const std::vector<std::string>& paths) = 0;
 
     // The icon for an entry, by its type; cached, never blocking per repaint.
     virtual QIcon IconFor(const std::string& path, bool isFolder) = 0;

@@ -1,0 +1,126 @@
+// Sorting a million result rows on every column, both orders: the time of
+// the order itself and of the whole header click (order, reordering of the
+// model, the view's relayout), with and without every row selected.
+// Usage: sorvane-sort-bench [ROWS]   (QT_QPA_PLATFORM=offscreen works)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/shell/desktop_services.h"
+#include "results/column_sort.h"
+#include "results/result_list_view.h"
+#include "results/result_model.h"
+#include "results/row_sort.h"
+
+namespace {
+
+std::string TwoDigits(unsigned value) {
+    return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
+           static_cast<char>('0' + value % 10);
+}
+
+// Rows shaped like a home folder's: about 30 entries a folder, names with
+// shared stems, sizes in grouped kilobytes, dates over twenty years.
+std::vector<sorvane::ResultRow> MakeRows(int count) {
+    std::mt19937 random(42);
+    const char* stems[] = {"report",   "IMG_",  "notes", "main", "index",
+                           "Makefile", "test_", "photo", "data", "README"};
+    const char* types[] = {"TXT", "JPG", "CPP", "H", "", "PDF", "PNG", "MD"};
+    std::vector<sorvane::ResultRow> rows;
+    rows.reserve(static_cast<std::size_t>(count));
+    std::string directory;
+    for (int i = 0; i < count; ++i) {
+        if (i % 30 == 0)
+            directory = "/home/user/projects/p" + std::to_string(random() % 500) + "/src/d" +
+                        std::to_string(i / 30) + "/";
+        sorvane::ResultRow row;
+        row.directory = directory;
+        const char* type = types[random() % 8];
+        row.file = std::string(stems[random() % 10]) + std::to_string(random() % 100000) +
+                   (type[0] != '\0' ? std::string(".") + type : std::string());
+        const unsigned kb = static_cast<unsigned>(random() % 5000000);
+        const std::string digits = std::to_string(kb);
+        std::string grouped;
+        for (std::size_t d = 0; d < digits.size(); ++d) {
+            if (d > 0 && (digits.size() - d) % 3 == 0)
+                grouped += ',';
+            grouped += digits[d];
+        }
+        row.size = grouped + " KB";
+        row.attribute = random() % 10 == 0 ? "D" : (random() % 3 == 0 ? "R" : " ");
+        row.type = type;
+        const auto date = [&random] {
+            return std::to_string(2005 + random() % 20) + "/" + TwoDigits(1 + random() % 12) + "/" +
+                   TwoDigits(1 + random() % 28) + " - " + TwoDigits(random() % 24) + ":" +
+                   TwoDigits(random() % 60) + ":" + TwoDigits(random() % 60);
+        };
+        row.dateModified = date();
+        row.dateCreated = random() % 4 == 0 ? std::string() : date();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+const char* kNames[] = {"File",     "Directory",     "Size",        "Attributes",
+                        "Filetype", "Date modified", "Date created"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    sorvane::DesktopServices services;
+    sorvane::ResultModel model(services);
+    sorvane::ResultListView view(model);
+    for (int column = 0; column < sorvane::kColumnCount; ++column)
+        view.SetColumnWidth(column, 100);
+    view.resize(900, 600);
+    view.show();
+    model.AppendRows(MakeRows(count));
+    QApplication::processEvents();
+    std::printf("%d rows\n", model.rowCount());
+    std::printf("%-14s %-6s %10s %12s %16s\n", "column", "click", "order ms", "click ms",
+                "all selected ms");
+
+    sorvane::ColumnSort sort;
+    double worst = 0;
+    for (int column = 0; column < sorvane::kColumnCount; ++column) {
+        for (bool firstClick : {true, false}) {
+            QElapsedTimer timer;
+            timer.start();
+            const auto order = sorvane::SortedRowOrder(model.Store(), {column, firstClick},
+                                                       sorvane::DateLayout::YearFirst);
+            const double orderMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            (void)order;
+
+            view.clearSelection();
+            timer.restart();
+            sort.SortByColumn(view, column);
+            QApplication::processEvents();
+            const double clickMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+
+            // The same click again after Ctrl+A: the selection moves with the
+            // rows. Two clicks bring the state back to where it was.
+            view.selectAll();
+            timer.restart();
+            sort.SortByColumn(view, column);
+            QApplication::processEvents();
+            const double selectedMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            view.clearSelection();
+            sort.SortByColumn(view, column);
+
+            worst = std::max({worst, clickMs, selectedMs});
+            std::printf("%-14s %-6s %10.1f %12.1f %16.1f\n", kNames[column],
+                        firstClick ? "first" : "other", orderMs, clickMs, selectedMs);
+        }
+        // The next column starts with its first click.
+    }
+    std::printf("slowest click: %.1f ms (budget 1500 ms)\n", worst);
+    return 0;
+}
