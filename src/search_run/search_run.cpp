@@ -14,14 +14,11 @@ namespace {
 // each tick take only a small share of the UI thread.
 constexpr int kRefreshIntervalMs = 33;
 
-// The result list lays out all its rows again after each insertion, which
-// takes time linear in the rows it holds (tens of milliseconds at a million
-// rows). Rows are therefore handed over less often as the list grows, so that
-// this work stays a small share of the UI thread: every tick up to 100,000
-// rows, about three times a second at a million. Counters refresh every tick.
-qint64 RowIntervalMs(std::int64_t delivered) {
-    return std::max<qint64>(kRefreshIntervalMs, delivered / 3000);
-}
+// Rows handed to the list in one go. Appending costs about a microsecond a
+// row on the UI thread (packing the texts, the view's bookkeeping), so a
+// slice of this size keeps each step to a few milliseconds; a backlog is
+// handed over slice by slice with the event loop running in between.
+constexpr std::size_t kMaxRowsPerDelivery = 4096;
 
 }  // namespace
 
@@ -115,7 +112,9 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
         // No thread to be had: the run ends at the next tick, empty.
         m_sink->Finish();
     }
-    m_sinceRows.start();
+    m_workerJoined = false;
+    m_sinceProgress.start();
+    m_timer.setInterval(kRefreshIntervalMs);
     m_timer.start();
     return true;
 }
@@ -134,26 +133,50 @@ void SearchRun::OnTick() {
     if (m_inTick || !m_sink)
         return;
     m_inTick = true;
-    // Read before taking rows: once the worker is done, the final take after
-    // joining it gets everything it pushed.
-    if (m_sink->Done()) {
+    // Checked before taking rows: once the worker is done and joined, the
+    // channel holds everything it pushed.
+    if (!m_workerJoined && m_sink->Done()) {
+        if (m_worker.joinable())
+            m_worker.join();
+        m_workerJoined = true;
+    }
+    const bool more = Deliver();
+    // The counters move at the refresh rate, not with every slice of rows.
+    if (!more || m_sinceProgress.elapsed() >= kRefreshIntervalMs) {
+        m_sinceProgress.restart();
+        EmitProgress();
+    }
+    if (m_workerJoined && !more) {
         EndRun();
         return;
     }
-    Deliver(m_sinceRows.elapsed() >= RowIntervalMs(m_delivered));
+    // A backlog goes on at the next turn of the event loop, after the input
+    // and painting that wait; otherwise at the next refresh.
+    m_timer.setInterval(more ? 0 : kRefreshIntervalMs);
     m_inTick = false;
 }
 
-void SearchRun::Deliver(bool takeRows) {
-    const std::size_t taken = takeRows ? m_sink->Channel().TakeAll(m_taken) : 0;
-    if (takeRows)
-        m_sinceRows.restart();
-    if (taken > 0) {
-        m_delivered += static_cast<std::int64_t>(taken);
+bool SearchRun::Deliver() {
+    if (m_backlogNext == m_backlog.size()) {
+        m_backlog.clear();
+        m_backlogNext = 0;
+        m_sink->Channel().TakeAll(m_backlog);
+    }
+    const std::size_t count = std::min(kMaxRowsPerDelivery, m_backlog.size() - m_backlogNext);
+    if (count > 0) {
+        const auto first = m_backlog.begin() + static_cast<std::ptrdiff_t>(m_backlogNext);
+        m_taken.assign(std::make_move_iterator(first),
+                       std::make_move_iterator(first + static_cast<std::ptrdiff_t>(count)));
+        m_backlogNext += count;
+        m_delivered += static_cast<std::int64_t>(count);
         m_state.SetLastAddedPath(m_taken.back().FullPath());
         emit RowsArrived(&m_taken);
         m_taken.clear();
     }
+    return m_backlogNext < m_backlog.size() || m_sink->Channel().Pending() > 0;
+}
+
+void SearchRun::EmitProgress() {
     // Found is the walk's count, which may run ahead of the rows handed over
     // by those still waiting; after the end both are equal.
     const std::int64_t found = m_state.foundCount.load();
@@ -171,11 +194,10 @@ void SearchRun::Deliver(bool takeRows) {
 
 void SearchRun::EndRun() {
     m_timer.stop();
-    if (m_worker.joinable())
-        m_worker.join();
     const bool stopped = m_sink->Stopped();
-    Deliver(true);
     m_sink.reset();
+    m_backlog.clear();
+    m_backlogNext = 0;
     m_state.foundCount.store(0);
     m_state.searchedCount.store(0);
     m_state.stopRequested.store(false);

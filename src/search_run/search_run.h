@@ -31,10 +31,9 @@ class SearchRun : public QObject {
 public:
     using Work = std::function<void(SearchSink&)>;
 
-    // Rows that may wait for the UI thread before the walk waits: some tens of
-    // MB at most. Taken every tick this lets two million rows a second
-    // through; with the slower hand-over of a list of a million rows still
-    // about 200,000 a second.
+    // Rows that may wait in the channel before the walk waits: some tens of
+    // MB at most (as many again may wait on the UI side, being handed over
+    // slice by slice).
     static constexpr std::size_t kMaxPendingRows = 65536;
 
     explicit SearchRun(QObject* parent = nullptr);
@@ -73,7 +72,9 @@ private:
     class Sink;
 
     void OnTick();
-    void Deliver(bool takeRows);
+    // Hands over the next slice of rows; true while rows still wait.
+    bool Deliver();
+    void EmitProgress();
     void EndRun();
 
     SearchRunState m_state;
@@ -84,7 +85,10 @@ private:
     std::vector<ResultRow> m_taken;  // reused between deliveries, keeps its capacity
     bool m_inTick = false;
     std::int64_t m_delivered = 0;
-    QElapsedTimer m_sinceRows;  // since rows were last handed over
+    std::vector<ResultRow> m_backlog;  // taken from the channel, not yet handed over
+    std::size_t m_backlogNext = 0;     // first row of m_backlog not yet handed over
+    bool m_workerJoined = false;
+    QElapsedTimer m_sinceProgress;  // since the counters were last reported
     std::int64_t m_shownFound = -1;
     std::int64_t m_shownSearched = -1;
     std::string m_shownPath;
