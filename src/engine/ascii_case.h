@@ -14,6 +14,16 @@ constexpr char AsciiUpper(char c) noexcept {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
+// Whether a and b are equal when A to Z count as a to z.
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// Blank, tab, LF, VT, FF and CR: the white space trimmed from typed texts.
+constexpr bool IsAsciiSpace(char c) noexcept {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+// `text` without white space at either end.
+std::string_view TrimAsciiSpace(std::string_view text);
+
 // Returns text with A to Z changed to a to z.
 std::string AsciiLowered(std::string_view text);
 // Returns text with a to z changed to A to Z.

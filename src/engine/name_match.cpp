@@ -8,36 +8,18 @@ namespace sorvane {
 
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
 // The wanted extension of an extension term: the term without its first
 // character, trimmed. It is compared without regard to case, so it needs no
 // lowered copy.
 std::string_view WantedExtension(std::string_view term) {
-    term.remove_prefix(1);
-    while (!term.empty() && IsBlank(term.front()))
-        term.remove_prefix(1);
-    while (!term.empty() && IsBlank(term.back()))
-        term.remove_suffix(1);
-    return term;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
+    return TrimAsciiSpace(term.substr(1));
 }
 
 bool TermMatches(std::string_view term, std::string_view name, bool searchOnlyTitle) {
     if (term.find('*') != std::string_view::npos) {
         const std::size_t dot = name.rfind('.');
         const std::string_view extension = dot == std::string_view::npos ? name : name.substr(dot);
-        return EqualsIgnoringAsciiCase(extension, WantedExtension(term));
+        return EqualIgnoringAsciiCase(extension, WantedExtension(term));
     }
     if (!searchOnlyTitle)
         return name.find(term) != std::string_view::npos;

@@ -26,23 +26,6 @@ NamePattern ParseNamePattern(std::string_view patternText, bool matchCase) {
     return pattern;
 }
 
-namespace {
-
-// Blank, tab, LF, VT, FF and CR: what a pasted location may carry around it.
-constexpr bool IsTrimmedSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string_view Trimmed(std::string_view part) {
-    while (!part.empty() && IsTrimmedSpace(part.front()))
-        part.remove_prefix(1);
-    while (!part.empty() && IsTrimmedSpace(part.back()))
-        part.remove_suffix(1);
-    return part;
-}
-
-}  // namespace
-
 std::vector<std::string> SplitLocations(std::string_view locationsText) {
     std::vector<std::string> locations;
     std::size_t start = 0;
@@ -50,7 +33,7 @@ std::vector<std::string> SplitLocations(std::string_view locationsText) {
         std::size_t end = locationsText.find(';', start);
         if (end == std::string_view::npos)
             end = locationsText.size();
-        const std::string_view part = Trimmed(locationsText.substr(start, end - start));
+        const std::string_view part = TrimAsciiSpace(locationsText.substr(start, end - start));
         start = end + 1;
         // An empty part would become a bare "/", the root: it names no location.
         if (part.empty())

@@ -20,12 +20,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i]))
-            return false;
-    return true;
+    return EqualIgnoringAsciiCase(a, b);
 }
 
 // Whether `text` is well-formed UTF-8 (no overlong forms, no surrogates,
