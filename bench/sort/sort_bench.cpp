@@ -20,9 +20,13 @@
 
 namespace {
 
-std::string TwoDigits(unsigned value) {
-    return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
-           static_cast<char>('0' + value % 10);
+// printf-style formatting into a string (plain concatenation of temporaries
+// trips a false -Wrestrict of GCC 12 at -O3).
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+    char text[256];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
 }
 
 // Rows shaped like a home folder's: about 30 entries a folder, names with
@@ -37,13 +41,15 @@ std::vector<sorvane::ResultRow> MakeRows(int count) {
     std::string directory;
     for (int i = 0; i < count; ++i) {
         if (i % 30 == 0)
-            directory = "/home/user/projects/p" + std::to_string(random() % 500) + "/src/d" +
-                        std::to_string(i / 30) + "/";
+            directory = Format("/home/user/projects/p%u/src/d%d/",
+                               static_cast<unsigned>(random() % 500), i / 30);
         sorvane::ResultRow row;
         row.directory = directory;
         const char* type = types[random() % 8];
-        row.file = std::string(stems[random() % 10]) + std::to_string(random() % 100000) +
-                   (type[0] != '\0' ? std::string(".") + type : std::string());
+        const char* stem = stems[random() % 10];
+        const auto number = static_cast<unsigned>(random() % 100000);
+        row.file =
+            type[0] != '\0' ? Format("%s%u.%s", stem, number, type) : Format("%s%u", stem, number);
         const unsigned kb = static_cast<unsigned>(random() % 5000000);
         const std::string digits = std::to_string(kb);
         std::string grouped;
@@ -52,13 +58,19 @@ std::vector<sorvane::ResultRow> MakeRows(int count) {
                 grouped += ',';
             grouped += digits[d];
         }
-        row.size = grouped + " KB";
-        row.attribute = random() % 10 == 0 ? "D" : (random() % 3 == 0 ? "R" : " ");
+        grouped.append(" KB");
+        row.size = std::move(grouped);
+        row.attribute.assign(1, random() % 10 == 0 ? 'D' : (random() % 3 == 0 ? 'R' : ' '));
         row.type = type;
         const auto date = [&random] {
-            return std::to_string(2005 + random() % 20) + "/" + TwoDigits(1 + random() % 12) + "/" +
-                   TwoDigits(1 + random() % 28) + " - " + TwoDigits(random() % 24) + ":" +
-                   TwoDigits(random() % 60) + ":" + TwoDigits(random() % 60);
+            char text[64];
+            std::snprintf(
+                text, sizeof text, "%04u/%02u/%02u - %02u:%02u:%02u",
+                static_cast<unsigned>(2005 + random() % 20),
+                static_cast<unsigned>(1 + random() % 12), static_cast<unsigned>(1 + random() % 28),
+                static_cast<unsigned>(random() % 24), static_cast<unsigned>(random() % 60),
+                static_cast<unsigned>(random() % 60));
+            return std::string(text);
         };
         row.dateModified = date();
         row.dateCreated = random() % 4 == 0 ? std::string() : date();
