@@ -16,11 +16,8 @@
 #include "results/result_model.h"
 #include "support/fake_platform_services.h"
 #include "support/temp_tree.h"
+#include "support/widget_lookup.h"
 #include "ui/sorvane_dlg.h"
-
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace sorvane::testing {
 

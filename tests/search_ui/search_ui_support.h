@@ -16,20 +16,12 @@
 
 #include "support/fake_platform_services.h"
 #include "support/temp_tree.h"
+#include "support/widget_lookup.h"
 #include "texts/language_texts.h"
 #include "texts/resource_ids.h"
 #include "ui/sorvane_dlg.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace sorvane::testing {
-
-template <class Control = QWidget>
-Control* Find(const QWidget& root, int id) {
-    return root.findChild<Control*>(QString::fromStdString(ids::ControlName(id)));
-}
 
 inline QString Text(std::string_view language, int id) {
     return QString::fromStdString(LoadLanguageString(language, id));

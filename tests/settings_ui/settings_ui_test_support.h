@@ -19,16 +19,12 @@
 #include "settings/history_list.h"
 #include "support/fake_platform_services.h"
 #include "support/temp_tree.h"
+#include "support/widget_lookup.h"
 #include "ui/date_size_page.h"
 #include "ui/search_in_files_page.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_dlg.h"
 #include "ui/sorvane_tabs.h"
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 inline void PrintTo(const QRect& rect, std::ostream* out) {
     *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();

@@ -9,21 +9,11 @@
 
 #include "support/fake_platform_services.h"
 #include "support/temp_tree.h"
+#include "support/widget_lookup.h"
 #include "texts/resource_ids.h"
 #include "ui/sorvane_dlg.h"
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace sorvane::testing {
-
-// The control with resource number `id` inside `root`.
-template <class Control = QWidget>
-Control* Find(const QWidget& root, int id) {
-    return root.findChild<Control*>(QString::fromStdString(ids::ControlName(id)));
-}
 
 // A main window whose search-run hooks record what they were asked and
 // report `running` as the state of the search.

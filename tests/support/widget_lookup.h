@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <ostream>
+
+#include "texts/resource_ids.h"
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace sorvane::testing {
+
+// The control with resource number `id` inside `root`.
+template <class Control = QWidget>
+Control* Find(const QWidget& root, int id) {
+    return root.findChild<Control*>(QString::fromStdString(ids::ControlName(id)));
+}
+
+}  // namespace sorvane::testing
