@@ -124,11 +124,6 @@ void CSorvaneDlg::FocusWindow() {
     (last != nullptr ? last : static_cast<QWidget*>(m_tabs))->setFocus(Qt::OtherFocusReason);
 }
 
-void CSorvaneDlg::ApplyDefaultSettings() {
-    for (int column = 0; column < 7; ++column)
-        m_list->SetColumnWidth(column, kDefaultColumnWidths[column]);
-}
-
 bool CSorvaneDlg::CloseMainWindow() {
     if (IsSearchRunning()) {
         RequestStopAndClose();

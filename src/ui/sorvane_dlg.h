@@ -11,6 +11,7 @@
 #include "results/column_sort.h"
 #include "search_run/search_run.h"
 #include "settings/ini/settings_store.h"
+#include "settings/ini/stored_settings.h"
 #include "ui/control_placement.h"
 #include "ui/dialog_units.h"
 #include "ui/qt_translations.h"
@@ -111,7 +112,7 @@ public:
     PlatformServices& Services() const { return m_services; }
 
     // Default column widths in pixels, columns 0 to 6.
-    static constexpr int kDefaultColumnWidths[7] = {150, 100, 100, 80, 80, 140, 140};
+    static constexpr auto kDefaultColumnWidths = StoredSettings::kDefaultColumnWidths;
     // The smallest outer size the user can drag the window to.
     static constexpr QSize kMinimumSize{590, 350};
 
@@ -197,7 +198,6 @@ private:
     // Gives a size asked for before the frame was known its outer meaning,
     // once the frame is known.
     void ApplyPendingOuterSize();
-    void ApplyDefaultSettings();
     void UpdateWindowState();
     // Enter and Escape for the whole window, other keys outside the pages.
     bool PreTranslateKey(QKeyEvent& event, bool fromPage);
