@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all deps build run test test-asan test-tsan check-format format bench clean
+.PHONY: all deps build run test test-asan test-tsan check-format format bench package check-install clean
 
 all: build
 
@@ -50,6 +50,14 @@ format:
 
 bench: build
 	./bench/run
+
+# The Debian package of the Release build: build/release/sorvane_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD_DIR)/release && cpack -G DEB
+
+# What an installation holds: desktop file, metainfo, manual pages, the package.
+check-install: build
+	./scripts/check-install $(BUILD_DIR)/release
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -5,6 +5,7 @@
 
 #include "engine/ascii_case.h"
 #include "platform/fs/local_time.h"
+#include "sorvane_version.h"
 
 namespace sorvane::cli {
 
@@ -39,6 +40,7 @@ constexpr std::array kOptions = {
     KnownOption{"--reverse", Takes::Nothing},
     KnownOption{"--stats", Takes::Nothing},
     KnownOption{"--help", Takes::Nothing},
+    KnownOption{"--version", Takes::Nothing},
 };
 
 // Joins the pieces of a message. (Chains of operator+ on strings trip a false
@@ -262,6 +264,8 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
             line.stats = true;
         } else if (n == "--help") {
             line.help = true;
+        } else if (n == "--version") {
+            line.version = true;
         }
     }
     if (line.reverse && !line.sortColumn)
@@ -272,20 +276,69 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
 }
 
 const char* UsageText() {
-    return "Usage: sorvane-find [--for PATTERN] [--in LOCATIONS] [--folders] [--only-folders]\n"
-           "                    [--no-subdirectory] [--match-case] [--only-title]\n"
-           "                    [--date-from DATE] [--date-to DATE]\n"
-           "                    [--size-from N[B|KB|MB|GB]] [--size-to N[B|KB|MB|GB]]\n"
-           "                    [--content TEXT] [--content-match-case] [--load FILE.qvr]\n"
-           "                    [--language English|German|Japanese]\n"
-           "                    [--rows | --print0] [--sort COLUMN [--reverse]] [--stats]\n"
+    return "Usage: sorvane-find [OPTION]...\n"
+           "Finds files and folders by name, date, size and content, as the Sorvane window\n"
+           "does, and prints them as they are found.\n"
            "\n"
-           "PATTERN: name terms separated by ';' (any) or ':' (all); *.ext matches an extension.\n"
-           "LOCATIONS: folders separated by ';' (default: the current folder).\n"
-           "DATE: YYYY/MM/DD or 'YYYY/MM/DD - HH:MM:SS', local time.\n"
-           "COLUMN: 0 File, 1 Directory, 2 Size, 3 Attributes, 4 Type, 5 Date modified,\n"
-           "        6 Date created.\n"
-           "Exit status: 0 found, 1 nothing found, 2 usage error, 130 interrupted.\n";
+           "What to find:\n"
+           "  --for PATTERN        names to find. Terms separated by ';' find names that\n"
+           "                       match any term, by ':' names that match every term.\n"
+           "                       A term occurs anywhere in the name; '*.ext' matches the\n"
+           "                       extension. Default: every name.\n"
+           "  --in LOCATIONS       folders to search, separated by ';', in that order.\n"
+           "                       Default: the current folder.\n"
+           "  --folders            list folders as well as files.\n"
+           "  --only-folders       list folders only (implies --folders).\n"
+           "  --no-subdirectory    search each location itself, not its subfolders.\n"
+           "  --match-case         names keep letter case (A-Z differ from a-z).\n"
+           "  --only-title         a term must equal the whole name or the name without\n"
+           "                       its extension.\n"
+           "\n"
+           "Filters (a filter is on when one of its options is given):\n"
+           "  --date-from DATE     modified at or after DATE. Default: today 00:00:00.\n"
+           "  --date-to DATE       modified at or before DATE. Default: today 23:59:59.\n"
+           "                       DATE is YYYY/MM/DD or 'YYYY/MM/DD - HH:MM:SS', local\n"
+           "                       time; a day alone starts or ends at midnight.\n"
+           "  --size-from SIZE     at least SIZE. Default: 0 B.\n"
+           "  --size-to SIZE       at most SIZE. Default: 2147483647 GB.\n"
+           "                       SIZE is a whole number up to 2147483647, then B, KB,\n"
+           "                       MB or GB (1024 each, any case); bytes without a unit.\n"
+           "  --content TEXT       files holding TEXT. Files are read as single bytes, one\n"
+           "                       character each (Latin-1): letters outside ASCII in UTF-8\n"
+           "                       files are not found; '.' also matches control bytes.\n"
+           "  --content-match-case TEXT keeps letter case.\n"
+           "  --load FILE          take the boxes and options from a search file (.qvr)\n"
+           "                       saved by the window; other options override it.\n"
+           "\n"
+           "Output:\n"
+           "  --rows               the seven columns of each row, separated by tabs: File,\n"
+           "                       Directory, Size, Attributes, Type, Date modified, Date\n"
+           "                       created. Default: one full path a line.\n"
+           "  --print0             full paths, each ended by a NUL byte (for xargs -0).\n"
+           "  --language NAME      English, German or Japanese: the date layout of --rows,\n"
+           "                       DD.MM.YYYY for German, YYYY/MM/DD otherwise (default).\n"
+           "  --sort COLUMN        all rows at the end, ordered as a click on a column\n"
+           "                       header does: 0 File, 1 Directory, 2 Size, 3 Attributes,\n"
+           "                       4 Type, 5 Date modified, 6 Date created.\n"
+           "  --reverse            the opposite order (a second click); needs --sort.\n"
+           "  --stats              print 'found N searched M' on standard error at the end.\n"
+           "  -h, --help           print this help and exit.\n"
+           "  --version            print the version and exit.\n"
+           "\n"
+           "Options take their value as the next argument or after '=' (--for=*.txt).\n"
+           "\n"
+           "Exit status: 0 something was found, 1 nothing was found, 2 a usage error or\n"
+           "no location could be read, 130 interrupted (what was found is printed).\n"
+           "\n"
+           "Examples:\n"
+           "  sorvane-find --for '*.txt;*.md' --in ~/Documents --content invoice\n"
+           "  sorvane-find --in /srv --size-from 100MB --print0 | xargs -0 ls -l\n"
+           "\n"
+           "Full documentation: man sorvane-find\n";
+}
+
+std::string VersionText() {
+    return std::string("sorvane-find ") + kVersion + "\n";
 }
 
 }  // namespace sorvane::cli

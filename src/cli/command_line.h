@@ -22,6 +22,7 @@ struct CommandLine {
     bool reverse = false;
     bool stats = false;
     bool help = false;
+    bool version = false;
 };
 
 // A command line that cannot be run, with the reason for the user.
@@ -52,5 +53,8 @@ std::optional<SizeArgument> ParseSizeArgument(const std::string& text);
 
 // The text --help prints.
 const char* UsageText();
+
+// The line --version prints.
+std::string VersionText();
 
 }  // namespace sorvane::cli

@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const cli::CommandLine& line = std::get<cli::CommandLine>(parsed);
-    if (line.help) {
-        std::fputs(cli::UsageText(), stdout);
+    if (line.help || line.version) {
+        std::fputs(line.help ? cli::UsageText() : cli::VersionText().c_str(), stdout);
         return 0;
     }
 

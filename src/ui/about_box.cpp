@@ -1,5 +1,6 @@
 #include "ui/about_box.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include "texts/text_ids.h"
 #include "ui/about_texts.h"
 #include "ui/dialog_units.h"
+#include "ui/manual_address.h"
 
 namespace sorvane {
 
@@ -126,7 +128,7 @@ CAbout::CAbout(PlatformServices& services, const std::string& languageName, QWid
 
 void CAbout::OpenMakerWebPage() {
     // A page that cannot be opened is not reported; the box stays open.
-    m_services.OpenPath(kMakerWebPage);
+    m_services.OpenPath(ManualAddress(QCoreApplication::applicationDirPath()));
 }
 
 void ShowAbout(QWidget* parent, PlatformServices& services, const std::string& languageName) {

@@ -1,6 +1,7 @@
 #include "ui/sorvane_app.h"
 
 #include "platform/shell/desktop_services.h"
+#include "sorvane_version.h"
 #include "ui/sorvane_dlg.h"
 
 namespace sorvane {
@@ -8,7 +9,9 @@ namespace sorvane {
 CSorvaneApp::CSorvaneApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("sorvane"));
     setApplicationDisplayName(QStringLiteral("Sorvane"));
-    setDesktopFileName(QStringLiteral("sorvane"));
+    // The installed desktop file's name, which lets the desktop show its icon.
+    setDesktopFileName(QString::fromUtf8(kApplicationId));
+    setApplicationVersion(QString::fromUtf8(kVersion));
     setOrganizationName(QStringLiteral("Kelmaris"));
 }
 
