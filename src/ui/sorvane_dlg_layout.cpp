@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 
 #include "results/result_list_view.h"
 #include "ui/option_page.h"
@@ -96,11 +95,11 @@ void CSorvaneDlg::FitTemplateToTexts() {
         fitted[column] = std::max(kDefaultColumnWidths[column], titleWidths[column]);
     m_list->SetDefaultColumnWidths(kDefaultColumnWidths, fitted);
 
-    // The smallest client area: the tab control as narrow as its pages
-    // allow with every control inside, and the list with its header and
-    // three rows.
+    // The smallest client area: the tab control as narrow as its pages and
+    // its row of tabs allow with every control and caption whole, and the
+    // list with its header and three rows.
     const QSize client = TemplateClientSize();
-    int shrink = INT_MAX;
+    int shrink = m_tabs->width() - tabRowWidth;
     const int pageWidth = m_tabs->width() - overhead.width();
     for (int page = 0; page < CSorvaneTabs::kPageCount; ++page)
         shrink = std::min(shrink, pageWidth - m_tabs->Page(page).NarrowestWidth());

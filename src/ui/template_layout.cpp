@@ -92,6 +92,11 @@ void TemplateLayout::MeasureTexts() {
 }
 
 void TemplateLayout::Require(QRect units, QSize pixels) {
+    // An area without extent cannot grow on that axis.
+    if (units.width() <= 0)
+        pixels.setWidth(0);
+    if (units.height() <= 0)
+        pixels.setHeight(0);
     if (pixels.width() <= 0 && pixels.height() <= 0)
         return;
     for (Need& need : m_needs) {

@@ -106,17 +106,22 @@ TEST_F(KeyboardTest, EachDateAndTimePickerIsOneTabStop) {
 TEST_F(KeyboardTest, MenuKeyAndShiftF10OpenTheContextMenu) {
     auto& list = m_window->ResultList();
     list.setFocus(Qt::TabFocusReason);
+    // The items of the menu the key opened, read and closed from a timer
+    // while the menu runs; empty when no menu opened.
     const auto menuShown = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QStringList items;
-        QTimer::singleShot(50, [&items] {
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&items] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 for (const QAction* action : menu->actions())
                     items << action->text();
                 menu->close();
             }
         });
+        look.start(50);
         QTest::keyClick(&list, key, modifiers);
-        QTest::qWait(100);
+        EXPECT_TRUE(QTest::qWaitFor([&look] { return !look.isActive(); }));
         return items;
     };
     EXPECT_TRUE(menuShown(Qt::Key_Menu, Qt::NoModifier).isEmpty()) << "nothing selected";

@@ -83,5 +83,13 @@ TEST_F(TemplateLayoutTest, NeedsAddUpAlongARow) {
     EXPECT_EQ(m_layout.X(100) - m_units.X(100), 10) << "the spanning one fits without more";
 }
 
+// An area without width or height asks for nothing it could never get.
+TEST_F(TemplateLayoutTest, AreaWithoutExtentAsksForNothing) {
+    m_layout.Require(QRect(20, 10, 0, 0), QSize(50, 50));
+    m_layout.Grow();
+    EXPECT_EQ(m_layout.X(200), m_units.X(200));
+    EXPECT_EQ(m_layout.Y(200), m_units.Y(200));
+}
+
 }  // namespace
 }  // namespace sorvane
