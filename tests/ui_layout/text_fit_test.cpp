@@ -96,21 +96,32 @@ std::string Name(const QWidget& control) {
 struct FitCase {
     const char* language;
     int points;
+    // The desktop's font: a Latin one, or (as Japanese desktops have it) a
+    // Japanese one that also draws the Latin letters.
+    bool japaneseDesktop = false;
 };
 
+QString DesktopFamily(bool japanese) {
+    if (!japanese)
+        return QStringLiteral("DejaVu Sans");
+    const QStringList families = QFontDatabase::families(QFontDatabase::Japanese);
+    return families.isEmpty() ? QString() : families.front();
+}
+
 void PrintTo(const FitCase& c, std::ostream* out) {
-    *out << c.language << ' ' << c.points << " pt";
+    *out << c.language << ' ' << c.points << " pt" << (c.japaneseDesktop ? " Japanese font" : "");
 }
 
 std::string CaseName(const ::testing::TestParamInfo<FitCase>& info) {
-    return std::string(info.param.language) + std::to_string(info.param.points) + "pt";
+    return std::string(info.param.language) + std::to_string(info.param.points) + "pt" +
+           (info.param.japaneseDesktop ? "JapaneseFont" : "");
 }
 
 class TextFitTest : public ::testing::TestWithParam<FitCase> {
 protected:
     void SetUp() override {
         m_oldFont = QApplication::font();
-        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), GetParam().points));
+        QApplication::setFont(QFont(DesktopFamily(GetParam().japaneseDesktop), GetParam().points));
         m_window = std::make_unique<CSorvaneDlg>(m_services);
         m_window->SetLanguageName(GetParam().language);
         m_window->ApplyLanguage();
@@ -201,7 +212,9 @@ INSTANTIATE_TEST_SUITE_P(LanguagesAndFonts, TextFitTest,
                                            FitCase{"English", 11}, FitCase{"German", 9},
                                            FitCase{"German", 10}, FitCase{"German", 11},
                                            FitCase{"Japanese", 9}, FitCase{"Japanese", 10},
-                                           FitCase{"Japanese", 11}),
+                                           FitCase{"Japanese", 11}, FitCase{"English", 10, true},
+                                           FitCase{"German", 10, true},
+                                           FitCase{"Japanese", 10, true}),
                          CaseName);
 
 // The About box's artwork is drawn for the screen's pixels, so it is sharp
