@@ -53,7 +53,6 @@ protected:
     // An editable drop-down list whose entries only the program adds (the
     // history lists), not the Enter key.
     QComboBox* EditableList();
-    const TemplateLayout& Layout() const { return m_layout; }
 
 private:
     TemplateLayout m_layout;
