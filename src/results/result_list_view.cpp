@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <utility>
@@ -42,6 +43,8 @@ std::vector<std::pair<int, int>> SelectedRuns(const QItemSelectionModel* selecti
 ResultListView::ResultListView(ResultModel& model, QWidget* parent)
     : QTableView(parent), m_model(model) {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Tab and Shift+Tab leave the list; the arrow keys move inside it.
+    setTabKeyNavigation(false);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSortingEnabled(false);
     setShowGrid(false);
@@ -92,7 +95,21 @@ std::vector<int> ResultListView::SelectedRows() const {
 }
 
 void ResultListView::SetColumnWidth(int column, int width) {
+    if (column >= 0 && column < 7 && width == m_defaultWidths[column] && width > 0)
+        width = m_fittedWidths[column];
     horizontalHeader()->resizeSection(column, std::max(width, 0));
+}
+
+void ResultListView::SetDefaultColumnWidths(const std::array<int, 7>& defaults,
+                                            const std::array<int, 7>& fitted) {
+    m_defaultWidths = defaults;
+    m_fittedWidths = fitted;
+}
+
+int ResultListView::HeightForRows(int rows) const {
+    return 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+           rows * verticalHeader()->defaultSectionSize() +
+           horizontalScrollBar()->sizeHint().height();
 }
 
 int ResultListView::ColumnWidth(int column) const {
@@ -122,11 +139,36 @@ void ResultListView::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void ResultListView::contextMenuEvent(QContextMenuEvent* event) {
     event->accept();
-    if (event->reason() == QContextMenuEvent::Mouse)
+    if (event->reason() == QContextMenuEvent::Mouse) {
         emit RightClicked(event->globalPos());
+    } else if (m_menuKeyHandled) {
+        m_menuKeyHandled = false;
+    } else {
+        emit RightClicked(KeyboardMenuPos());
+    }
+}
+
+QPoint ResultListView::KeyboardMenuPos() const {
+    const QModelIndex current = currentIndex();
+    QPoint pos;
+    if (current.isValid()) {
+        const QRect cell = visualRect(model()->index(current.row(), 0));
+        pos = viewport()->rect().intersects(cell) ? cell.bottomLeft() : QPoint();
+    }
+    return viewport()->mapToGlobal(pos);
 }
 
 void ResultListView::keyPressEvent(QKeyEvent* event) {
+    // The Menu key and Shift+F10 open the context menu, as a right click
+    // does; some window systems also send a context-menu event for the Menu
+    // key, which then opens nothing more.
+    const bool menuKey = event->key() == Qt::Key_Menu;
+    m_menuKeyHandled = menuKey;
+    if (menuKey || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        event->accept();
+        emit RightClicked(KeyboardMenuPos());
+        return;
+    }
     // The view would put the current cell's text on the clipboard, over the
     // file list the window has just put there.
     if (event->matches(QKeySequence::Copy)) {

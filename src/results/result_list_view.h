@@ -3,8 +3,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
-#include <vector>
-
+#include <array>
 #include <vector>
 
 namespace sorvane {
@@ -28,7 +27,16 @@ public:
     int SelectedRowCount() const;
     // Rows selected, in ascending list position.
     std::vector<int> SelectedRows() const;
+    // A width equal to the column's default stands for the default, which
+    // SetDefaultColumnWidths may have widened to hold the title.
     void SetColumnWidth(int column, int width);
+    // The default widths of columns 0 to 6 and what each default becomes:
+    // wide enough for the column's title in every language.
+    void SetDefaultColumnWidths(const std::array<int, 7>& defaults,
+                                const std::array<int, 7>& fitted);
+    // The height that shows the header and `rows` rows with a horizontal
+    // scroll bar below them.
+    int HeightForRows(int rows) const;
     int ColumnWidth(int column) const;
     // The anchor row of the selection (the row last clicked or moved to);
     // -1 when there is none.
@@ -37,8 +45,9 @@ public:
 signals:
     // A left click anywhere in the list, after the selection has followed it.
     void LeftClicked();
-    // A right click (only the mouse; the context-menu key gives nothing) at
-    // `globalPos`, after the selection has followed it.
+    // The context menu asked for at `globalPos`: a right click, after the
+    // selection has followed it, or the Menu key or Shift+F10, at the current
+    // row.
     void RightClicked(QPoint globalPos);
     // A left double click on row `row`.
     void RowDoubleClicked(int row);
@@ -53,7 +62,16 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
 
 private:
+    // Where a menu opened from the keyboard stands: below the current row's
+    // first cell, or at the list's top left.
+    QPoint KeyboardMenuPos() const;
+
     ResultModel& m_model;
+    std::array<int, 7> m_defaultWidths{};
+    std::array<int, 7> m_fittedWidths{};
+    // A Menu key press already opened the menu; the context-menu event the
+    // window system sends for the same press is not another request.
+    bool m_menuKeyHandled = false;
 };
 
 }  // namespace sorvane

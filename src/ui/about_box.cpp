@@ -16,6 +16,7 @@
 #include "ui/about_texts.h"
 #include "ui/dialog_units.h"
 #include "ui/manual_address.h"
+#include "ui/template_layout.h"
 
 namespace sorvane {
 
@@ -33,31 +34,34 @@ constexpr QRect kPictureRect(153, 8, 85, 79);
 constexpr QSize kBannerSize(204, 30);
 constexpr QSize kPictureSize(128, 128);
 
-QString ObjectName(int id) {
-    return QString::fromStdString(ids::ControlName(id));
-}
-
-// The SVG picture drawn at `size` pixels; a null pixmap when it cannot be
-// read, so its place stays empty.
-QPixmap RenderPicture(const QString& resource, QSize size) {
+// The SVG picture drawn at `size` pixels on a screen of `pixelRatio`
+// device pixels per pixel, so that it stays sharp there; a null pixmap when
+// it cannot be read, so its place stays empty.
+QPixmap RenderPicture(const QString& resource, QSize size, qreal pixelRatio) {
     QSvgRenderer renderer(resource);
     if (!renderer.isValid())
         return {};
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter);
     painter.end();
+    image.setDevicePixelRatio(pixelRatio);
     return QPixmap::fromImage(image);
 }
 
-// A picture shown in its own size with its top left corner at `topLeft`.
-QLabel* AddPicture(QWidget* parent, const QString& resource, QSize size, QPoint topLeft) {
-    auto* label = new QLabel(parent);
-    label->setPixmap(RenderPicture(resource, size));
-    label->setGeometry(QRect(topLeft, size));
-    return label;
+// The box's colours: white behind everything, as the template draws it, and
+// dark text on it whatever the desktop's colour scheme says. Buttons keep
+// the scheme's own face and text colours, which belong together.
+QPalette WhitePalette(QPalette palette) {
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, Qt::white);
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, Qt::white);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x59, 0x59, 0x59));
+    return palette;
 }
 
 // The address as a person reads it: without the "https://" in front.
@@ -75,19 +79,17 @@ CAbout::CAbout(PlatformServices& services, const std::string& languageName, QWid
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_services(services) {
-    setObjectName(ObjectName(ids::kDialogAbout));
+    NameControl(this, ids::kDialogAbout);
     setWindowTitle(QString::fromStdString(LoadLanguageString(languageName, ids::kTextAbout)));
 
     // The whole box, the surroundings of buttons and the texts, on white.
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    setPalette(WhitePalette(palette()));
     setAutoFillBackground(true);
 
     const DialogUnits units(font());
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(ObjectName(kOkButtonId));
+    NameControl(ok, kOkButtonId);
     ok->setDefault(true);
     ok->setGeometry(units.ToPixels(kOkRect));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -95,15 +97,15 @@ CAbout::CAbout(PlatformServices& services, const std::string& languageName, QWid
     // The button shows the whole address: it grows to the right when the
     // template width is too narrow for it in this font.
     auto* web = new QPushButton(WebButtonCaption(), this);
-    web->setObjectName(ObjectName(ids::kAboutWebButton));
+    NameControl(web, ids::kAboutWebButton);
     web->setAutoDefault(false);
     QRect webRect = units.ToPixels(kWebButtonRect);
     webRect.setWidth(qMax(webRect.width(), web->sizeHint().width()));
     web->setGeometry(webRect);
     connect(web, &QPushButton::clicked, this, &CAbout::OpenMakerWebPage);
 
-    AddPicture(this, QStringLiteral(":/sorvane/about-banner.svg"), kBannerSize,
-               units.ToPixels(kBannerRect).topLeft());
+    m_banner = new QLabel(this);
+    m_banner->setGeometry(QRect(units.ToPixels(kBannerRect).topLeft(), kBannerSize));
 
     auto* text = new QLabel(this);
     text->setText(QStringLiteral("%1\n\n%2\n\n%3")
@@ -113,9 +115,10 @@ CAbout::CAbout(PlatformServices& services, const std::string& languageName, QWid
     text->setWordWrap(true);
     text->setGeometry(units.ToPixels(kTextRect));
 
-    QLabel* picture = AddPicture(this, QStringLiteral(":/sorvane/about-picture.svg"), kPictureSize,
-                                 units.ToPixels(kPictureRect).topLeft());
-    picture->setObjectName(ObjectName(ids::kAboutPicture));
+    m_picture = new QLabel(this);
+    m_picture->setGeometry(QRect(units.ToPixels(kPictureRect).topLeft(), kPictureSize));
+    NameControl(m_picture, ids::kAboutPicture);
+    RenderPictures();
 
     // The template size, grown where a small font would cut off a picture or
     // the widened button.
@@ -124,6 +127,23 @@ CAbout::CAbout(PlatformServices& services, const std::string& languageName, QWid
     for (const QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
         contents = contents.united(child->geometry().marginsAdded(margin));
     setFixedSize(contents.size());
+}
+
+void CAbout::RenderPictures() {
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == m_pictureRatio)
+        return;
+    m_pictureRatio = ratio;
+    m_banner->setPixmap(
+        RenderPicture(QStringLiteral(":/sorvane/about-banner.svg"), kBannerSize, ratio));
+    m_picture->setPixmap(
+        RenderPicture(QStringLiteral(":/sorvane/about-picture.svg"), kPictureSize, ratio));
+}
+
+void CAbout::showEvent(QShowEvent* event) {
+    // The screen the box opens on decides its device pixel ratio.
+    RenderPictures();
+    QDialog::showEvent(event);
 }
 
 void CAbout::OpenMakerWebPage() {

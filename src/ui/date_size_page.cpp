@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -20,36 +21,61 @@ LocalDateTime Combined(const QDate& date, const QTime& time) {
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }
 
+// A date or time picker that is one Tab stop: Tab and Shift+Tab leave it
+// whichever field is selected, and the Left and Right arrow keys move from
+// field to field.
+template <class Picker>
+class OneStopPicker : public Picker {
+public:
+    using Picker::Picker;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool left = event->key() == Qt::Key_Left;
+        if ((left || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier) {
+            const int index = this->currentSectionIndex() + (left ? -1 : 1);
+            if (index >= 0 && index < this->sectionCount()) {
+                this->setCurrentSectionIndex(index);
+                this->setSelectedSection(this->currentSection());
+            }
+            event->accept();
+            return;
+        }
+        Picker::keyPressEvent(event);
+    }
+};
+
 }  // namespace
 
 CDateSize::CDateSize(const DialogUnits& units, QWidget* parent) : OptionPage(units, parent) {
     // Created in template order, which is the Tab order.
     m_searchForDate = Place(new QCheckBox(QStringLiteral("Search for Date"), this),
-                            ids::kSearchForDate, units.ToPixels(7, 7, 77, 10));
+                            ids::kSearchForDate, QRect(7, 7, 77, 10));
     m_today = Place(new QPushButton(QStringLiteral("Today"), this), ids::kTodayButton,
-                    units.ToPixels(88, 7, 37, 14));
-    m_dateFrom = DatePicker(ids::kDateFrom, units.ToPixels(7, 30, 66, 15));
-    m_timeFrom = TimePicker(ids::kTimeFrom, units.ToPixels(76, 30, 50, 15));
-    m_dateTo = DatePicker(ids::kDateTo, units.ToPixels(7, 61, 66, 15));
-    m_timeTo = TimePicker(ids::kTimeTo, units.ToPixels(76, 61, 50, 15));
+                    QRect(88, 7, 37, 14));
+    m_dateFrom = DatePicker(ids::kDateFrom, QRect(7, 30, 66, 15));
+    m_timeFrom = TimePicker(ids::kTimeFrom, QRect(76, 30, 50, 15));
+    m_dateTo = DatePicker(ids::kDateTo, QRect(7, 61, 66, 15));
+    m_timeTo = TimePicker(ids::kTimeTo, QRect(76, 61, 50, 15));
     m_searchForSize = Place(new QCheckBox(QStringLiteral("Search for Size"), this),
-                            ids::kSearchForSize, units.ToPixels(144, 7, 77, 10));
-    m_sizeFrom = SizeEdit(ids::kSizeFrom, units.ToPixels(144, 30, 40, 13));
-    m_sizeFromUnit = UnitList(ids::kSizeFromUnit, units.ToPixels(190, 30, 27, 60));
-    m_sizeTo = SizeEdit(ids::kSizeTo, units.ToPixels(144, 61, 40, 13));
-    m_sizeToUnit = UnitList(ids::kSizeToUnit, units.ToPixels(190, 61, 27, 60));
-    m_dateFromLabel = Place(new QLabel(QStringLiteral("From"), this), ids::kDateFromLabel,
-                            units.ToPixels(7, 19, 71, 8));
-    m_dateToLabel = Place(new QLabel(QStringLiteral("To"), this), ids::kDateToLabel,
-                          units.ToPixels(7, 50, 71, 8));
-    m_sizeFromLabel = Place(new QLabel(QStringLiteral("From"), this), ids::kSizeFromLabel,
-                            units.ToPixels(144, 19, 40, 8));
-    m_sizeToLabel = Place(new QLabel(QStringLiteral("To"), this), ids::kSizeToLabel,
-                          units.ToPixels(144, 50, 40, 8));
+                            ids::kSearchForSize, QRect(144, 7, 77, 10));
+    m_sizeFrom = SizeEdit(ids::kSizeFrom, QRect(144, 30, 40, 13));
+    m_sizeFromUnit = UnitList(ids::kSizeFromUnit, QRect(190, 30, 27, 60));
+    m_sizeTo = SizeEdit(ids::kSizeTo, QRect(144, 61, 40, 13));
+    m_sizeToUnit = UnitList(ids::kSizeToUnit, QRect(190, 61, 27, 60));
+    m_dateFromLabel =
+        Place(new QLabel(QStringLiteral("From"), this), ids::kDateFromLabel, QRect(7, 19, 71, 8));
+    m_dateToLabel =
+        Place(new QLabel(QStringLiteral("To"), this), ids::kDateToLabel, QRect(7, 50, 71, 8));
+    m_sizeFromLabel =
+        Place(new QLabel(QStringLiteral("From"), this), ids::kSizeFromLabel, QRect(144, 19, 40, 8));
+    m_sizeToLabel =
+        Place(new QLabel(QStringLiteral("To"), this), ids::kSizeToLabel, QRect(144, 50, 40, 8));
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
-    divider->setGeometry(units.X(134), units.Y(7), 2, units.Y(76));
+    Place(divider, -1, QRect(134, 7, 1, 76), 2);
 
     connect(m_searchForDate, &QCheckBox::clicked, this, &CDateSize::UpdateControls);
     connect(m_searchForSize, &QCheckBox::clicked, this, &CDateSize::UpdateControls);
@@ -58,7 +84,7 @@ CDateSize::CDateSize(const DialogUnits& units, QWidget* parent) : OptionPage(uni
 }
 
 QDateEdit* CDateSize::DatePicker(int id, QRect rect) {
-    auto* picker = Place(new QDateEdit(this), id, rect);
+    auto* picker = Place(new OneStopPicker<QDateEdit>(this), id, rect);
     picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     picker->setCalendarPopup(true);
     picker->setAlignment(Qt::AlignRight);
@@ -66,7 +92,7 @@ QDateEdit* CDateSize::DatePicker(int id, QRect rect) {
 }
 
 QTimeEdit* CDateSize::TimePicker(int id, QRect rect) {
-    auto* picker = Place(new QTimeEdit(this), id, rect);
+    auto* picker = Place(new OneStopPicker<QTimeEdit>(this), id, rect);
     picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     picker->setAlignment(Qt::AlignRight);
     return picker;

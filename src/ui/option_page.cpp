@@ -2,11 +2,35 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 namespace sorvane {
+namespace {
+
+// Room kept between the rightmost control and the page's edge, in dialog
+// units: the gap between two check boxes side by side.
+constexpr int kRightMargin = 3;
+
+}  // namespace
 
 OptionPage::OptionPage(const DialogUnits& units, QWidget* parent)
-    : QWidget(parent), m_units(units) {
+    : QWidget(parent), m_layout(units) {
     resize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
+}
+
+void OptionPage::Grow() {
+    m_layout.Grow();
+    resize(TemplateSize());
+}
+
+int OptionPage::NarrowestWidth() const {
+    int right = 0;
+    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (std::find(m_rightFollowers.begin(), m_rightFollowers.end(), child) ==
+            m_rightFollowers.end())
+            right = std::max(right, child->geometry().right() + 1);
+    }
+    return right + m_layout.Units().X(kRightMargin);
 }
 
 void OptionPage::FocusFirstControl() {

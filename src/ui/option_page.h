@@ -2,17 +2,20 @@
 
 #include <QWidget>
 
-#include "ui/control_placement.h"
+#include <vector>
+
 #include "ui/dialog_units.h"
+#include "ui/template_layout.h"
 
 class QComboBox;
 
 namespace sorvane {
 
 // Common ground of the three option pages: a borderless child of the tab
-// control whose controls stand at their template rectangles. Enter and
-// Escape typed in a page go to the main window's key handling (see
-// CSorvaneDlg); every other key stays with the page's controls.
+// control whose controls stand at their template rectangles, grown where a
+// text of any language needs more room. Enter and Escape typed in a page go
+// to the main window's key handling (see CSorvaneDlg); every other key stays
+// with the page's controls.
 class OptionPage : public QWidget {
     Q_OBJECT
 
@@ -27,21 +30,33 @@ public:
     // first control that takes it.
     void FocusFirstControl();
 
+    // Takes the room the controls' present texts need (once per language),
+    // then grows the page's template to hold the largest of them.
+    void MeasureTexts() { m_layout.MeasureTexts(); }
+    void Grow();
+    // The page's template size in pixels, grown.
+    QSize TemplateSize() const { return m_layout.Size(kTemplateWidth, kTemplateHeight); }
+    // The narrowest the page may become with every control still inside it:
+    // controls that follow the right edge move along and do not count.
+    int NarrowestWidth() const;
+
 protected:
     // Names `control` by its number, puts it at the template rectangle and
     // returns it. Controls are placed in Tab order.
     template <class Control>
-    Control* Place(Control* control, int id, QRect rect) {
-        PlaceControl(control, id, rect);
+    Control* Place(Control* control, int id, QRect rect, int pixelWidth = 0) {
+        m_layout.Add(control, id, rect, pixelWidth);
         return control;
     }
+    // Marks `control` as one that keeps its distance to the right edge.
+    void FollowsRightEdge(const QWidget* control) { m_rightFollowers.push_back(control); }
     // An editable drop-down list whose entries only the program adds (the
     // history lists), not the Enter key.
     QComboBox* EditableList();
-    const DialogUnits& Units() const { return m_units; }
 
 private:
-    const DialogUnits& m_units;
+    TemplateLayout m_layout;
+    std::vector<const QWidget*> m_rightFollowers;
 };
 
 }  // namespace sorvane

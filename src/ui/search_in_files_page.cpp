@@ -10,10 +10,10 @@ namespace sorvane {
 CSearchInFiles::CSearchInFiles(const DialogUnits& units, QWidget* parent)
     : OptionPage(units, parent) {
     m_searchContent = Place(new QCheckBox(QStringLiteral("Search content"), this),
-                            ids::kSearchContent, units.ToPixels(7, 11, 62, 10));
-    m_contentBox = Place(EditableList(), ids::kContentBox, units.ToPixels(73, 10, 223, 100));
+                            ids::kSearchContent, QRect(7, 11, 62, 10));
+    m_contentBox = Place(EditableList(), ids::kContentBox, QRect(73, 10, 223, 100));
     m_matchCase = Place(new QCheckBox(QStringLiteral("Match case"), this), ids::kContentMatchCase,
-                        units.ToPixels(73, 28, 125, 10));
+                        QRect(73, 28, 125, 10));
     connect(m_searchContent, &QCheckBox::clicked, this, &CSearchInFiles::UpdateControls);
     ResetControls();
 }

@@ -19,40 +19,49 @@ CSearch::CSearch(const DialogUnits& units, const QWidget& tabControl, PlatformSe
       m_services(services),
       m_browseTitle(std::move(browseTitle)) {
     // Created in template order, which is the Tab order.
-    m_patternBox = Place(EditableList(), ids::kPatternBox, units.ToPixels(48, 10, 261, 100));
-    m_locationsBox = Place(EditableList(), ids::kLocationsBox, units.ToPixels(48, 29, 199, 100));
+    m_patternBox = Place(EditableList(), ids::kPatternBox, QRect(48, 10, 261, 100));
+    m_locationsBox = Place(EditableList(), ids::kLocationsBox, QRect(48, 29, 199, 100));
     m_browse = Place(new QPushButton(QStringLiteral("Browse"), this), ids::kBrowseButton,
-                     units.ToPixels(250, 28, 60, 14));
+                     QRect(250, 28, 60, 14));
     m_append = Place(new QPushButton(QStringLiteral("+"), this), ids::kAppendLocationButton,
-                     units.ToPixels(311, 28, 17, 14));
+                     QRect(311, 28, 17, 14));
     m_searchForFolders = Place(new QCheckBox(QStringLiteral("Search for Folders"), this),
-                               ids::kSearchForFolders, units.ToPixels(48, 48, 125, 10));
+                               ids::kSearchForFolders, QRect(48, 48, 125, 10));
     m_searchOnlyFolders = Place(new QCheckBox(QStringLiteral("Search only Folders"), this),
-                                ids::kSearchOnlyFolders, units.ToPixels(48, 61, 125, 10));
+                                ids::kSearchOnlyFolders, QRect(48, 61, 125, 10));
     m_noSubdirectory = Place(new QCheckBox(QStringLiteral("No Subdirectory"), this),
-                             ids::kNoSubdirectory, units.ToPixels(48, 73, 125, 10));
+                             ids::kNoSubdirectory, QRect(48, 73, 125, 10));
     m_matchCase = Place(new QCheckBox(QStringLiteral("Match case"), this), ids::kMatchCase,
-                        units.ToPixels(176, 48, 125, 10));
+                        QRect(176, 48, 125, 10));
     m_searchOnlyTitle = Place(new QCheckBox(QStringLiteral("Search only Title"), this),
-                              ids::kSearchOnlyTitle, units.ToPixels(176, 61, 125, 10));
+                              ids::kSearchOnlyTitle, QRect(176, 61, 125, 10));
     m_clearResults = Place(new QPushButton(QStringLiteral("R"), this), ids::kClearResultsButton,
-                           units.ToPixels(311, 9, 17, 14));
+                           QRect(311, 9, 17, 14));
     m_patternLabel = Place(new QLabel(QStringLiteral("Search for:"), this), ids::kPatternLabel,
-                           units.ToPixels(7, 11, 37, 8));
+                           QRect(7, 11, 37, 8));
     m_locationsLabel = Place(new QLabel(QStringLiteral("Search in:"), this), ids::kLocationsLabel,
-                             units.ToPixels(7, 31, 37, 8));
+                             QRect(7, 31, 37, 8));
 
-    const int tabWidth = m_tabControl.width();
-    for (QComboBox* box : {m_patternBox, m_locationsBox})
-        m_anchors.push_back({box, tabWidth - box->width(), true});
-    for (QPushButton* button : {m_browse, m_append, m_clearResults})
-        m_anchors.push_back({button, tabWidth - button->x(), false});
+    for (const QWidget* control :
+         {static_cast<QWidget*>(m_patternBox), static_cast<QWidget*>(m_locationsBox),
+          static_cast<QWidget*>(m_browse), static_cast<QWidget*>(m_append),
+          static_cast<QWidget*>(m_clearResults)})
+        FollowsRightEdge(control);
 
     connect(m_searchForFolders, &QCheckBox::clicked, this, &CSearch::UpdateControls);
     connect(m_browse, &QPushButton::clicked, this, [this] { BrowseForLocation(false); });
     connect(m_append, &QPushButton::clicked, this, [this] { BrowseForLocation(true); });
     connect(m_clearResults, &QPushButton::clicked, this, &CSearch::ClearResultsClicked);
     m_searchOnlyFolders->setEnabled(false);
+}
+
+void CSearch::AnchorToRightEdge() {
+    m_anchors.clear();
+    const int tabWidth = m_tabControl.width();
+    for (QComboBox* box : {m_patternBox, m_locationsBox})
+        m_anchors.push_back({box, tabWidth - box->width(), true});
+    for (QPushButton* button : {m_browse, m_append, m_clearResults})
+        m_anchors.push_back({button, tabWidth - button->x(), false});
 }
 
 void CSearch::UpdateControls() {

@@ -20,11 +20,14 @@ class CSearch : public OptionPage {
     Q_OBJECT
 
 public:
-    // `tabControl` is the tab control the page lives in, still at its
-    // template size; `browseTitle` gives the folder chooser's title line.
+    // `tabControl` is the tab control the page lives in; `browseTitle` gives the folder chooser's
+    // title line.
     CSearch(const DialogUnits& units, const QWidget& tabControl, PlatformServices& services,
             std::function<QString()> browseTitle, QWidget* parent = nullptr);
 
+    // Takes the distances of the boxes and the three buttons to the tab
+    // control's right edge, once both stand at their template size.
+    void AnchorToRightEdge();
     // "Search only Folders" follows "Search for Folders".
     void UpdateControls();
     // Unchecks every check box; the two boxes keep their texts.

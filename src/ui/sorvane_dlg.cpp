@@ -37,6 +37,7 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
 
     CreateMenu();
     CreateControls();
+    FitTemplateToTexts();
     ApplyLanguage();
     RecordAnchorOffsets(TemplateClientSize());
     resize(TemplateClientSize() +
@@ -54,7 +55,7 @@ CSorvaneDlg::~CSorvaneDlg() {
 }
 
 QSize CSorvaneDlg::TemplateClientSize() const {
-    return {m_units.X(414), m_units.Y(274)};
+    return m_layout.Size(414, 274);
 }
 
 void CSorvaneDlg::CreateControls() {
@@ -63,32 +64,33 @@ void CSorvaneDlg::CreateControls() {
     m_client->resize(TemplateClientSize());
 
     // Created in template order, which is the Tab order.
-    m_tabs = new CSorvaneTabs(m_units, m_client);
+    m_tabs = new CSorvaneTabs(m_client);
+    m_layout.Add(m_tabs, ids::kTabControl, QRect(7, 7, 344, 107));
     m_tabs->InitPages(m_units, m_services, [this] { return KeptText(ids::kTextBrowse); });
     m_searchButton = new QPushButton(QStringLiteral("Search"), m_client);
-    PlaceControl(m_searchButton, ids::kSearchButton, m_units.ToPixels(357, 19, 50, 18));
+    m_layout.Add(m_searchButton, ids::kSearchButton, QRect(357, 19, 50, 18));
     CreateResultList();
-    m_foundCaption =
-        Counter(ids::kFoundCaption, QStringLiteral("Found"), m_units.ToPixels(359, 47, 48, 8));
-    m_foundValue = Counter(ids::kFoundValue, QStringLiteral("0"), m_units.ToPixels(359, 57, 48, 8));
-    m_selectedCaption = Counter(ids::kSelectedCaption, QStringLiteral("Selected"),
-                                m_units.ToPixels(359, 71, 48, 8));
-    m_selectedValue =
-        Counter(ids::kSelectedValue, QStringLiteral("0"), m_units.ToPixels(359, 81, 48, 8));
-    m_searchedCaption = Counter(ids::kSearchedCaption, QStringLiteral("Searched"),
-                                m_units.ToPixels(359, 94, 48, 8));
-    m_searchedValue =
-        Counter(ids::kSearchedValue, QStringLiteral("0"), m_units.ToPixels(359, 105, 48, 8));
+    m_foundCaption = Counter(ids::kFoundCaption, QStringLiteral("Found"), kCounterRects[0]);
+    m_foundValue = Counter(ids::kFoundValue, QStringLiteral("0"), kCounterRects[1]);
+    m_selectedCaption =
+        Counter(ids::kSelectedCaption, QStringLiteral("Selected"), kCounterRects[2]);
+    m_selectedValue = Counter(ids::kSelectedValue, QStringLiteral("0"), kCounterRects[3]);
+    m_searchedCaption =
+        Counter(ids::kSearchedCaption, QStringLiteral("Searched"), kCounterRects[4]);
+    m_searchedValue = Counter(ids::kSearchedValue, QStringLiteral("0"), kCounterRects[5]);
+    // The line, the status line's height and the grip are placed by
+    // LayoutMainWindow in pixels.
     m_line = new QFrame(m_client);
     m_line->setFrameShape(QFrame::HLine);
     m_line->setFrameShadow(QFrame::Sunken);
-    PlaceControl(m_line, ids::kEtchedLine, m_units.ToPixels(0, 0, 419, 1));
+    NameControl(m_line, ids::kEtchedLine);
     m_statusLine = new QLineEdit(m_client);
     m_statusLine->setReadOnly(true);
     m_statusLine->setFrame(false);
-    PlaceControl(m_statusLine, ids::kStatusLine, m_units.ToPixels(7, 261, 400, 12));
+    m_layout.Add(m_statusLine, ids::kStatusLine, QRect(7, 261, 400, 12));
     m_grip = new QLabel(m_client);
-    PlaceControl(m_grip, ids::kSizeGrip, m_units.ToPixels(408, 268, 5, 5));
+    NameControl(m_grip, ids::kSizeGrip);
+    m_grip->resize(m_units.X(5), m_units.Y(5));
     // Without the picture the control stays empty.
     if (const QPixmap grip(QStringLiteral(":/sorvane/grip.png")); !grip.isNull()) {
         m_grip->setPixmap(grip);
@@ -107,7 +109,7 @@ void CSorvaneDlg::CreateControls() {
 QLabel* CSorvaneDlg::Counter(int id, const QString& text, QRect rect) {
     auto* label = new QLabel(text, m_client);
     label->setAlignment(Qt::AlignCenter);
-    PlaceControl(label, id, rect);
+    m_layout.Add(label, id, rect);
     return label;
 }
 

@@ -12,9 +12,9 @@
 #include "search_run/search_run.h"
 #include "settings/ini/settings_store.h"
 #include "settings/ini/stored_settings.h"
-#include "ui/control_placement.h"
 #include "ui/dialog_units.h"
 #include "ui/qt_translations.h"
+#include "ui/template_layout.h"
 
 class QFrame;
 class QKeyEvent;
@@ -33,7 +33,8 @@ class ResultModel;
 
 // The main window (dialog 160): the tab control with the option pages, the
 // Search button, the counters, the result list and the status line, placed
-// at their template rectangles and kept anchored to the window's edges by
+// at their template rectangles (grown where a text of any language needs
+// more room in the font in use) and kept anchored to the window's edges by
 // LayoutMainWindow. Its central widget holds the controls by absolute
 // position; every control's objectName is its resource number.
 //
@@ -113,8 +114,12 @@ public:
 
     // Default column widths in pixels, columns 0 to 6.
     static constexpr auto kDefaultColumnWidths = StoredSettings::kDefaultColumnWidths;
-    // The smallest outer size the user can drag the window to.
+    // The smallest outer size the user can drag the window to, at the
+    // template's own font; it grows with the dialog units of a larger font
+    // and with the room the texts need (MinimumOuterSize).
     static constexpr QSize kMinimumSize{590, 350};
+    // The smallest outer size in the font in use: also the first-start size.
+    QSize MinimumOuterSize() const;
 
 protected:
     // The search run (sorvane_dlg_search.cpp); virtual so tests can stand in.
@@ -183,6 +188,12 @@ private:
         int counterTop[6] = {};
     };
 
+    // Template rectangles of the counters (dialog units): the Found, Selected
+    // and Searched captions, each followed by its value.
+    static constexpr QRect kCounterRects[6] = {{359, 47, 48, 8}, {359, 57, 48, 8},
+                                               {359, 71, 48, 8}, {359, 81, 48, 8},
+                                               {359, 94, 48, 8}, {359, 105, 48, 8}};
+
     void CreateControls();
     void CreateResultList();
     // Result list glue (sorvane_dlg_actions.cpp): header clicks, mouse and
@@ -193,6 +204,9 @@ private:
     void ShowContextMenu(QPoint globalPos);
     ItemActions Actions();
     QLabel* Counter(int id, const QString& text, QRect rect);
+    // Grows the template where a text of any of the three languages needs
+    // more room than it gives, and works out the minimum size from it.
+    void FitTemplateToTexts();
     void RecordAnchorOffsets(QSize clientSize);
     void ApplyMinimumSize();
     // Gives a size asked for before the frame was known its outer meaning,
@@ -208,6 +222,10 @@ private:
 
     PlatformServices& m_services;
     DialogUnits m_units;
+    TemplateLayout m_layout{m_units};
+    // The smallest client size (menu bar included) that shows every control
+    // whole and the list's header with three rows.
+    QSize m_minimumClient;
     std::string m_languageName;
     std::map<int, QString> m_keptTexts;
     QWidget* m_client = nullptr;

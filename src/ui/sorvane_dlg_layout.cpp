@@ -1,14 +1,23 @@
-// The main window's layout: offsets measured once on the template-sized
-// client area, then every control placed from the current client size, so
-// that the right-hand controls keep their distance to the right edge and
-// the list and tab control grow by exactly the window's growth.
+// The main window's layout: the template grown to hold every text, offsets
+// measured once on the template-sized client area, then every control
+// placed from the current client size, so that the right-hand controls keep
+// their distance to the right edge and the list and tab control grow by
+// exactly the window's growth.
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTabBar>
+
+#include <algorithm>
+#include <array>
 
 #include "results/result_list_view.h"
+#include "ui/option_page.h"
+#include "ui/search_page.h"
 #include "ui/sorvane_dlg.h"
 #include "ui/sorvane_tabs.h"
 
@@ -18,7 +27,90 @@ namespace {
 // The grip picture stands this far inside the bottom-right corner.
 constexpr int kGripInset = 10;
 
+// The status line as the layout keeps it: as high as a counter (8 units),
+// not as its template (12 units).
+constexpr QRect kStatusLineRect(7, 261, 400, 8);
+constexpr QRect kTabControlRect(7, 7, 344, 107);
+
+// Dialog base units of the template's own font (8 points at 96 dots per
+// inch), at which the minimum size is 590 by 350 pixels.
+constexpr int kTemplateBaseWidth = 6;
+constexpr int kTemplateBaseHeight = 13;
+
+// The list shows its header and at least this many rows at the smallest
+// window size.
+constexpr int kRowsAtMinimum = 3;
+
+constexpr const char* kLanguages[] = {"English", "German", "Japanese"};
+
+int ScaledUp(int pixels, int base, int templateBase) {
+    return std::max(pixels, (pixels * base + templateBase / 2) / templateBase);
+}
+
 }  // namespace
+
+void CSorvaneDlg::FitTemplateToTexts() {
+    // Every language's texts are put on the controls in turn and measured in
+    // the font in use, so the layout holds the widest of them and does not
+    // change when the language does.
+    const std::string chosen = m_languageName;
+    std::array<int, 7> titleWidths{};
+    int tabRowWidth = 0;
+    int lineHeight = 0;
+    QLabel* counters[6] = {m_foundCaption,  m_foundValue,      m_selectedCaption,
+                           m_selectedValue, m_searchedCaption, m_searchedValue};
+    for (const char* language : kLanguages) {
+        m_languageName = language;
+        ApplyLanguage();
+        m_layout.MeasureTexts();
+        for (int page = 0; page < CSorvaneTabs::kPageCount; ++page)
+            m_tabs->Page(page).MeasureTexts();
+        tabRowWidth = std::max(tabRowWidth, m_tabs->tabBar()->sizeHint().width());
+        for (int column = 0; column < 7; ++column)
+            titleWidths[column] =
+                std::max(titleWidths[column], m_list->header()->sectionSizeHint(column));
+        lineHeight = std::max(lineHeight, TextRoom(*m_statusLine).height());
+        for (const QLabel* counter : counters)
+            lineHeight = std::max(lineHeight, TextRoom(*counter).height());
+    }
+    m_languageName = chosen;
+
+    // The tab control holds the largest page and its whole row of tabs.
+    QSize pages;
+    for (int page = 0; page < CSorvaneTabs::kPageCount; ++page) {
+        m_tabs->Page(page).Grow();
+        pages = pages.expandedTo(m_tabs->Page(page).TemplateSize());
+    }
+    const QSize overhead = m_tabs->DisplayOverhead();
+    m_layout.Require(kTabControlRect, (pages + overhead).expandedTo(QSize(tabRowWidth, 0)));
+    // The status line and the counters share one line height.
+    m_layout.Require(kStatusLineRect, QSize(0, lineHeight));
+    for (const QRect& counter : kCounterRects)
+        m_layout.Require(counter, QSize(0, lineHeight));
+    m_layout.Grow();
+    m_tabs->SearchPage().AnchorToRightEdge();
+
+    std::array<int, 7> fitted{};
+    for (int column = 0; column < 7; ++column)
+        fitted[column] = std::max(kDefaultColumnWidths[column], titleWidths[column]);
+    m_list->SetDefaultColumnWidths(kDefaultColumnWidths, fitted);
+
+    // The smallest client area: the tab control as narrow as its pages and
+    // its row of tabs allow with every control and caption whole, and the
+    // list with its header and three rows.
+    const QSize client = TemplateClientSize();
+    int shrink = m_tabs->width() - tabRowWidth;
+    const int pageWidth = m_tabs->width() - overhead.width();
+    for (int page = 0; page < CSorvaneTabs::kPageCount; ++page)
+        shrink = std::min(shrink, pageWidth - m_tabs->Page(page).NarrowestWidth());
+    m_minimumClient =
+        QSize(client.width() - std::max(shrink, 0),
+              client.height() - m_list->height() + m_list->HeightForRows(kRowsAtMinimum));
+}
+
+QSize CSorvaneDlg::MinimumOuterSize() const {
+    return minimumSize() + (frameGeometry().size() - geometry().size());
+}
 
 void CSorvaneDlg::RecordAnchorOffsets(QSize clientSize) {
     const int w = clientSize.width();
@@ -31,7 +123,8 @@ void CSorvaneDlg::RecordAnchorOffsets(QSize clientSize) {
     m_anchors.statusBottomGap = h - m_statusLine->y();
     m_anchors.tabWidthSlack = w - m_tabs->width();
     m_anchors.tabHeight = m_tabs->height();
-    m_anchors.lineHeight = m_foundValue->height();
+    m_anchors.lineHeight =
+        std::max(m_foundValue->height(), m_layout.ToPixels(kStatusLineRect).height());
     const QLabel* counters[6] = {m_foundValue,    m_foundCaption,    m_searchedCaption,
                                  m_selectedValue, m_selectedCaption, m_searchedValue};
     for (int i = 0; i < 6; ++i) {
@@ -61,9 +154,18 @@ void CSorvaneDlg::LayoutMainWindow() {
 }
 
 void CSorvaneDlg::ApplyMinimumSize() {
-    // The minimum is an outer size; the frame, known once the window is
-    // shown, is taken off to get the size Qt limits.
-    const QSize minimum = kMinimumSize - (frameGeometry().size() - geometry().size());
+    // 590 by 350 pixels at the template's font, larger by the dialog units
+    // of a larger font and by what the texts made the template grow. It is
+    // an outer size; the frame, known once the window is shown, is taken off
+    // to get the size Qt limits.
+    const QSize grown = TemplateClientSize() - QSize(m_units.X(414), m_units.Y(274));
+    const QSize scaled(
+        ScaledUp(kMinimumSize.width(), m_units.BaseWidth(), kTemplateBaseWidth) + grown.width(),
+        ScaledUp(kMinimumSize.height(), m_units.BaseHeight(), kTemplateBaseHeight) +
+            grown.height());
+    const int menuHeight = menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0;
+    const QSize minimum = (scaled - (frameGeometry().size() - geometry().size()))
+                              .expandedTo(m_minimumClient + QSize(0, menuHeight));
     if (minimumSize() != minimum)
         setMinimumSize(minimum);
 }

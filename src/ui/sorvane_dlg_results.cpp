@@ -40,7 +40,7 @@ int Unit(const QComboBox& list) {
 void CSorvaneDlg::CreateResultList() {
     m_model = new ResultModel(m_services, this);
     m_list = new ResultListView(*m_model, m_client);
-    PlaceControl(m_list, ids::kResultList, m_units.ToPixels(7, 122, 400, 134));
+    m_layout.Add(m_list, ids::kResultList, QRect(7, 122, 400, 134));
     ConnectResultList();
 }
 

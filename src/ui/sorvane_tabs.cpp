@@ -1,9 +1,9 @@
 #include "ui/sorvane_tabs.h"
 
+#include <QStyle>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 
-#include "texts/resource_ids.h"
-#include "ui/control_placement.h"
 #include "ui/date_size_page.h"
 #include "ui/dialog_units.h"
 #include "ui/search_in_files_page.h"
@@ -11,9 +11,7 @@
 
 namespace sorvane {
 
-CSorvaneTabs::CSorvaneTabs(const DialogUnits& units, QWidget* parent) : QTabWidget(parent) {
-    PlaceControl(this, ids::kTabControl, units.ToPixels(7, 7, 344, 107));
-}
+CSorvaneTabs::CSorvaneTabs(QWidget* parent) : QTabWidget(parent) {}
 
 void CSorvaneTabs::InitPages(const DialogUnits& units, PlatformServices& services,
                              std::function<QString()> browseTitle) {
@@ -49,6 +47,15 @@ OptionPage& CSorvaneTabs::Page(int index) const {
         default:
             return *m_search;
     }
+}
+
+QSize CSorvaneTabs::DisplayOverhead() const {
+    // The area the widget gives its pages, worked out as the widget itself
+    // does it; it is known before the widget is first shown.
+    QStyleOptionTabWidgetFrame option;
+    initStyleOption(&option);
+    const QRect pages = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    return size() - pages.size();
 }
 
 }  // namespace sorvane

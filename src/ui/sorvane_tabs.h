@@ -23,9 +23,9 @@ class CSorvaneTabs : public QTabWidget {
 public:
     static constexpr int kPageCount = 3;
 
-    // Creates the tab control at its template rectangle; the pages follow
+    // Creates the tab control; the main window places it, the pages follow
     // with InitPages.
-    CSorvaneTabs(const DialogUnits& units, QWidget* parent);
+    explicit CSorvaneTabs(QWidget* parent);
 
     // Creates the three pages and inserts the tabs "Search", "Date/Size"
     // and "Search In Files"; page 0 is current.
@@ -39,6 +39,10 @@ public:
     CDateSize& DateSizePage() const { return *m_dateSize; }
     CSearchInFiles& SearchInFilesPage() const { return *m_searchInFiles; }
     OptionPage& Page(int index) const;
+
+    // How much larger the tab control is than the area its pages get: the
+    // tab row and the frame, in this style and font.
+    QSize DisplayOverhead() const;
 
 private:
     CSearch* m_search = nullptr;

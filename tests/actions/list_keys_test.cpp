@@ -88,7 +88,7 @@ TEST_F(ListKeysTest, MenuItemRunsItsCommandOnTheSelectedRows) {
     EXPECT_EQ(m_services.propertiesShown.size(), 1u);
 }
 
-TEST_F(ListKeysTest, ContextMenuKeyOpensNoMenu) {
+TEST_F(ListKeysTest, ContextMenuKeyOpensTheMenu) {
     Select({1});
     bool shown = false;
     QTimer::singleShot(0, &Window(), [&shown] {
@@ -101,7 +101,7 @@ TEST_F(ListKeysTest, ContextMenuKeyOpensNoMenu) {
                             List().viewport()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(List().viewport(), &event);
     QApplication::processEvents();
-    EXPECT_FALSE(shown);
+    EXPECT_TRUE(shown) << "the keyboard's context-menu request opens the menu too";
 }
 
 TEST_F(ListKeysTest, LeftClickRefreshesTheCounters) {

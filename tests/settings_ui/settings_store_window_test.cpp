@@ -15,7 +15,7 @@ TEST_F(SettingsStoreTest, EverySettingSurvivesFromOneWindowToTheNext) {
     {
         auto first = OpenWindow();
         SetEveryOption(*first);
-        first->SetNormalRect(QRect(40, 50, 700, 500));
+        first->SetNormalRect(QRect(40, 50, 900, 600));
         QApplication::processEvents();
         EXPECT_TRUE(first->close());
     }
@@ -24,14 +24,14 @@ TEST_F(SettingsStoreTest, EverySettingSurvivesFromOneWindowToTheNext) {
         stored.rfind("[MRUList]\r\nFileList00=*.txt\r\nFileList01=*.doc\r\nFileList=*.cpp\r\n", 0),
         0u)
         << stored;
-    for (const char* line : {"RectX=40\r\n", "RectCX=700\r\n", "Maximized=0\r\n",
+    for (const char* line : {"RectX=40\r\n", "RectCX=900\r\n", "Maximized=0\r\n",
                              "Date modified=65\r\n", "Date/Time from=2009/03/14 - 08:05:00\r\n",
                              "Size type to=3\r\n", "Current Tab=1\r\n", "Language=German\r\n"})
         EXPECT_NE(stored.find(line), std::string::npos) << line;
 
     auto second = OpenWindow();
     ExpectEveryOption(*second);
-    EXPECT_TRUE(Eventually([&] { return second->frameGeometry() == QRect(40, 50, 700, 500); }))
+    EXPECT_TRUE(Eventually([&] { return second->frameGeometry() == QRect(40, 50, 900, 600); }))
         << ::testing::PrintToString(second->frameGeometry());
 }
 
@@ -53,11 +53,12 @@ TEST_F(SettingsStoreTest, FirstStartShowsTheDefaults) {
     EXPECT_EQ(window->Tabs().currentIndex(), 0);
     EXPECT_EQ(window->LanguageName(), "");
     EXPECT_EQ(window->SearchButton().text(), QStringLiteral("Search"));
+    // The default widths, widened where a column title needs more.
     const int widths[] = {150, 100, 100, 80, 80, 140, 140};
     for (int column = 0; column < 7; ++column)
-        EXPECT_EQ(window->ResultList().ColumnWidth(column), widths[column]);
+        EXPECT_GE(window->ResultList().ColumnWidth(column), widths[column]);
     EXPECT_TRUE(Eventually([&] {
-        return window->frameGeometry() == QRect(QPoint(0, 0), CSorvaneDlg::kMinimumSize);
+        return window->frameGeometry() == QRect(QPoint(0, 0), window->MinimumOuterSize());
     })) << ::testing::PrintToString(window->frameGeometry());
     EXPECT_FALSE(std::filesystem::exists(StorePath())) << "reading writes nothing";
 }
@@ -80,20 +81,20 @@ TEST_F(SettingsStoreTest, DamagedStoreGivesDefaultsAndIsLeftAlone) {
 TEST_F(SettingsStoreTest, MaximizedWindowComesBackMaximizedOverItsNormalRectangle) {
     {
         auto first = OpenWindow();
-        first->SetNormalRect(QRect(30, 20, 640, 480));
+        first->SetNormalRect(QRect(30, 20, 880, 560));
         QApplication::processEvents();
         first->showMaximized();
         EXPECT_TRUE(Eventually([&] { return first->ShowState() == 2; }));
         EXPECT_TRUE(first->close());
     }
     const std::string stored = Content(StorePath());
-    EXPECT_NE(stored.find("RectX=30\r\nRectY=20\r\nRectCX=640\r\nRectCY=480\r\nMaximized=1\r\n"),
+    EXPECT_NE(stored.find("RectX=30\r\nRectY=20\r\nRectCX=880\r\nRectCY=560\r\nMaximized=1\r\n"),
               std::string::npos)
         << stored;
     auto second = OpenWindow();
     EXPECT_TRUE(Eventually([&] { return second->isMaximized(); }));
     second->showNormal();
-    EXPECT_TRUE(Eventually([&] { return second->frameGeometry() == QRect(30, 20, 640, 480); }))
+    EXPECT_TRUE(Eventually([&] { return second->frameGeometry() == QRect(30, 20, 880, 560); }))
         << ::testing::PrintToString(second->frameGeometry());
 }
 

@@ -64,8 +64,17 @@ TEST_F(MainWindowTest, StartsEmptyWithZeroCountersAndDefaultColumns) {
     EXPECT_EQ(Get<QLineEdit>(ids::kStatusLine)->text(), QStringLiteral("Ready"));
     EXPECT_EQ(Get<QPushButton>(ids::kSearchButton)->text(), QStringLiteral("Search"));
     auto* list = Get<ResultListView>(ids::kResultList);
-    for (int column = 0; column < 7; ++column)
-        EXPECT_EQ(list->ColumnWidth(column), CSorvaneDlg::kDefaultColumnWidths[column]);
+    // A default width grows only as far as the title of the widest language
+    // needs.
+    for (int column = 0; column < 7; ++column) {
+        const int width = list->ColumnWidth(column);
+        EXPECT_GE(width, CSorvaneDlg::kDefaultColumnWidths[column]) << "column " << column;
+        if (width > CSorvaneDlg::kDefaultColumnWidths[column]) {
+            EXPECT_LE(width, 2 * list->header()->sectionSizeHint(column)) << "column " << column;
+        }
+    }
+    list->SetColumnWidth(0, 61);
+    EXPECT_EQ(list->ColumnWidth(0), 61) << "a stored width other than the default is kept";
     EXPECT_EQ(list->model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("Date Modifed"));
 }
@@ -139,18 +148,38 @@ TEST_F(MainWindowTest, StatusLineIsAsHighAndWideAsItsNeighbours) {
     EXPECT_EQ(status.width(), Get(ids::kResultList)->width());
 }
 
+// 590 by 350 pixels at the template's font, more with a larger one.
 TEST_F(MainWindowTest, CannotBeMadeSmallerThanTheMinimum) {
     RecordingDlg& window = Window();
+    const QSize minimum = window.MinimumOuterSize();
+    EXPECT_GE(minimum.width(), CSorvaneDlg::kMinimumSize.width());
+    EXPECT_GE(minimum.height(), CSorvaneDlg::kMinimumSize.height());
+    EXPECT_EQ(window.frameGeometry().size(), minimum) << "the first-start size";
     window.resize(200, 100);
     QApplication::processEvents();
-    EXPECT_EQ(window.frameGeometry().size(), QSize(590, 350));
+    EXPECT_EQ(window.frameGeometry().size(), minimum);
+}
+
+// A larger font makes the minimum larger by its dialog units.
+TEST_F(MainWindowTest, MinimumGrowsWithTheFont) {
+    const QFont old = QApplication::font();
+    QSize sizes[2];
+    for (int i = 0; i < 2; ++i) {
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), i == 0 ? 8 : 16));
+        CSorvaneDlg window(m_services);
+        window.show();
+        sizes[i] = window.MinimumOuterSize();
+    }
+    QApplication::setFont(old);
+    EXPECT_GT(sizes[1].width(), sizes[0].width() * 3 / 2);
+    EXPECT_GT(sizes[1].height(), sizes[0].height() * 3 / 2);
 }
 
 // The stored rectangle must be the restored one, or a maximized window
 // would come back at full size but not maximized.
 TEST_F(MainWindowTest, MaximizingKeepsTheNormalRectangleAndRecordsTheState) {
     RecordingDlg& window = Window();
-    window.resize(700, 500);
+    window.resize(900, 600);
     QApplication::processEvents();
     const QRect normal = window.NormalRect();
     EXPECT_EQ(normal, window.frameGeometry()) << "the outer rectangle";
@@ -168,13 +197,14 @@ TEST_F(MainWindowTest, MaximizingKeepsTheNormalRectangleAndRecordsTheState) {
 
 TEST_F(MainWindowTest, StoredRectanglePlacesTheOuterFrame) {
     RecordingDlg& window = Window();
-    window.SetNormalRect(QRect(30, 40, 700, 500));
+    window.SetNormalRect(QRect(30, 40, 900, 600));
     QApplication::processEvents();
-    EXPECT_EQ(window.frameGeometry(), QRect(30, 40, 700, 500));
-    EXPECT_EQ(window.NormalRect(), QRect(30, 40, 700, 500));
+    EXPECT_EQ(window.frameGeometry(), QRect(30, 40, 900, 600));
+    EXPECT_EQ(window.NormalRect(), QRect(30, 40, 900, 600));
     window.SetNormalRect(QRect(30, 40, 300, 200));
     QApplication::processEvents();
-    EXPECT_EQ(window.frameGeometry().size(), QSize(590, 350)) << "enlarged to the minimum";
+    EXPECT_EQ(window.frameGeometry().size(), window.MinimumOuterSize())
+        << "enlarged to the minimum";
 }
 
 TEST_F(MainWindowTest, TimerZeroMaximizesWhenTheStateSaysSo) {

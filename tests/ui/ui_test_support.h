@@ -50,13 +50,18 @@ public:
     }
 };
 
-// A shown main window under a fixed locale (English unless a test sets
-// LANG before making the window).
+// The locale a window test runs under: LANG alone decides, English unless a
+// test sets LANG before making the window.
+struct TestLocale {
+    ScopedEnv lcAll{"LC_ALL", nullptr};
+    ScopedEnv lcMessages{"LC_MESSAGES", nullptr};
+    ScopedEnv lang{"LANG", "C.UTF-8"};
+};
+
+// A shown main window under the test locale.
 class WindowTest : public ::testing::Test {
 protected:
-    ScopedEnv m_lcAll{"LC_ALL", nullptr};
-    ScopedEnv m_lcMessages{"LC_MESSAGES", nullptr};
-    ScopedEnv m_lang{"LANG", "C.UTF-8"};
+    TestLocale m_locale;
     FakePlatformServices m_services;
     std::unique_ptr<RecordingDlg> m_window;
 

@@ -1,7 +1,14 @@
 #include "ui/about_box.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -51,10 +58,10 @@ TEST_F(AboutBoxTest, ShowsTextsPicturesAndCaptionInTheLanguage) {
     // leave them empty.
     const QLabel* picture = Control<QLabel>(about, ids::kAboutPicture);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->pixmap().size(), QSize(128, 128));
+    EXPECT_EQ(picture->pixmap().deviceIndependentSize(), QSizeF(128, 128));
     int banners = 0;
     for (const QLabel* label : about.findChildren<QLabel*>())
-        banners += label->pixmap().size() == QSize(204, 30) ? 1 : 0;
+        banners += label->pixmap().deviceIndependentSize() == QSizeF(204, 30) ? 1 : 0;
     EXPECT_EQ(banners, 1);
 
     const QPushButton* web = Control<QPushButton>(about, ids::kAboutWebButton);
@@ -97,6 +104,88 @@ TEST_F(AboutBoxTest, LaysOutTheTemplateInDialogUnits) {
     for (const QWidget* child : about.findChildren<QWidget*>())
         EXPECT_TRUE(about.rect().contains(child->geometry())) << child->objectName().toStdString();
 }
+
+// Relative luminance and contrast ratio as the web accessibility guidelines
+// define them.
+double Luminance(const QColor& color) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast between any pixel of `image` and its most common
+// colour, its background: what the text drawn on it reaches.
+double TextContrast(const QImage& image) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    const QColor background(
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first);
+    double best = 1;
+    for (const auto& [pixel, count] : counts)
+        best = std::max(best, Contrast(QColor(pixel), background));
+    return best;
+}
+
+// A dark desktop scheme: light text on dark windows and buttons.
+QPalette DarkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x18, 0x18, 0x18));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    return dark;
+}
+
+class AboutContrastTest : public AboutBoxTest, public ::testing::WithParamInterface<bool> {};
+
+// In a light and in a dark scheme every text of the box keeps a contrast of
+// at least 4.5 to 1 with what it is drawn on, by its colours and as drawn.
+TEST_P(AboutContrastTest, TextsStayReadable) {
+    const QPalette old = QApplication::palette();
+    if (GetParam())
+        QApplication::setPalette(DarkPalette());
+    {
+        CAbout about(m_services, "English");
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        const QColor background = about.palette().color(QPalette::Window);
+        const QImage shot = about.grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        for (const QLabel* label : about.findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            EXPECT_GE(Contrast(label->palette().color(label->foregroundRole()), background), 4.5)
+                << label->text().toStdString();
+            const QRect area(label->geometry().topLeft() * ratio, label->size() * ratio);
+            EXPECT_GE(TextContrast(shot.copy(area)), 4.5) << label->text().toStdString();
+        }
+        for (const QPushButton* button : about.findChildren<QPushButton*>()) {
+            const QPalette colours = button->palette();
+            EXPECT_GE(
+                Contrast(colours.color(QPalette::ButtonText), colours.color(QPalette::Button)), 4.5)
+                << button->text().toStdString();
+            const QRect area(button->geometry().topLeft() * ratio, button->size() * ratio);
+            EXPECT_GE(TextContrast(shot.copy(area)), 4.5) << button->text().toStdString();
+        }
+    }
+    QApplication::setPalette(old);
+}
+
+INSTANTIATE_TEST_SUITE_P(LightAndDark, AboutContrastTest, ::testing::Bool());
 
 }  // namespace
 }  // namespace sorvane

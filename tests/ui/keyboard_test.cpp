@@ -1,0 +1,136 @@
+// The window without a mouse: Tab and Shift+Tab through every control and
+// out of the result list, one Tab stop per date or time picker, and the
+// list's context menu from the keyboard.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QMenu>
+#include <QTimer>
+
+#include "results/result_list_view.h"
+#include "results/result_model.h"
+#include "ui/sorvane_tabs.h"
+#include "ui_test_support.h"
+
+namespace sorvane::testing {
+namespace {
+
+// The real window (its own key handling, no stand-ins), shown and active.
+class KeyboardTest : public ::testing::Test {
+protected:
+    TestLocale m_locale;
+    FakePlatformServices m_services;
+    std::unique_ptr<CSorvaneDlg> m_window;
+
+    void SetUp() override {
+        m_window = std::make_unique<CSorvaneDlg>(m_services);
+        m_window->show();
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        std::vector<ResultRow> rows;
+        for (int i = 0; i < 3; ++i)
+            rows.push_back({"f" + std::to_string(i), "/d/", "1 KB", "A", "", "", ""});
+        m_window->Results().AppendRows(std::move(rows));
+    }
+    QWidget* Get(int id) { return Find(*m_window, id); }
+    // Presses `key` in the focused control and returns the control that has
+    // the focus afterwards.
+    QWidget* Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        return QApplication::focusWidget();
+    }
+    // The control `focus` stands for: a drop-down box's own edit counts as
+    // the box.
+    static QWidget* Control(QWidget* focus) {
+        while (focus != nullptr && focus->objectName().isEmpty())
+            focus = focus->parentWidget();
+        return focus;
+    }
+};
+
+TEST_F(KeyboardTest, TabWalksTheWindowInTemplateOrderAndLeavesTheList) {
+    Get(ids::kPatternBox)->setFocus(Qt::TabFocusReason);
+    const std::vector<int> expected = {
+        ids::kLocationsBox,     ids::kBrowseButton,   ids::kAppendLocationButton,
+        ids::kSearchForFolders, ids::kNoSubdirectory, ids::kMatchCase,
+        ids::kSearchOnlyTitle,  ids::kSearchButton,   ids::kResultList};
+    for (int id : expected)
+        EXPECT_EQ(Control(Press(Qt::Key_Tab)), Get(id)) << "Tab to control " << id;
+
+    // Inside the list the arrow keys move; Tab leaves it at once.
+    auto& list = m_window->ResultList();
+    list.setCurrentIndex(list.model()->index(0, 0));
+    Press(Qt::Key_Down);
+    EXPECT_EQ(list.currentIndex().row(), 1);
+    EXPECT_EQ(Control(Press(Qt::Key_Right)), Get(ids::kResultList));
+    EXPECT_NE(Control(Press(Qt::Key_Tab)), Get(ids::kResultList)) << "Tab leaves the list";
+
+    // Going on, Tab comes round to the first page control again.
+    QWidget* focus = nullptr;
+    for (int i = 0; i < 5 && focus != Get(ids::kPatternBox); ++i)
+        focus = Control(Press(Qt::Key_Tab));
+    EXPECT_EQ(focus, Get(ids::kPatternBox));
+
+    // Shift+Tab walks back and also leaves the list.
+    list.setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(Control(Press(Qt::Key_Backtab, Qt::ShiftModifier)), Get(ids::kSearchButton));
+    EXPECT_EQ(Control(Press(Qt::Key_Tab)), Get(ids::kResultList));
+}
+
+// Each picker is one stop; its fields are reached with the arrow keys.
+TEST_F(KeyboardTest, EachDateAndTimePickerIsOneTabStop) {
+    m_window->SelectPage(1);
+    static_cast<QCheckBox*>(Get(ids::kSearchForDate))->click();
+    Get(ids::kSearchForDate)->setFocus(Qt::TabFocusReason);
+    for (int id : {ids::kTodayButton, ids::kDateFrom, ids::kTimeFrom, ids::kDateTo, ids::kTimeTo,
+                   ids::kSearchForSize})
+        EXPECT_EQ(Control(Press(Qt::Key_Tab)), Get(id)) << "Tab to control " << id;
+    for (int id : {ids::kTimeTo, ids::kDateTo, ids::kTimeFrom})
+        EXPECT_EQ(Control(Press(Qt::Key_Backtab, Qt::ShiftModifier)), Get(id))
+            << "Shift+Tab to control " << id;
+
+    auto* time = static_cast<QTimeEdit*>(Get(ids::kTimeFrom));
+    time->setCurrentSectionIndex(0);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(time->currentSectionIndex(), 1);
+    Press(Qt::Key_Right);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(time->currentSectionIndex(), 2) << "stays on the last field";
+    Press(Qt::Key_Left);
+    EXPECT_EQ(time->currentSectionIndex(), 1);
+    EXPECT_EQ(Control(QApplication::focusWidget()), time);
+}
+
+// The Menu key and Shift+F10 open the list's context menu for the selection;
+// with nothing selected no menu opens, as with a right click.
+TEST_F(KeyboardTest, MenuKeyAndShiftF10OpenTheContextMenu) {
+    auto& list = m_window->ResultList();
+    list.setFocus(Qt::TabFocusReason);
+    // The items of the menu the key opened, read and closed from a timer
+    // while the menu runs; empty when no menu opened.
+    const auto menuShown = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QStringList items;
+        QTimer look;
+        look.setSingleShot(true);
+        QObject::connect(&look, &QTimer::timeout, [&items] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (const QAction* action : menu->actions())
+                    items << action->text();
+                menu->close();
+            }
+        });
+        look.start(50);
+        QTest::keyClick(&list, key, modifiers);
+        EXPECT_TRUE(QTest::qWaitFor([&look] { return !look.isActive(); }));
+        return items;
+    };
+    EXPECT_TRUE(menuShown(Qt::Key_Menu, Qt::NoModifier).isEmpty()) << "nothing selected";
+
+    list.selectRow(1);
+    EXPECT_TRUE(menuShown(Qt::Key_Menu, Qt::NoModifier).contains(QStringLiteral("Open")));
+    EXPECT_TRUE(menuShown(Qt::Key_F10, Qt::ShiftModifier).contains(QStringLiteral("Properties")));
+    EXPECT_TRUE(menuShown(Qt::Key_F10, Qt::NoModifier).isEmpty()) << "F10 alone is no menu key";
+}
+
+}  // namespace
+}  // namespace sorvane::testing
