@@ -33,6 +33,8 @@ public:
     // The anchor row of the selection (the row last clicked or moved to);
     // -1 when there is none.
     int SelectionMarkRow() const;
+    // Sets the list's selection; the column header keeps its own, empty one.
+    void setSelectionModel(QItemSelectionModel* selectionModel) override;
 
 signals:
     // A left click anywhere in the list, after the selection has followed it.
