@@ -46,7 +46,13 @@ std::size_t ForRowRanges(std::size_t count, const Work& work) {
     } catch (const std::system_error&) {
         work(half, count);  // no thread to be had: this one does both halves
     }
-    work(std::size_t{0}, half);
+    try {
+        work(std::size_t{0}, half);
+    } catch (...) {
+        if (second.joinable())
+            second.join();
+        throw;
+    }
     if (second.joinable())
         second.join();
     return half;
@@ -93,23 +99,21 @@ std::uint64_t OrderedKey(std::int64_t key, bool ascending) {
 void RadixSortNumbers(NumberKey* keys, NumberKey* spare, std::size_t count) {
     if (count == 0)
         return;
-    std::vector<std::array<std::uint32_t, 256>> histograms(8);
-    for (std::array<std::uint32_t, 256>& histogram : histograms)
-        histogram.fill(0);
+    std::uint32_t histograms[8][256] = {};
     for (std::size_t i = 0; i < count; ++i)
         for (int byte = 0; byte < 8; ++byte)
             ++histograms[byte][(keys[i].key >> (8 * byte)) & 0xFF];
     NumberKey* from = keys;
     NumberKey* to = spare;
     for (int byte = 0; byte < 8; ++byte) {
-        std::array<std::uint32_t, 256>& histogram = histograms[byte];
+        std::uint32_t* histogram = histograms[byte];
         const int shift = 8 * byte;
         if (histogram[(from[0].key >> shift) & 0xFF] == count)
             continue;
         std::uint32_t start = 0;
-        for (std::uint32_t& slot : histogram) {
-            const std::uint32_t size = slot;
-            slot = start;
+        for (int value = 0; value < 256; ++value) {
+            const std::uint32_t size = histogram[value];
+            histogram[value] = start;
             start += size;
         }
         for (std::size_t i = 0; i < count; ++i)
