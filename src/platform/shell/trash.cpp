@@ -161,8 +161,10 @@ std::string ShortenedName(const std::string& name, int number, std::size_t longe
     char tag[16];
     std::snprintf(tag, sizeof tag, "~%08x", static_cast<unsigned>(hash));
     std::string suffix = tag;
-    if (number > 1)
-        suffix += "." + std::to_string(number);
+    if (number > 1) {
+        suffix += '.';
+        suffix += std::to_string(number);
+    }
     const auto dot = name.find_last_of('.');
     if (dot != std::string::npos && dot != 0 && suffix.size() + name.size() - dot <= longest / 2)
         suffix.append(name, dot);
@@ -171,7 +173,9 @@ std::string ShortenedName(const std::string& name, int number, std::size_t longe
         while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
             --cut;
     }
-    return name.substr(0, cut) + suffix;
+    std::string shortened(name, 0, cut);
+    shortened += suffix;
+    return shortened;
 }
 
 // The name an entry takes in files/ on try `number` (from 1 on).
