@@ -108,8 +108,12 @@ void ResultListView::setSelectionModel(QItemSelectionModel* selectionModel) {
     // the header highlights nothing, so it gets a selection of its own that
     // stays empty.
     QHeaderView* columns = horizontalHeader();
-    if (selectionModel != nullptr && columns != nullptr)
-        columns->setSelectionModel(new QItemSelectionModel(selectionModel->model(), columns));
+    if (selectionModel == nullptr || columns == nullptr)
+        return;
+    QItemSelectionModel* previous = m_headerSelection;
+    m_headerSelection = new QItemSelectionModel(selectionModel->model(), columns);
+    columns->setSelectionModel(m_headerSelection);
+    delete previous;
 }
 
 int ResultListView::SelectionMarkRow() const {

@@ -56,6 +56,8 @@ protected:
 
 private:
     ResultModel& m_model;
+    // The column header's own selection, which stays empty.
+    QItemSelectionModel* m_headerSelection = nullptr;
 };
 
 }  // namespace sorvane
