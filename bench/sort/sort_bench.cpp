@@ -1,6 +1,8 @@
 // Sorting a million result rows on every column, both orders: the time of
-// the order itself and of the whole header click (order, reordering of the
-// model, the view's relayout), with and without every row selected.
+// the order itself (and the processor time it took, all threads together,
+// which shows the work on a machine that other programs share) and of the
+// whole header click (order, reordering of the model, the view's relayout),
+// with and without every row selected.
 // Usage: sorvane-sort-bench [ROWS]   (QT_QPA_PLATFORM=offscreen works)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -8,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <random>
 #include <string>
 #include <vector>
@@ -79,6 +82,13 @@ std::vector<sorvane::ResultRow> MakeRows(int count) {
     return rows;
 }
 
+// Processor time of the whole process so far, in milliseconds.
+double ProcessorMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 const char* kNames[] = {"File",     "Directory",     "Size",        "Attributes",
                         "Filetype", "Date modified", "Date created"};
 
@@ -97,18 +107,20 @@ int main(int argc, char** argv) {
     model.AppendRows(MakeRows(count));
     QApplication::processEvents();
     std::printf("%d rows\n", model.rowCount());
-    std::printf("%-14s %-6s %10s %12s %16s\n", "column", "click", "order ms", "click ms",
-                "all selected ms");
+    std::printf("%-14s %-6s %10s %14s %12s %16s\n", "column", "click", "order ms", "order cpu ms",
+                "click ms", "all selected ms");
 
     sorvane::ColumnSort sort;
     double worst = 0;
     for (int column = 0; column < sorvane::kColumnCount; ++column) {
         for (bool firstClick : {true, false}) {
             QElapsedTimer timer;
+            const double cpuBefore = ProcessorMs();
             timer.start();
             const auto order = sorvane::SortedRowOrder(model.Store(), {column, firstClick},
                                                        sorvane::DateLayout::YearFirst);
             const double orderMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+            const double orderCpuMs = ProcessorMs() - cpuBefore;
             (void)order;
 
             view.clearSelection();
@@ -128,11 +140,11 @@ int main(int argc, char** argv) {
             sort.SortByColumn(view, column);
 
             worst = std::max({worst, clickMs, selectedMs});
-            std::printf("%-14s %-6s %10.1f %12.1f %16.1f\n", kNames[column],
-                        firstClick ? "first" : "other", orderMs, clickMs, selectedMs);
+            std::printf("%-14s %-6s %10.1f %14.1f %12.1f %16.1f\n", kNames[column],
+                        firstClick ? "first" : "other", orderMs, orderCpuMs, clickMs, selectedMs);
         }
         // The next column starts with its first click.
     }
-    std::printf("slowest click: %.1f ms (budget 1500 ms)\n", worst);
+    std::printf("slowest click: %.1f ms (goal: under 300 ms)\n", worst);
     return 0;
 }

@@ -51,8 +51,11 @@ std::string TypeText(std::string_view name) {
 
 std::string DateText(std::int64_t secondsSinceEpoch, std::string_view runLanguage) {
     std::optional<LocalDateTime> local = ToLocalDateTime(secondsSinceEpoch);
-    // Before 1900 (or not representable) the start of 1970 UTC stands in.
-    if (!local || local->year < 1900)
+    // Before 1900 the start of 1970 UTC stands in; a negative time whose year
+    // cannot be represented lies before 1900 as well. A time too far in the
+    // future for a year number has no text. Years from 10000 on take more
+    // than four digits, which the date sort keys read.
+    if (local ? local->year < 1900 : secondsSinceEpoch < 0)
         local = ToLocalDateTime(0);
     if (!local)
         return {};

@@ -1,5 +1,7 @@
 #include "engine/row_order.h"
 
+#include <algorithm>
+
 #include "engine/text_number.h"
 
 namespace sorvane {
@@ -9,6 +11,20 @@ namespace {
 template <typename T>
 int Sign(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// NumberAt with a shortcut for the usual field of nothing but digits, which
+// every date text of a row has.
+int FieldAt(std::string_view text, std::size_t position, std::size_t length) {
+    if (length <= 9 && position + length <= text.size()) {
+        int value = 0;
+        std::size_t i = 0;
+        for (; i < length && text[position + i] >= '0' && text[position + i] <= '9'; ++i)
+            value = value * 10 + (text[position + i] - '0');
+        if (i == length)
+            return value;
+    }
+    return NumberAt(text, position, length);
 }
 
 }  // namespace
@@ -34,20 +50,30 @@ std::int64_t DateSortKey(std::string_view dateText, DateLayout layout) {
     if (dateText.empty())
         return -1;
     const bool dayFirst = layout == DateLayout::DayFirst;
-    const int fields[6] = {
-        dayFirst ? NumberAt(dateText, 6, 4) : NumberAt(dateText, 0, 4),  // year
-        dayFirst ? NumberAt(dateText, 3, 2) : NumberAt(dateText, 5, 2),  // month
-        dayFirst ? NumberAt(dateText, 0, 2) : NumberAt(dateText, 8, 2),  // day
-        NumberAt(dateText, 13, 2),
-        NumberAt(dateText, 16, 2),
-        NumberAt(dateText, 19, 2),
+    // A year from 10000 on is written with more than four digits and moves
+    // the fields after it: the year runs up to its separator ("/" when the
+    // year comes first, the blank before the time otherwise).
+    const std::size_t yearAt = dayFirst ? 6 : 0;
+    const std::size_t yearEnd = dateText.find(dayFirst ? ' ' : '/', yearAt);
+    const std::size_t yearDigits =
+        yearEnd != std::string_view::npos && yearEnd > yearAt + 4 ? yearEnd - yearAt : 4;
+    const std::size_t shift = yearDigits - 4;
+    const std::int64_t year = FieldAt(dateText, yearAt, yearDigits);
+    const int fields[5] = {
+        dayFirst ? FieldAt(dateText, 3, 2) : FieldAt(dateText, 5 + shift, 2),  // month
+        dayFirst ? FieldAt(dateText, 0, 2) : FieldAt(dateText, 8 + shift, 2),  // day
+        FieldAt(dateText, 13 + shift, 2),
+        FieldAt(dateText, 16 + shift, 2),
+        FieldAt(dateText, 19 + shift, 2),
     };
-    // A two-character field reads as -9..99 and a year as -999..9999; shifted
-    // to be non-negative, each fits in 7 bits (the year in 14), so comparing
-    // the packed numbers compares the fields in order.
-    std::int64_t key = fields[0] + 1000;
-    for (int i = 1; i < 6; ++i)
-        key = key * 128 + (fields[i] + 10);
+    // Bits for month, day, hour, minute and second: each field is held to
+    // the range of its bits (a text that does not fit the layout may read
+    // -9..99 there), so comparing the packed numbers compares the fields in
+    // order. The year, at most INT_MAX, lies above them and stays positive.
+    constexpr int kBits[5] = {4, 5, 5, 6, 6};
+    std::int64_t key = std::max<std::int64_t>(year + 1000, 0);
+    for (int i = 0; i < 5; ++i)
+        key = (key << kBits[i]) | std::clamp(fields[i], 0, (1 << kBits[i]) - 1);
     return key;
 }
 

@@ -24,7 +24,9 @@ DateLayout DateLayoutFor(std::string_view runLanguage);
 std::int64_t SizeSortKey(std::string_view sizeText);
 
 // Key of a date text, ordered as the date-times: fields cut at their fixed
-// places and read like atoi; an empty text is the earliest of all (-1).
+// places (those after a year of more than four digits move along with it)
+// and read like atoi; an empty text is the earliest of all (-1). Every other
+// text has a key of at least 0.
 std::int64_t DateSortKey(std::string_view dateText, DateLayout layout);
 
 // Negative when `a` goes before `b` in `order`, positive when after, 0 when

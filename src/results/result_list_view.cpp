@@ -116,6 +116,23 @@ int ResultListView::ColumnWidth(int column) const {
     return horizontalHeader()->sectionSize(column);
 }
 
+void ResultListView::setSelectionModel(QItemSelectionModel* selectionModel) {
+    QTableView::setSelectionModel(selectionModel);
+    // Whenever the column header paints, it asks its selection model whether
+    // each column is wholly selected, and with many selected rows that
+    // question walks every row: a header click with a million rows selected
+    // spent a tenth of a second on it. Only rows are ever selected here and
+    // the header highlights nothing, so it gets a selection of its own that
+    // stays empty.
+    QHeaderView* columns = horizontalHeader();
+    if (selectionModel == nullptr || columns == nullptr)
+        return;
+    QItemSelectionModel* previous = m_headerSelection;
+    m_headerSelection = new QItemSelectionModel(selectionModel->model(), columns);
+    columns->setSelectionModel(m_headerSelection);
+    delete previous;
+}
+
 int ResultListView::SelectionMarkRow() const {
     // The view's current row is where a click or a key last put the anchor.
     const QModelIndex current = currentIndex();

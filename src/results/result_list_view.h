@@ -41,6 +41,8 @@ public:
     // The anchor row of the selection (the row last clicked or moved to);
     // -1 when there is none.
     int SelectionMarkRow() const;
+    // Sets the list's selection; the column header keeps its own, empty one.
+    void setSelectionModel(QItemSelectionModel* selectionModel) override;
 
 signals:
     // A left click anywhere in the list, after the selection has followed it.
@@ -72,6 +74,8 @@ private:
     // A Menu key press already opened the menu; the context-menu event the
     // window system sends for the same press is not another request.
     bool m_menuKeyHandled = false;
+    // The column header's own selection, which stays empty.
+    QItemSelectionModel* m_headerSelection = nullptr;
 };
 
 }  // namespace sorvane

@@ -41,6 +41,16 @@ public:
     // stay in the arena until Clear.
     void Remove(std::size_t first, std::size_t count);
 
+    // A hint that the texts of row `row` are read soon: the processor starts
+    // fetching them. Loops over rows in an order other than the arena's
+    // (after a sort) call it some rows ahead, so the fetches overlap.
+    void Prefetch(std::size_t row) const {
+        if (row >= m_rows.size())
+            return;
+        const char* bytes = m_chunks[m_rows[row].chunk].bytes.get() + m_rows[row].offset;
+        __builtin_prefetch(bytes);
+        __builtin_prefetch(bytes + 64);  // a row's texts often reach into the next line
+    }
     // Text of column `column` (see Column) of row `row`; valid until Clear.
     std::string_view Text(std::size_t row, int column) const;
     // The shared directory text of row `row`.

@@ -68,18 +68,14 @@ struct SortCase {
     DateLayout layout;
 };
 
-class RowSortTest : public ::testing::TestWithParam<SortCase> {};
-
-// The order agrees with CompareRows, and rows with equal keys keep the order
-// they had before the sort.
-TEST_P(RowSortTest, AgreesWithCompareRowsAndKeepsTiesInPlace) {
-    const SortCase param = GetParam();
-    const std::vector<ResultRow> rows = AwkwardRows(400, param.layout);
+// The order of `rows` for `order` agrees with CompareRows, and rows with
+// equal keys keep the order they had before the sort.
+void ExpectSortedLikeCompareRows(const std::vector<ResultRow>& rows, const SortOrder& order,
+                                 DateLayout layout) {
     RowStore store;
     for (const ResultRow& row : rows)
         store.Append(row);
-    const SortOrder order{param.column, param.firstClick};
-    const std::vector<std::uint32_t> sorted = SortedRowOrder(store, order, param.layout);
+    const std::vector<std::uint32_t> sorted = SortedRowOrder(store, order, layout);
     ASSERT_EQ(sorted.size(), rows.size());
     std::vector<bool> seen(rows.size(), false);
     for (std::uint32_t row : sorted) {
@@ -88,12 +84,34 @@ TEST_P(RowSortTest, AgreesWithCompareRowsAndKeepsTiesInPlace) {
         seen[row] = true;
     }
     for (std::size_t i = 1; i < sorted.size(); ++i) {
-        const int comparison =
-            CompareRows(rows[sorted[i - 1]], rows[sorted[i]], order, param.layout);
-        EXPECT_LE(comparison, 0) << "position " << i;
+        const int comparison = CompareRows(rows[sorted[i - 1]], rows[sorted[i]], order, layout);
+        ASSERT_LE(comparison, 0) << "position " << i;
         if (comparison == 0) {
-            EXPECT_LT(sorted[i - 1], sorted[i]) << "tie out of order at position " << i;
+            ASSERT_LT(sorted[i - 1], sorted[i]) << "tie out of order at position " << i;
         }
+    }
+}
+
+class RowSortTest : public ::testing::TestWithParam<SortCase> {};
+
+TEST_P(RowSortTest, AgreesWithCompareRowsAndKeepsTiesInPlace) {
+    const SortCase param = GetParam();
+    ExpectSortedLikeCompareRows(AwkwardRows(400, param.layout), {param.column, param.firstClick},
+                                param.layout);
+}
+
+// Large lists are sorted in two halves at once, which are then merged; the
+// order is the same, ties included.
+TEST(RowSortLargeTest, HalvesSortedAtOnceMergeIntoTheSameOrder) {
+    for (DateLayout layout : {DateLayout::YearFirst, DateLayout::DayFirst}) {
+        const std::vector<ResultRow> rows = AwkwardRows(100000, layout);
+        for (int column = 0; column < kColumnCount; ++column)
+            for (bool firstClick : {true, false}) {
+                SCOPED_TRACE(::testing::Message()
+                             << "column " << column << " first click " << firstClick << " layout "
+                             << static_cast<int>(layout));
+                ExpectSortedLikeCompareRows(rows, {column, firstClick}, layout);
+            }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -70,6 +71,65 @@ TEST_F(TrashTest, NameClashGetsUniqueNameAndKeepsBothEntries) {
     EXPECT_EQ(ReadFile(Trash("files/notes.3.txt")), "third");
     EXPECT_NE(ReadFile(Trash("info/notes.2.txt.trashinfo")).find("/b/notes.txt\n"),
               std::string::npos);
+}
+
+// Names of 246 to 255 bytes leave no room for ".trashinfo" in the info
+// file's name. Such an entry is kept under a shorter unique name that starts
+// like its own (whole characters where the name is UTF-8) and keeps its
+// extension; its info file names the original path, so nothing is lost.
+TEST_F(TrashTest, NameTooLongForItsInfoFileIsKeptUnderShortenedName) {
+    std::string umlauts;
+    for (int i = 0; i < 124; ++i)
+        umlauts += "\xC3\xA4";
+    struct Case {
+        std::string name;
+        std::string start;      // what the stored name begins with
+        std::string extension;  // what it ends with
+    };
+    const std::vector<Case> cases = {
+        {"ab" + umlauts + "c.txt", "ab\xC3\xA4\xC3\xA4", ".txt"},  // 255 bytes
+        {std::string(255, '\xFF'), "\xFF\xFF\xFF", ""},            // not UTF-8
+        {std::string(246, 'n'), "nnnn", ""},                       // the shortest too long
+        {"x." + std::string(253, 'e'), "x.eee", ""},               // no room for the extension
+    };
+    // Each name twice, from two folders: the second copy needs another name.
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        ASSERT_LE(cases[i].name.size(), 255u);
+        ASSERT_GT(cases[i].name.size() + 10, 255u);
+        for (int copy = 0; copy < 2; ++copy)
+            paths.push_back(m_tree.File("from" + std::to_string(copy) + "/" + cases[i].name,
+                                        std::to_string(i) + "/" + std::to_string(copy)));
+    }
+    const auto errors = MoveEntriesToTrash(paths);
+    for (const QString& error : errors)
+        ADD_FAILURE() << error.toStdString();
+
+    std::map<std::string, std::string> stored;  // content -> name in files/
+    for (const auto& entry : fs::directory_iterator(Trash("files")))
+        stored[ReadFile(entry.path().string())] = entry.path().filename().string();
+    ASSERT_EQ(stored.size(), paths.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        for (int copy = 0; copy < 2; ++copy) {
+            const std::string content = std::to_string(i) + "/" + std::to_string(copy);
+            SCOPED_TRACE(content);
+            ASSERT_EQ(stored.count(content), 1u);
+            const std::string& name = stored[content];
+            EXPECT_LE(name.size() + 10, 255u);
+            EXPECT_EQ(name.rfind(c.start, 0), 0u) << name;
+            EXPECT_EQ(name.substr(name.size() - c.extension.size()), c.extension) << name;
+            if (c.name.front() != '\xFF') {
+                EXPECT_EQ(QString::fromUtf8(name).toUtf8().toStdString(), name)
+                    << "cut inside a character";
+            }
+            const std::string original =
+                fs::canonical(m_tree.Path("from" + std::to_string(copy))).string() + "/" + c.name;
+            EXPECT_NE(ReadFile(Trash("info/" + name + ".trashinfo"))
+                          .find("\nPath=" + PercentEncodedPath(original).toStdString() + "\n"),
+                      std::string::npos);
+        }
+    }
 }
 
 TEST_F(TrashTest, MissingEntryReportsErrorAndOthersStillGo) {

@@ -8,7 +8,9 @@
 namespace sorvane {
 
 // The local calendar fields of a point in time, with the time-zone and
-// daylight-saving offset that applied at that point (TZ decides).
+// daylight-saving offset that applied at that point (TZ decides). Nothing
+// when the local year lies outside the range of int (about 2.1 billion years
+// either way of year 0).
 std::optional<LocalDateTime> ToLocalDateTime(std::int64_t secondsSinceEpoch);
 
 // The point in time of a local calendar date and time, daylight saving

@@ -4,13 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QStringDecoder>
+
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace sorvane {
@@ -108,7 +113,22 @@ std::optional<TrashTarget> TargetFor(const std::string& absolute, dev_t device) 
     return std::nullopt;
 }
 
-std::string CandidateName(const std::string& name, int number) {
+// What an info file's name adds to the entry's name in files/.
+constexpr std::string_view kInfoSuffix = ".trashinfo";
+
+// The longest name an entry may have in files/: its info file's name, the
+// same name followed by ".trashinfo", must still fit the file system.
+std::size_t LongestTrashName(const std::string& infoFolder) {
+    long limit = ::pathconf(infoFolder.c_str(), _PC_NAME_MAX);
+    if (limit <= 0)
+        limit = NAME_MAX;
+    return static_cast<std::size_t>(limit) > kInfoSuffix.size() + 32
+               ? static_cast<std::size_t>(limit) - kInfoSuffix.size()
+               : 32;
+}
+
+// "notes.txt", then "notes.2.txt", "notes.3.txt" ...
+std::string NumberedName(const std::string& name, int number) {
     if (number == 1)
         return name;
     const auto dot = name.find_last_of('.');
@@ -120,6 +140,48 @@ std::string CandidateName(const std::string& name, int number) {
     candidate += suffix;
     candidate.append(name, dot);
     return candidate;
+}
+
+bool IsUtf8(const std::string& text) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+    (void)decoder.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+    return !decoder.hasError();
+}
+
+// A name of at most `longest` bytes for an entry whose own name is too long:
+// the start of the name (cut between two characters where the name is
+// UTF-8), "~" and eight hexadecimal digits from all of the name, so that
+// long names with one start differ, ".N" from the second try on, and the
+// extension where it takes no more than half the room. The info file keeps
+// the original path, so nothing of the name is lost.
+std::string ShortenedName(const std::string& name, int number, std::size_t longest) {
+    std::uint32_t hash = 2166136261u;  // FNV-1a
+    for (unsigned char byte : name)
+        hash = (hash ^ byte) * 16777619u;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "~%08x", static_cast<unsigned>(hash));
+    std::string suffix = tag;
+    if (number > 1) {
+        suffix += '.';
+        suffix += std::to_string(number);
+    }
+    const auto dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot != 0 && suffix.size() + name.size() - dot <= longest / 2)
+        suffix.append(name, dot);
+    std::size_t cut = std::min(longest - suffix.size(), name.size());
+    if (cut < name.size() && IsUtf8(name)) {
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+            --cut;
+    }
+    std::string shortened(name, 0, cut);
+    shortened += suffix;
+    return shortened;
+}
+
+// The name an entry takes in files/ on try `number` (from 1 on).
+std::string CandidateName(const std::string& name, int number, std::size_t longest) {
+    std::string candidate = NumberedName(name, number);
+    return candidate.size() <= longest ? candidate : ShortenedName(name, number, longest);
 }
 
 std::string DeletionDate() {
@@ -171,9 +233,10 @@ int TrashOne(std::string path) {
         "\nDeletionDate=" + DeletionDate() + "\n";
     // The info file is created exclusively first: it reserves the name
     // against other programs trashing at the same moment.
+    const std::size_t longest = LongestTrashName(info);
     for (int number = 1; number < 100000; ++number) {
-        const std::string candidate = CandidateName(name, number);
-        const std::string infoPath = info + "/" + candidate + ".trashinfo";
+        const std::string candidate = CandidateName(name, number, longest);
+        const std::string infoPath = info + "/" + candidate + std::string(kInfoSuffix);
         const int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST)
