@@ -1,6 +1,6 @@
 #include "engine/row_order.h"
 
-#include "engine/text_number.h"
+#include "engine/search_options.h"
 
 namespace sorvane {
 
@@ -13,19 +13,14 @@ int Sign(T a, T b) {
 
 }  // namespace
 
-DateLayout DateLayoutFor(std::string_view runLanguage) {
-    return runLanguage == "German" ? DateLayout::DayFirst : DateLayout::YearFirst;
-}
-
 std::int64_t SizeSortKey(std::string_view sizeText) {
-    constexpr std::int64_t kMax = 2147483647;
     std::int64_t value = 0;
     for (char c : sizeText) {
         if (c < '0' || c > '9')
             continue;
         value = value * 10 + (c - '0');
-        if (value > kMax)
-            return kMax;  // stays there whatever digits follow
+        if (value > kMaxSizeField)
+            return kMaxSizeField;  // stays there whatever digits follow
     }
     return value;
 }
@@ -33,15 +28,8 @@ std::int64_t SizeSortKey(std::string_view sizeText) {
 std::int64_t DateSortKey(std::string_view dateText, DateLayout layout) {
     if (dateText.empty())
         return -1;
-    const bool dayFirst = layout == DateLayout::DayFirst;
-    const int fields[6] = {
-        dayFirst ? NumberAt(dateText, 6, 4) : NumberAt(dateText, 0, 4),  // year
-        dayFirst ? NumberAt(dateText, 3, 2) : NumberAt(dateText, 5, 2),  // month
-        dayFirst ? NumberAt(dateText, 0, 2) : NumberAt(dateText, 8, 2),  // day
-        NumberAt(dateText, 13, 2),
-        NumberAt(dateText, 16, 2),
-        NumberAt(dateText, 19, 2),
-    };
+    const LocalDateTime t = DateTimeFields(dateText, layout);
+    const int fields[6] = {t.year, t.month, t.day, t.hour, t.minute, t.second};
     // A two-character field reads as -9..99 and a year as -999..9999; shifted
     // to be non-negative, each fits in 7 bits (the year in 14), so comparing
     // the packed numbers compares the fields in order.
