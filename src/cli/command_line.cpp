@@ -76,7 +76,7 @@ std::variant<std::vector<Given>, UsageError> Tokenize(const std::vector<std::str
         const auto known = std::find_if(kOptions.begin(), kOptions.end(),
                                         [&](const KnownOption& o) { return name == o.name; });
         if (arg.rfind("--", 0) != 0 || known == kOptions.end())
-            return arg.rfind("-", 0) == 0 ? Message({"unknown option '", arg, "'"})
+            return arg.rfind('-', 0) == 0 ? Message({"unknown option '", arg, "'"})
                                           : Message({"unexpected argument '", arg, "'"});
         if (known->takes == Takes::Nothing) {
             if (equals != std::string::npos)

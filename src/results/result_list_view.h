@@ -5,8 +5,6 @@
 
 #include <vector>
 
-#include <vector>
-
 namespace sorvane {
 
 class ResultModel;

@@ -105,7 +105,7 @@ void ResultModel::RemoveRows(std::vector<int> rows) {
         }
         beginRemoveRows({}, first, last);
         m_store->Remove(static_cast<std::size_t>(first),
-                        static_cast<std::size_t>(last - first + 1));
+                        static_cast<std::size_t>(last - first) + 1);
         endRemoveRows();
     }
 }
