@@ -3,8 +3,10 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# The Makefile's builds stop on any compiler warning; other builds may not.
+CMAKE_FLAGS := $(CMAKE_GEN) -DSORVANE_WERROR=ON
 
-.PHONY: all deps build run test test-asan test-tsan check-format format bench package check-install clean
+.PHONY: all deps build run test test-release test-asan test-tsan check-format format tidy bench package check-install clean
 
 all: build
 
@@ -12,7 +14,7 @@ deps:
 	@./scripts/install-deps
 
 build: deps
-	cmake -S . -B $(BUILD_DIR)/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD_DIR)/release $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD_DIR)/release -j $(JOBS)
 
 run: build
@@ -26,19 +28,26 @@ else ifeq ($(SANITIZE),thread)
 test: test-tsan
 else
 test: deps
-	cmake -S . -B $(BUILD_DIR)/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_BUILD_TESTS=ON
+	cmake -S . -B $(BUILD_DIR)/test $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR)/test -j $(JOBS)
 	cd $(BUILD_DIR)/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 endif
 
+# The tests built as users and packagers build the programs (Release, -O3):
+# a warning or a fault that shows only at that level cannot pass unseen.
+test-release: deps
+	cmake -S . -B $(BUILD_DIR)/release-test $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_TESTS=ON
+	cmake --build $(BUILD_DIR)/release-test -j $(JOBS)
+	cd $(BUILD_DIR)/release-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
 test-asan: deps
-	cmake -S . -B $(BUILD_DIR)/asan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSORVANE_BUILD_TESTS=ON -DSORVANE_SANITIZE=address
+	cmake -S . -B $(BUILD_DIR)/asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DSORVANE_BUILD_TESTS=ON -DSORVANE_SANITIZE=address
 	cmake --build $(BUILD_DIR)/asan -j $(JOBS)
 	cd $(BUILD_DIR)/asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # Only the programs labelled "tsan" (the search-run tests) run under ThreadSanitizer.
 test-tsan: deps
-	cmake -S . -B $(BUILD_DIR)/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSORVANE_BUILD_TESTS=ON -DSORVANE_SANITIZE=thread
+	cmake -S . -B $(BUILD_DIR)/tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DSORVANE_BUILD_TESTS=ON -DSORVANE_SANITIZE=thread
 	cmake --build $(BUILD_DIR)/tsan -j $(JOBS) --target search_run_tests
 	cd $(BUILD_DIR)/tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L tsan -j $(JOBS)
 
@@ -47,6 +56,13 @@ check-format:
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+# clang-tidy with the checks of .clang-tidy over every source file in src/,
+# through the compile commands of the test build; any warning fails.
+tidy:
+	@./scripts/install-deps clang-tidy
+	cmake -S . -B $(BUILD_DIR)/test $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_BUILD_TESTS=ON >/dev/null
+	run-clang-tidy -p $(BUILD_DIR)/test -j $(JOBS) -quiet '$(CURDIR)/src/.*\.cpp$$'
 
 bench: build
 	./bench/run

@@ -3,7 +3,14 @@ add_library(sorvane_config INTERFACE)
 target_compile_features(sorvane_config INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
 target_compile_options(sorvane_config INTERFACE
-  -Wall -Wextra -Wpedantic -Werror -Wnon-virtual-dtor -Wold-style-cast)
+  -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Wold-style-cast)
+# Warnings stop the build in CI and in the Makefile's builds, which pass
+# SORVANE_WERROR=ON. Builds made elsewhere (other compilers, other
+# optimisation levels) leave it off, so a new compiler's warning cannot stop them.
+option(SORVANE_WERROR "Treat compiler warnings as errors" OFF)
+if(SORVANE_WERROR)
+  target_compile_options(sorvane_config INTERFACE -Werror)
+endif()
 target_compile_definitions(sorvane_config INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT _FILE_OFFSET_BITS=64)
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "engine/ascii_case.h"
+#include "engine/date_text.h"
 #include "platform/fs/local_time.h"
 #include "sorvane_version.h"
 
@@ -62,12 +63,6 @@ bool AllDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-int DaysInMonth(int year, int month) {
-    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
 // Splits "--name=value" and "--name value" pairs; options and their values
 // are checked against the table.
 std::variant<std::vector<Given>, UsageError> Tokenize(const std::vector<std::string>& args) {
@@ -83,7 +78,7 @@ std::variant<std::vector<Given>, UsageError> Tokenize(const std::vector<std::str
         const auto known = std::find_if(kOptions.begin(), kOptions.end(),
                                         [&](const KnownOption& o) { return name == o.name; });
         if (arg.rfind("--", 0) != 0 || known == kOptions.end())
-            return arg.rfind("-", 0) == 0 ? Message({"unknown option '", arg, "'"})
+            return arg.rfind('-', 0) == 0 ? Message({"unknown option '", arg, "'"})
                                           : Message({"unexpected argument '", arg, "'"});
         if (known->takes == Takes::Nothing) {
             if (equals != std::string::npos)
@@ -105,8 +100,8 @@ UsageError BadDate(const std::string& text) {
 }
 
 UsageError BadSize(const std::string& text) {
-    return Message(
-        {"bad size '", text, "': expected a number up to 2147483647, then B, KB, MB or GB"});
+    return Message({"bad size '", text, "': expected a number up to ",
+                    std::to_string(kMaxSizeField), ", then B, KB, MB or GB"});
 }
 
 }  // namespace
@@ -132,10 +127,7 @@ std::optional<LocalDateTime> ParseDateArgument(const std::string& text,
         result.minute = digits(16, 2);
         result.second = digits(19, 2);
     }
-    if (result.year < 1 || result.month < 1 || result.month > 12 || result.day < 1 ||
-        result.day > DaysInMonth(result.year, result.month) || result.hour < 0 ||
-        result.hour > 23 || result.minute < 0 || result.minute > 59 || result.second < 0 ||
-        result.second > 59)
+    if (!IsCalendarDateTime(result))
         return std::nullopt;
     return result;
 }
@@ -147,7 +139,7 @@ std::optional<SizeArgument> ParseSizeArgument(const std::string& text) {
     if (digitsEnd == 0 || digitsEnd > 10)
         return std::nullopt;
     const unsigned long long number = std::stoull(text.substr(0, digitsEnd));
-    if (number > 2147483647ull)
+    if (number > kMaxSizeField)
         return std::nullopt;
     std::string unit = AsciiUppered(text.substr(digitsEnd));
     if (!unit.empty() && unit.front() == ' ')
@@ -176,7 +168,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
     o.dateTo = TodayAt(23, 59, 59);
     // Bounds a search file switched on stay where the command line gives no
     // other; a filter that only the command line switches on starts from its
-    // defaults: today's 00:00:00 to 23:59:59, 0 B to 2147483647 GB.
+    // defaults: today's 00:00:00 to 23:59:59, 0 B to kMaxSizeField GB.
     bool keepDateBounds = false;
     bool keepSizeBounds = false;
     // The search file first, so that every other option overrides it.
@@ -228,7 +220,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
             if (!keepSizeBounds) {
                 o.sizeFrom = 0;
                 o.sizeFromUnit = 0;
-                o.sizeTo = 2147483647;
+                o.sizeTo = kMaxSizeField;
                 o.sizeToUnit = 3;
                 keepSizeBounds = true;
             }

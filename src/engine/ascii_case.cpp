@@ -11,12 +11,25 @@ bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-std::string_view TrimAsciiSpace(std::string_view text) {
-    while (!text.empty() && IsAsciiSpace(text.front()))
+namespace {
+
+template <typename IsTrimmed>
+std::string_view TrimWhere(std::string_view text, IsTrimmed isTrimmed) {
+    while (!text.empty() && isTrimmed(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && IsAsciiSpace(text.back()))
+    while (!text.empty() && isTrimmed(text.back()))
         text.remove_suffix(1);
     return text;
+}
+
+}  // namespace
+
+std::string_view TrimAsciiSpace(std::string_view text) {
+    return TrimWhere(text, IsAsciiSpace);
+}
+
+std::string_view TrimBlanksAndTabs(std::string_view text) {
+    return TrimWhere(text, [](char c) { return c == ' ' || c == '\t'; });
 }
 
 std::string AsciiLowered(std::string_view text) {

@@ -23,6 +23,8 @@ constexpr bool IsAsciiSpace(char c) noexcept {
 }
 // `text` without white space at either end.
 std::string_view TrimAsciiSpace(std::string_view text);
+// `text` without blanks and tabs at either end (line ends stay).
+std::string_view TrimBlanksAndTabs(std::string_view text);
 
 // Returns text with A to Z changed to a to z.
 std::string AsciiLowered(std::string_view text);

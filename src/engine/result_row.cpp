@@ -1,8 +1,7 @@
 #include "engine/result_row.h"
 
-#include <cstdio>
-
 #include "engine/ascii_case.h"
+#include "engine/date_text.h"
 #include "platform/fs/local_time.h"
 
 namespace sorvane {
@@ -59,15 +58,7 @@ std::string DateText(std::int64_t secondsSinceEpoch, std::string_view runLanguag
         local = ToLocalDateTime(0);
     if (!local)
         return {};
-    char text[96];
-    if (runLanguage == "German") {
-        std::snprintf(text, sizeof text, "%02d.%02d.%04d - %02d:%02d:%02d", local->day,
-                      local->month, local->year, local->hour, local->minute, local->second);
-    } else {
-        std::snprintf(text, sizeof text, "%04d/%02d/%02d - %02d:%02d:%02d", local->year,
-                      local->month, local->day, local->hour, local->minute, local->second);
-    }
-    return text;
+    return DateTimeText(*local, DateLayoutFor(runLanguage));
 }
 
 ResultRow MakeResultRow(std::string_view directory, const EntryInfo& entry,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/text_number.h"
+#include "engine/search_options.h"
 
 namespace sorvane {
 
@@ -29,19 +30,14 @@ int FieldAt(std::string_view text, std::size_t position, std::size_t length) {
 
 }  // namespace
 
-DateLayout DateLayoutFor(std::string_view runLanguage) {
-    return runLanguage == "German" ? DateLayout::DayFirst : DateLayout::YearFirst;
-}
-
 std::int64_t SizeSortKey(std::string_view sizeText) {
-    constexpr std::int64_t kMax = 2147483647;
     std::int64_t value = 0;
     for (char c : sizeText) {
         if (c < '0' || c > '9')
             continue;
         value = value * 10 + (c - '0');
-        if (value > kMax)
-            return kMax;  // stays there whatever digits follow
+        if (value > kMaxSizeField)
+            return kMaxSizeField;  // stays there whatever digits follow
     }
     return value;
 }

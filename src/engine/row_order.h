@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/date_text.h"
 #include "engine/result_row.h"
 
 namespace sorvane {
@@ -14,13 +15,8 @@ struct SortOrder {
     bool firstClick = true;
 };
 
-// The date layout the rows were formatted with: "German" day first, any other
-// language year first.
-enum class DateLayout { YearFirst, DayFirst };
-DateLayout DateLayoutFor(std::string_view runLanguage);
-
 // Key of a size text: its ASCII digits read as one decimal number, at most
-// 2,147,483,647; no digits give 0.
+// kMaxSizeField; no digits give 0.
 std::int64_t SizeSortKey(std::string_view sizeText);
 
 // Key of a date text, ordered as the date-times: fields cut at their fixed

@@ -48,7 +48,6 @@ std::vector<std::string> SplitLocations(std::string_view locationsText) {
 }
 
 std::uint32_t ParseSizeField(std::string_view text) {
-    constexpr std::uint64_t kMax = 2147483647;
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
     if (text.empty())
@@ -58,7 +57,7 @@ std::uint32_t ParseSizeField(std::string_view text) {
         if (c < '0' || c > '9')
             return 0;
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
-        if (value > kMax)
+        if (value > kMaxSizeField)
             return 0;
     }
     return static_cast<std::uint32_t>(value);

@@ -5,24 +5,18 @@
 #include <string_view>
 #include <vector>
 
-namespace sorvane {
+#include "platform/fs/local_date_time.h"
 
-// A calendar date and time of day in local time, to the second.
-struct LocalDateTime {
-    int year = 1970;
-    int month = 1;  // 1..12
-    int day = 1;    // 1..31
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-    friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
-};
+namespace sorvane {
 
 // Index of the fixed unit lists "B", "KB", "MB", "GB"; kNoUnit when the list
 // has no selection, which makes the bound 0 bytes.
 constexpr int kNoUnit = -1;
 constexpr int kUnitCount = 4;
 inline constexpr const char* kUnitNames[kUnitCount] = {"B", "KB", "MB", "GB"};
+
+// The largest number a size field holds (in its unit).
+constexpr std::uint32_t kMaxSizeField = 2147483647;
 
 // Every input a search reads, one field per control of the option pages,
 // taken once when a run starts.
@@ -40,7 +34,7 @@ struct SearchOptions {
     LocalDateTime dateTo{};    // inclusive upper bound
 
     bool searchForSize = false;
-    std::uint32_t sizeFrom = 0;  // 0 .. 2,147,483,647, in units of sizeFromUnit
+    std::uint32_t sizeFrom = 0;  // 0 .. kMaxSizeField, in units of sizeFromUnit
     int sizeFromUnit = 0;        // 0..3, or kNoUnit
     std::uint32_t sizeTo = 0;
     int sizeToUnit = 0;
@@ -68,7 +62,7 @@ NamePattern ParseNamePattern(std::string_view patternText, bool matchCase);
 std::vector<std::string> SplitLocations(std::string_view locationsText);
 
 // Reads a size field: a decimal number after leading blanks. Empty text, any
-// other character or a value above 2,147,483,647 gives 0.
+// other character or a value above kMaxSizeField gives 0.
 std::uint32_t ParseSizeField(std::string_view text);
 
 }  // namespace sorvane

@@ -25,8 +25,6 @@ public:
     void Reset(QHeaderView& header, std::string_view rowsLanguage);
 
     int Column() const { return m_column; }
-    bool FirstClick() const { return m_firstClick; }
-    DateLayout Layout() const { return m_layout; }
 
 private:
     int m_column = 0;

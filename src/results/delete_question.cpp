@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "platform/fs/path_text.h"
 #include "texts/language_texts.h"
 
 namespace sorvane {
@@ -39,9 +40,7 @@ const DeleteTexts& TextsFor(std::string_view languageName) {
 }
 
 QString EntryName(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    return QFile::decodeName(QByteArray::fromStdString(std::string(NameOfPath(path))));
 }
 
 }  // namespace

@@ -63,8 +63,8 @@ QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int r
 Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    // Rows never have children: the tree view then skips asking, which
-    // matters when it lays out a million rows after an insertion.
+    // A flat list: rows never have children, so no view or proxy model
+    // needs to ask for them row by row.
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled |
            Qt::ItemNeverHasChildren;
 }
@@ -105,7 +105,7 @@ void ResultModel::RemoveRows(std::vector<int> rows) {
         }
         beginRemoveRows({}, first, last);
         m_store->Remove(static_cast<std::size_t>(first),
-                        static_cast<std::size_t>(last - first + 1));
+                        static_cast<std::size_t>(last - first) + 1);
         endRemoveRows();
     }
 }

@@ -1,7 +1,6 @@
 #include "results/row_store.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace sorvane {
 
@@ -77,9 +76,7 @@ void RowStore::Append(const ResultRow& row) {
     for (int column : kPackedColumns) {
         const std::string& text = row.Text(column);
         out = PutVarint(out, text.size());
-        if (!text.empty())
-            std::memcpy(out, text.data(), text.size());
-        out += text.size();
+        out += text.copy(out, text.size());
     }
     m_rows.push_back(record);
 }

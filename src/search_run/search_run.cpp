@@ -92,7 +92,6 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
     m_state.clearAfterStop.store(false);
     m_state.stopRequested.store(false);
     m_state.running.store(true);
-    m_delivered = 0;
     m_shownFound = -1;
     m_shownSearched = -1;
     m_shownPath.clear();
@@ -168,7 +167,6 @@ bool SearchRun::Deliver() {
         m_taken.assign(std::make_move_iterator(first),
                        std::make_move_iterator(first + static_cast<std::ptrdiff_t>(count)));
         m_backlogNext += count;
-        m_delivered += static_cast<std::int64_t>(count);
         m_state.SetLastAddedPath(m_taken.back().FullPath());
         emit RowsArrived(&m_taken);
         m_taken.clear();

@@ -84,7 +84,6 @@ private:
     std::thread m_worker;
     std::vector<ResultRow> m_taken;  // reused between deliveries, keeps its capacity
     bool m_inTick = false;
-    std::int64_t m_delivered = 0;
     std::vector<ResultRow> m_backlog;  // taken from the channel, not yet handed over
     std::size_t m_backlogNext = 0;     // first row of m_backlog not yet handed over
     bool m_workerJoined = false;

@@ -13,9 +13,7 @@ namespace sorvane::ids {
 inline constexpr int kIconApp = 100;
 inline constexpr int kBitmapAboutPicture = 101;  // 128 by 128
 inline constexpr int kBitmapSizeGrip = 102;      // 8 by 8
-inline constexpr int kBitmapSortUp = 103;
-inline constexpr int kBitmapSortDown = 104;
-inline constexpr int kBitmapAboutBanner = 105;  // 204 by 30
+inline constexpr int kBitmapAboutBanner = 105;   // 204 by 30
 
 // Dialogs and menus.
 inline constexpr int kDialogAbout = 158;

@@ -31,9 +31,6 @@ public:
     void SetLanguageChecks(std::string_view languageName);
 
     QAction* Action(int command) const;
-    QMenu* FileMenu() const { return m_file; }
-    QMenu* OptionsMenu() const { return m_options; }
-    QMenu* HelpMenu() const { return m_help; }
 
 signals:
     // A menu command was chosen (33000 ... 33014).

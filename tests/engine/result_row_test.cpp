@@ -42,7 +42,6 @@ TEST(MakeResultRow, FolderHasNoSizeOrTypeAndStartsWithD) {
 }
 
 TEST(MakeResultRow, AttributeLettersInFixedOrder) {
-    EXPECT_EQ(AttributeText(kAttrNormal), " ");
     EXPECT_EQ(AttributeText(0), " ");
     EXPECT_EQ(AttributeText(kAttrHidden | kAttrReadOnly | kAttrArchive), "RAH");
     EXPECT_EQ(AttributeText(0xFFFFFFFF), "DRAHSCE");

@@ -18,13 +18,9 @@ class ResultListViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::vector<ResultRow> rows;
-        for (int i = 0; i < 6; ++i) {
-            ResultRow row;
-            row.directory = "/d/";
-            row.file = "f" + std::to_string(i);
-            row.attribute = " ";
-            rows.push_back(row);
-        }
+        for (int i = 0; i < 6; ++i)
+            rows.push_back(
+                {std::string("f").append(std::to_string(i)), "/d/", "", " ", "", "", ""});
         m_model.AppendRows(std::move(rows));
     }
 

@@ -94,7 +94,7 @@ TEST(StoredSettings, HistoriesWithoutEntriesWriteNothing) {
 TEST(StoredSettings, KeepsTheFirst99EntriesAndReadsNoMore) {
     StoredSettings s;
     for (int i = 0; i < 120; ++i)
-        s.patterns.entries.push_back("p" + std::to_string(i));
+        s.patterns.entries.push_back(std::string("p").append(std::to_string(i)));
     IniDocument document;
     WriteStoredSettings(s, document);
     EXPECT_EQ(document.Value("MRUList", "FileListCount"), "99");

@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -13,12 +14,14 @@ namespace sorvane {
 
 namespace {
 
-// Layout of the kernel's getdents64 record (glibc does not export it):
-// 8-byte inode, 8-byte offset, 2-byte record length, 1-byte type, then the
-// NUL-terminated name.
-constexpr std::size_t kRecLenOffset = 16;
-constexpr std::size_t kTypeOffset = 18;
-constexpr std::size_t kNameOffset = 19;
+// Places in the kernel's getdents64 record, which glibc describes as struct
+// dirent64: 8-byte inode, 8-byte offset, 2-byte record length, 1-byte type,
+// then the NUL-terminated name. The fields are copied out at these offsets
+// rather than read through the struct: a record is only as long as its name
+// needs, often shorter than the struct.
+constexpr std::size_t kRecLenOffset = offsetof(struct dirent64, d_reclen);
+constexpr std::size_t kTypeOffset = offsetof(struct dirent64, d_type);
+constexpr std::size_t kNameOffset = offsetof(struct dirent64, d_name);
 
 // 64 KiB holds about two thousand entries: most folders take one system
 // call besides the one that ends the listing (below the size at which

@@ -16,7 +16,6 @@ enum AttributeBits : std::uint32_t {
     kAttrSystem = 0x4,
     kAttrDirectory = 0x10,
     kAttrArchive = 0x20,
-    kAttrNormal = 0x80,
     kAttrCompressed = 0x800,
     kAttrEncrypted = 0x4000,
 };

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/fs/path_text.h"
+
 namespace sorvane {
 
 namespace {
@@ -38,8 +40,7 @@ std::optional<EntryInfo> FromStatx(const struct statx& st, std::string_view name
 std::string_view BaseName(std::string_view path) {
     while (path.size() > 1 && path.back() == '/')
         path.remove_suffix(1);
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+    return NameOfPath(path);
 }
 
 std::optional<EntryInfo> StatAt(int dirFd, const char* path, std::string_view name) {

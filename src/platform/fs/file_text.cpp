@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "platform/fs/path_text.h"
+
 namespace sorvane {
 
 namespace {
@@ -36,12 +38,7 @@ std::string ReplacedFile(const std::string& path) {
     return path;
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
+}  // namespace
 
 int WriteAll(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -51,12 +48,12 @@ int WriteAll(int fd, std::string_view data) {
                 continue;
             return errno;
         }
+        if (written == 0)
+            return EIO;
         data.remove_prefix(static_cast<std::size_t>(written));
     }
     return 0;
 }
-
-}  // namespace
 
 int ReadWholeFile(const std::string& path, std::string& content, std::size_t limit) {
     content.clear();
@@ -91,10 +88,9 @@ int ReadWholeFile(const std::string& path, std::string& content, std::size_t lim
 
 int ReplaceFileAtomically(const std::string& path, std::string_view data) {
     const std::string target = ReplacedFile(path);
-    const std::string folder = FolderOf(target);
-    const std::size_t slash = target.rfind('/');
-    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::string temporary = folder + "/." + name + ".XXXXXX";
+    const std::string folder = FolderOfPath(target);
+    std::string temporary = folder + "/.";
+    temporary.append(NameOfPath(target)).append(".XXXXXX");
 
     struct stat old {};
     const mode_t mode =

@@ -22,6 +22,11 @@ int ReadWholeFile(const std::string& path, std::string& content, std::size_t lim
 // was and no temporary file is left.
 int ReplaceFileAtomically(const std::string& path, std::string_view data);
 
+// Writes all of `data` to `fd`, going on after interruptions and short
+// writes. Returns 0, or the errno of the write that failed (EIO for one that
+// wrote nothing).
+int WriteAll(int fd, std::string_view data);
+
 // Creates `folder` and any missing folders above it with `mode`. Returns 0
 // when the folder exists afterwards, else the errno.
 int CreateFolders(const std::string& folder, unsigned mode);

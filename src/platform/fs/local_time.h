@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "engine/search_options.h"
+#include "platform/fs/local_date_time.h"
 
 namespace sorvane {
 

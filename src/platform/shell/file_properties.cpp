@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "platform/fs/file_status.h"
+#include "platform/fs/path_text.h"
 #include "platform/shell/trash.h"
 
 namespace sorvane {
@@ -62,10 +63,8 @@ void ShowOwnPropertiesDialog(QWidget* parent, const std::vector<std::string>& pa
                             QStringLiteral("Size"), QStringLiteral("Modified"),
                             QStringLiteral("Created"), QStringLiteral("Permissions")});
     for (const std::string& path : paths) {
-        const auto slash = path.find_last_of('/');
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        const std::string folder =
-            slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+        const std::string name(NameOfPath(path));
+        const std::string folder = path.substr(0, path.size() - name.size());
         QStringList cells{Decoded(name), Decoded(folder)};
         struct stat st {};
         const auto info = StatPath(path);

@@ -18,6 +18,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/fs/file_text.h"
+#include "platform/fs/path_text.h"
+
 namespace sorvane {
 namespace {
 
@@ -28,18 +31,6 @@ struct TrashTarget {
     std::string folder;
     std::string originalPath;
 };
-
-std::string ParentOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Creates `path` with mode 0700 unless it exists; true when it is a real
 // folder (not a link) afterwards.
@@ -69,7 +60,7 @@ std::string DataHome() {
 // path on device `device`).
 std::string MountTop(std::string folder, dev_t device) {
     while (folder != "/") {
-        const std::string parent = ParentOf(folder);
+        const std::string parent = FolderOfPath(folder);
         struct stat st {};
         if (::stat(parent.c_str(), &st) != 0 || st.st_dev != device)
             break;
@@ -103,7 +94,7 @@ std::optional<TrashTarget> TargetFor(const std::string& absolute, dev_t device) 
     struct stat st {};
     if (EnsureFolderChain(homeTrash) && ::stat(homeTrash.c_str(), &st) == 0 && st.st_dev == device)
         return TrashTarget{homeTrash, absolute};
-    const std::string top = MountTop(ParentOf(absolute), device);
+    const std::string top = MountTop(FolderOfPath(absolute), device);
     if (auto folder = TopdirTrash(top)) {
         const std::string relative =
             top == "/" ? absolute.substr(1) : absolute.substr(top.size() + 1);
@@ -193,19 +184,6 @@ std::string DeletionDate() {
     return text;
 }
 
-bool WriteAll(int fd, const std::string& data) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Moves one entry; returns 0 or the errno of the failure.
 int TrashOne(std::string path) {
     while (path.size() > 1 && path.back() == '/')
@@ -214,10 +192,10 @@ int TrashOne(std::string path) {
     if (::lstat(path.c_str(), &entry) != 0)
         return errno;
     char resolved[PATH_MAX];
-    if (::realpath(ParentOf(path).c_str(), resolved) == nullptr)
+    if (::realpath(FolderOfPath(path).c_str(), resolved) == nullptr)
         return errno;
     const std::string parent = resolved;
-    const std::string name = NameOf(path);
+    const std::string name(NameOfPath(path));
     const std::string absolute = (parent == "/" ? "" : parent) + "/" + name;
 
     const auto target = TargetFor(absolute, entry.st_dev);
@@ -250,7 +228,7 @@ int TrashOne(std::string path) {
             ::unlink(infoPath.c_str());
             continue;
         }
-        const bool written = WriteAll(fd, infoText);
+        const bool written = WriteAll(fd, infoText) == 0;
         const int closeResult = ::close(fd);
         if (!written || closeResult != 0) {
             const int error = errno != 0 ? errno : EIO;

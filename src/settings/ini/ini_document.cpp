@@ -11,14 +11,6 @@ namespace sorvane {
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
     return EqualIgnoringAsciiCase(a, b);
 }
@@ -90,7 +82,7 @@ std::optional<IniDocument> IniDocument::Read(std::string_view text, bool strict)
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
-        const std::string_view trimmed = TrimBlanks(line);
+        const std::string_view trimmed = TrimBlanksAndTabs(line);
         if (trimmed.empty() || (strict && IsComment(trimmed)))
             continue;
         if (trimmed.front() == '[') {
@@ -101,14 +93,14 @@ std::optional<IniDocument> IniDocument::Read(std::string_view text, bool strict)
                 continue;
             }
             document.m_sections.push_back(
-                {std::string(TrimBlanks(trimmed.substr(1, close - 1))), {}});
+                {std::string(TrimBlanksAndTabs(trimmed.substr(1, close - 1))), {}});
             current = &document.m_sections.back();
             continue;
         }
         const std::size_t equals = line.find('=');
         const std::string_view name = equals == std::string_view::npos
                                           ? std::string_view()
-                                          : TrimBlanks(line.substr(0, equals));
+                                          : TrimBlanksAndTabs(line.substr(0, equals));
         if (current == nullptr || name.empty()) {
             if (strict)
                 return std::nullopt;

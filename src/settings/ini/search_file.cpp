@@ -1,16 +1,10 @@
 #include "settings/ini/search_file.h"
 
 #include "engine/ascii_case.h"
-#include "engine/text_number.h"
 #include "platform/fs/local_time.h"
 #include "settings/ini/stored_settings.h"
 
 namespace sorvane {
-
-LocalDateTime StoredDateTime(std::string_view text) {
-    return {NumberAt(text, 0, 4),  NumberAt(text, 5, 2),  NumberAt(text, 8, 2),
-            NumberAt(text, 13, 2), NumberAt(text, 16, 2), NumberAt(text, 19, 2)};
-}
 
 SearchFileValues SearchValuesFrom(const IniDocument& document) {
     const StoredSettings stored = ReadStoredSettings(document);

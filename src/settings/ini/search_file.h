@@ -27,8 +27,4 @@ SearchFileValues ReadSearchFile(const std::string& path);
 // them), else `path` followed by ".qvr".
 std::string WithSearchFileExtension(std::string path);
 
-// A stored date text "YYYY/MM/DD - HH:MM:SS", fields taken at their fixed
-// places (separators are not checked).
-LocalDateTime StoredDateTime(std::string_view text);
-
 }  // namespace sorvane

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "platform/fs/file_text.h"
+#include "platform/fs/path_text.h"
 
 namespace sorvane {
 
@@ -46,8 +47,7 @@ void SettingsStore::Load() {
 int SettingsStore::Save() {
     if (!Writable())
         return EPERM;
-    const std::size_t slash = m_path.rfind('/');
-    if (const int error = CreateFolders(m_path.substr(0, slash), 0700); error != 0)
+    if (const int error = CreateFolders(FolderOfPath(m_path), 0700); error != 0)
         return error;
     return ReplaceFileAtomically(m_path, m_document.Serialize());
 }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "settings/ini/search_file.h"
+#include "engine/ascii_case.h"
+#include "engine/date_text.h"
 
 namespace sorvane {
 
@@ -25,14 +26,6 @@ constexpr HistoryNames kPatternNames{"FileList", "FileListCount"};
 constexpr HistoryNames kLocationNames{"PathList", "PathListCount"};
 constexpr HistoryNames kContentNames{"SearchInFilesList", "SearchInFilesCount"};
 
-std::string_view TrimWhite(std::string_view text) {
-    constexpr std::string_view kWhite = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(kWhite);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kWhite) - first + 1);
-}
-
 std::string EntryName(std::string_view list, int index) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%02d", index);
@@ -46,11 +39,11 @@ StoredHistory ReadHistory(const IniDocument& document, HistoryNames names) {
     for (int i = 0; i < count; ++i) {
         const std::string text =
             document.Value(kHistorySection, EntryName(names.list, i)).value_or(std::string());
-        if (const std::string_view entry = TrimWhite(text); !entry.empty())
+        if (const std::string_view entry = TrimAsciiSpace(text); !entry.empty())
             history.entries.emplace_back(entry);
     }
     history.editText =
-        TrimWhite(document.Value(kHistorySection, names.list).value_or(std::string()));
+        TrimAsciiSpace(document.Value(kHistorySection, names.list).value_or(std::string()));
     return history;
 }
 
@@ -65,29 +58,20 @@ void WriteHistory(const StoredHistory& history, HistoryNames names, IniDocument&
     document.SetNumber(kHistorySection, names.count, count);
 }
 
-bool IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-// Whether the fields form a date and time the pickers can show.
-bool IsValidDateTime(const LocalDateTime& t) {
-    constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (t.year < 1900 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > kDays[t.month - 1])
-        return false;
-    if (t.month == 2 && t.day == 29 && !IsLeapYear(t.year))
-        return false;
-    return t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 && t.second >= 0 &&
-           t.second <= 59;
-}
-
 std::optional<LocalDateTime> ReadDateTime(const IniDocument& document, std::string_view name) {
     const std::string text = document.Value(kSettings, name).value_or(std::string());
     if (text.empty())
         return std::nullopt;
-    const LocalDateTime value = StoredDateTime(text);
-    if (!IsValidDateTime(value))
+    const LocalDateTime value = DateTimeFields(text, DateLayout::YearFirst);
+    // The pickers show dates from 1900 on.
+    if (value.year < 1900 || !IsCalendarDateTime(value))
         return std::nullopt;
     return value;
+}
+
+// Stored dates are always written year first, whatever the language.
+std::string StoredText(const LocalDateTime& value) {
+    return DateTimeText(value, DateLayout::YearFirst);
 }
 
 int UnitIndex(int stored) {
@@ -95,13 +79,6 @@ int UnitIndex(int stored) {
 }
 
 }  // namespace
-
-std::string StoredDateTimeText(const LocalDateTime& t) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d - %02d:%02d:%02d", t.year, t.month, t.day,
-                  t.hour, t.minute, t.second);
-    return text;
-}
 
 StoredSettings ReadStoredSettings(const IniDocument& document) {
     StoredSettings s;
@@ -161,8 +138,8 @@ void WriteStoredSettings(const StoredSettings& s, IniDocument& document) {
     flag("Match case", s.matchCase);
     flag("Search only Title", s.searchOnlyTitle);
     flag("Search for Date", s.searchForDate);
-    document.Set(kSettings, "Date/Time from", s.dateFrom ? StoredDateTimeText(*s.dateFrom) : "");
-    document.Set(kSettings, "Date/Time to", s.dateTo ? StoredDateTimeText(*s.dateTo) : "");
+    document.Set(kSettings, "Date/Time from", s.dateFrom ? StoredText(*s.dateFrom) : "");
+    document.Set(kSettings, "Date/Time to", s.dateTo ? StoredText(*s.dateTo) : "");
     flag("Search for Size", s.searchForSize);
     document.SetNumber(kSettings, "Size from", s.sizeFrom);
     document.SetNumber(kSettings, "Size type from", s.sizeFromUnit);

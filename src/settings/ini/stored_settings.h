@@ -64,9 +64,6 @@ StoredSettings ReadStoredSettings(const IniDocument& document);
 // one with more than 99 writes its first 99.
 void WriteStoredSettings(const StoredSettings& settings, IniDocument& document);
 
-// The stored text of a date and time, "YYYY/MM/DD - HH:MM:SS".
-std::string StoredDateTimeText(const LocalDateTime& value);
-
 // The name of the section that holds the three histories.
 inline constexpr std::string_view kHistorySection = "MRUList";
 
