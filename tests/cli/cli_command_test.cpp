@@ -111,7 +111,7 @@ TEST(SorvaneFind, ExitStatusTellsFoundNothingFoundAndUsageError) {
     const Outcome bad = RunFind({"--in", tree.Root(), "--date-from", "yesterday"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_THAT(bad.err, ::testing::HasSubstr("bad date 'yesterday'"));
-    EXPECT_EQ(RunFind({"--in", tree.Path("missing")}).status, 1);
+    EXPECT_EQ(RunFind({"--in", tree.Path("missing")}).status, 2);  // no location could be read
 }
 
 TEST(SorvaneFind, RowsSortedLikeAHeaderClick) {

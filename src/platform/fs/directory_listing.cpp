@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -39,6 +40,19 @@ EntryKind KindOf(unsigned char type) {
         default:
             return EntryKind::Other;
     }
+}
+
+// Reads the record at `record` into `entry`; returns the record's length.
+unsigned short ReadRecord(const char* record, DirectoryEntry& entry) {
+    unsigned short recordLength = 0;
+    std::memcpy(&recordLength, record + kRecLenOffset, sizeof recordLength);
+    entry.name = std::string_view(record + kNameOffset);
+    entry.kind = KindOf(static_cast<unsigned char>(record[kTypeOffset]));
+    return recordLength;
+}
+
+bool IsDotOrDotDot(std::string_view name) {
+    return name == "." || name == "..";
 }
 
 }  // namespace
@@ -79,12 +93,7 @@ bool DirectoryListing::Next(DirectoryEntry& entry) {
         m_filled = got;
         m_offset = 0;
     }
-    const char* record = m_buffer.get() + m_offset;
-    unsigned short recordLength = 0;
-    std::memcpy(&recordLength, record + kRecLenOffset, sizeof recordLength);
-    m_offset += recordLength;
-    entry.name = std::string_view(record + kNameOffset);
-    entry.kind = KindOf(static_cast<unsigned char>(record[kTypeOffset]));
+    m_offset += ReadRecord(m_buffer.get() + m_offset, entry);
     return true;
 }
 
@@ -93,6 +102,38 @@ void DirectoryListing::ForEach(const std::function<bool(std::string_view, EntryK
     while (Next(entry))
         if (!visit(entry.name, entry.kind))
             return;
+}
+
+ListingRead FolderEntries::ReadMore(int fd) {
+    // 32 KiB on the stack holds about a thousand entries; the walk keeps no
+    // buffer per level, only the packed names.
+    alignas(8) char buffer[32 * 1024];
+    const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (got < 0) {
+        m_error = errno;
+        return ListingRead::Failed;
+    }
+    if (got == 0)
+        return ListingRead::End;
+    DirectoryEntry entry;
+    for (long offset = 0; offset < got;) {
+        offset += ReadRecord(buffer + offset, entry);
+        if (IsDotOrDotDot(entry.name))
+            continue;
+        m_packed.push_back(static_cast<char>(entry.kind));
+        m_packed.append(entry.name);
+        m_packed.push_back('\0');
+    }
+    return ListingRead::More;
+}
+
+bool FolderEntries::Next(DirectoryEntry& entry) {
+    if (AtEnd())
+        return false;
+    entry.kind = static_cast<EntryKind>(m_packed[m_next]);
+    entry.name = std::string_view(m_packed.data() + m_next + 1);
+    m_next += entry.name.size() + 2;
+    return true;
 }
 
 }  // namespace sorvane

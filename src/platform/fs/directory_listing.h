@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace sorvane {
@@ -24,6 +25,14 @@ struct FileIdentity {
     dev_t device = 0;
     ino_t inode = 0;
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& id) const noexcept {
+        // Inodes differ most; the device is mixed in for the few that repeat across mounts.
+        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.inode) ^
+                                          (static_cast<std::uint64_t>(id.device) << 40));
+    }
 };
 
 // An open directory, listed in the file system's own order. Move-only; closes
@@ -59,6 +68,31 @@ private:
     long m_filled = 0;                 // bytes of records in m_buffer
     long m_offset = 0;                 // next record to hand out
     bool m_ended = false;
+};
+
+// How one more read of a folder's listing ended.
+enum class ListingRead { More, End, Failed };
+
+// The entries of one folder held in memory, "." and ".." left out, in the
+// file system's order. The walk reads a folder whole when it enters it, so
+// the folder need not stay open while the walk is below it.
+class FolderEntries {
+public:
+    // Adds the entries of one getdents64 read of the open folder `fd`. After
+    // Failed, Error() holds the reason; the entries read before stay.
+    ListingRead ReadMore(int fd);
+    int Error() const { return m_error; }
+
+    // Gives the next entry in listing order; false after the last.
+    bool Next(DirectoryEntry& entry);
+    bool AtEnd() const { return m_next >= m_packed.size(); }
+    // Gives up the entries not handed out yet.
+    void Drop() { m_next = m_packed.size(); }
+
+private:
+    std::string m_packed;  // per entry: its kind, its name, a NUL
+    std::size_t m_next = 0;
+    int m_error = 0;
 };
 
 }  // namespace sorvane
