@@ -285,7 +285,8 @@ const char* UsageText() {
            "DATE: YYYY/MM/DD or 'YYYY/MM/DD - HH:MM:SS', local time.\n"
            "COLUMN: 0 File, 1 Directory, 2 Size, 3 Attributes, 4 Type, 5 Date modified,\n"
            "        6 Date created.\n"
-           "Exit status: 0 found, 1 nothing found, 2 usage error, 130 interrupted.\n";
+           "Exit status: 0 found, 1 nothing found, 2 usage error or no location readable,\n"
+           "130 interrupted.\n";
 }
 
 }  // namespace sorvane::cli

@@ -28,6 +28,9 @@ void OutputSink::OnEntrySearched(std::string_view, std::string_view) {
 
 void OutputSink::OnLocationUnreadable(std::string_view location, int error) {
     ++m_unreadableLocations;
+    // Shown as the user wrote it, without the "/" that every location gets.
+    if (location.size() > 1 && location.back() == '/')
+        location.remove_suffix(1);
     const std::string text(location);
     std::fprintf(m_messages, "sorvane-find: cannot read %s: %s\n", text.c_str(),
                  std::strerror(error));

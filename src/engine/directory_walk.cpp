@@ -30,6 +30,8 @@ struct EntryState {
     std::optional<EntryInfo> info;
     bool statTried = false;
     int statError = 0;
+
+    bool Vanished() const { return statTried && !info && statError == ENOENT; }
 };
 
 Kind KindFromAttributes(std::uint32_t attributes) {
@@ -187,13 +189,15 @@ void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
             Stat(dirFd, entry, state);
             if (state.info) {
                 state.kind = KindFromAttributes(state.info->attributes);
-            } else if (state.statError == ENOENT) {
+            } else if (state.Vanished()) {
                 m_sink.OnEntryVanished(m_folders.Path(), entry.name);
                 return;
             }
             break;
     }
     Examine(dirFd, entry, state);
+    if (state.Vanished())
+        return;
     if (state.kind == Kind::Folder && !m_options.noSubdirectory)
         Enter(entry.name);
 }
@@ -209,7 +213,7 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
     if ((filtersNeedStat || m_needsRowTexts) && !state.statTried)
         Stat(dirFd, entry, state);
     if (state.statTried && !state.info) {
-        if (state.statError == ENOENT) {
+        if (state.Vanished()) {
             m_sink.OnEntryVanished(m_folders.Path(), entry.name);
             return;
         }
