@@ -120,7 +120,9 @@ ListingRead FolderEntries::ReadMore(int fd) {
         offset += ReadRecord(buffer + offset, entry);
         if (IsDotOrDotDot(entry.name))
             continue;
+        // Names are at most NAME_MAX (255) bytes: their length fits one byte.
         m_packed.push_back(static_cast<char>(entry.kind));
+        m_packed.push_back(static_cast<char>(entry.name.size()));
         m_packed.append(entry.name);
         m_packed.push_back('\0');
     }
@@ -131,8 +133,9 @@ bool FolderEntries::Next(DirectoryEntry& entry) {
     if (AtEnd())
         return false;
     entry.kind = static_cast<EntryKind>(m_packed[m_next]);
-    entry.name = std::string_view(m_packed.data() + m_next + 1);
-    m_next += entry.name.size() + 2;
+    const auto length = static_cast<unsigned char>(m_packed[m_next + 1]);
+    entry.name = std::string_view(m_packed.data() + m_next + 2, length);
+    m_next += length + 3u;
     return true;
 }
 

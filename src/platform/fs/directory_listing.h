@@ -90,7 +90,7 @@ public:
     void Drop() { m_next = m_packed.size(); }
 
 private:
-    std::string m_packed;  // per entry: its kind, its name, a NUL
+    std::string m_packed;  // per entry: its kind, its name's length, its name, a NUL
     std::size_t m_next = 0;
     int m_error = 0;
 };
