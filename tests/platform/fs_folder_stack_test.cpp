@@ -7,24 +7,18 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <filesystem>
 #include <vector>
 
 #include "support/deep_tree.h"
+#include "support/open_descriptors.h"
 #include "support/temp_tree.h"
 
 namespace sorvane {
 namespace {
 
 using testing::DeepTree;
+using testing::OpenDescriptors;
 using testing::TempTree;
-
-std::size_t OpenDescriptors() {
-    std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
-        ++count;
-    return count;
-}
 
 FileIdentity IdentityOf(int fd) {
     struct stat st {};

@@ -139,4 +139,15 @@ bool FolderEntries::Next(DirectoryEntry& entry) {
     return true;
 }
 
+std::vector<std::string> FolderEntries::FolderNames() const {
+    std::vector<std::string> names;
+    for (std::size_t at = m_next; at < m_packed.size();) {
+        const auto length = static_cast<unsigned char>(m_packed[at + 1]);
+        if (static_cast<EntryKind>(m_packed[at]) == EntryKind::Directory)
+            names.emplace_back(m_packed.data() + at + 2, length);
+        at += length + 3u;
+    }
+    return names;
+}
+
 }  // namespace sorvane

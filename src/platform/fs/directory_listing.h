@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane {
 
@@ -86,6 +87,8 @@ public:
     // Gives the next entry in listing order; false after the last.
     bool Next(DirectoryEntry& entry);
     bool AtEnd() const { return m_next >= m_packed.size(); }
+    // The names of the folders among the entries not handed out yet, in order.
+    std::vector<std::string> FolderNames() const;
     // Gives up the entries not handed out yet.
     void Drop() { m_next = m_packed.size(); }
 
