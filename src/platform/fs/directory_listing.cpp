@@ -106,7 +106,7 @@ void DirectoryListing::ForEach(const std::function<bool(std::string_view, EntryK
 
 ListingRead FolderEntries::ReadMore(int fd) {
     // 32 KiB on the stack holds about a thousand entries; the walk keeps no
-    // buffer per level, only the packed names.
+    // buffer per level, only the records read.
     alignas(8) char buffer[32 * 1024];
     const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
     if (got < 0) {
@@ -115,37 +115,36 @@ ListingRead FolderEntries::ReadMore(int fd) {
     }
     if (got == 0)
         return ListingRead::End;
-    DirectoryEntry entry;
-    for (long offset = 0; offset < got;) {
-        offset += ReadRecord(buffer + offset, entry);
-        if (IsDotOrDotDot(entry.name))
-            continue;
-        // Names are at most NAME_MAX (255) bytes: their length fits one byte.
-        m_packed.push_back(static_cast<char>(entry.kind));
-        m_packed.push_back(static_cast<char>(entry.name.size()));
-        m_packed.append(entry.name);
-        m_packed.push_back('\0');
-    }
+    m_records.append(buffer, static_cast<std::size_t>(got));
     return ListingRead::More;
 }
 
 bool FolderEntries::Next(DirectoryEntry& entry) {
-    if (AtEnd())
-        return false;
-    entry.kind = static_cast<EntryKind>(m_packed[m_next]);
-    const auto length = static_cast<unsigned char>(m_packed[m_next + 1]);
-    entry.name = std::string_view(m_packed.data() + m_next + 2, length);
-    m_next += length + 3u;
+    while (m_next < m_records.size()) {
+        m_next += ReadRecord(m_records.data() + m_next, entry);
+        if (!IsDotOrDotDot(entry.name))
+            return true;
+    }
+    return false;
+}
+
+bool FolderEntries::AtEnd() const {
+    DirectoryEntry entry;
+    for (std::size_t at = m_next; at < m_records.size();) {
+        at += ReadRecord(m_records.data() + at, entry);
+        if (!IsDotOrDotDot(entry.name))
+            return false;
+    }
     return true;
 }
 
 std::vector<std::string> FolderEntries::FolderNames() const {
     std::vector<std::string> names;
-    for (std::size_t at = m_next; at < m_packed.size();) {
-        const auto length = static_cast<unsigned char>(m_packed[at + 1]);
-        if (static_cast<EntryKind>(m_packed[at]) == EntryKind::Directory)
-            names.emplace_back(m_packed.data() + at + 2, length);
-        at += length + 3u;
+    DirectoryEntry entry;
+    for (std::size_t at = m_next; at < m_records.size();) {
+        at += ReadRecord(m_records.data() + at, entry);
+        if (entry.kind == EntryKind::Directory && !IsDotOrDotDot(entry.name))
+            names.emplace_back(entry.name);
     }
     return names;
 }

@@ -86,14 +86,14 @@ public:
 
     // Gives the next entry in listing order; false after the last.
     bool Next(DirectoryEntry& entry);
-    bool AtEnd() const { return m_next >= m_packed.size(); }
+    bool AtEnd() const;
     // The names of the folders among the entries not handed out yet, in order.
     std::vector<std::string> FolderNames() const;
     // Gives up the entries not handed out yet.
-    void Drop() { m_next = m_packed.size(); }
+    void Drop() { m_next = m_records.size(); }
 
 private:
-    std::string m_packed;  // per entry: its kind, its name's length, its name, a NUL
+    std::string m_records;  // the kernel's getdents64 records, one after another
     std::size_t m_next = 0;
     int m_error = 0;
 };

@@ -96,24 +96,21 @@ bool FolderLookahead::Take(std::uint64_t request, std::string_view name, ListedF
                      batch->items.end(), [&](const Item& item) { return item.name == name; });
     if (found == batch->items.end())
         return false;  // not asked for: a link, or the first subfolder
-    // Folders passed over (gone before the walk reached them) are not waited for.
+    // Folders passed over (gone before the walk reached them) are given up.
     for (auto it = batch->items.begin() + static_cast<std::ptrdiff_t>(batch->next); it != found;
          ++it) {
         if (it->state == State::Ready && it->folder.fd >= 0) {
             ::close(it->folder.fd);
             --m_held;
         }
-        if (it->state != State::Reading)
-            it->state = State::Taken;
+        it->state = State::Taken;
     }
     batch->next = static_cast<std::size_t>(found - batch->items.begin()) + 1;
     Item& item = *found;
-    if (item.state == State::Waiting) {
-        item.state = State::Taken;  // not begun: quicker read here than waited for
-        m_changed.notify_all();
+    if (item.state != State::Ready) {
+        item.state = State::Taken;  // not read yet: quicker read here than waited for
         return false;
     }
-    m_changed.wait(lock, [&] { return item.state == State::Ready; });
     item.state = State::Taken;
     folder = std::move(item.folder);
     if (folder.fd >= 0)
@@ -129,11 +126,8 @@ void FolderLookahead::Drop(std::uint64_t request) {
         for (auto it = m_batches.begin(); it != m_batches.end(); ++it) {
             if (it->number != request)
                 continue;
-            // An item being read stays with the thread, which ends the batch when done.
-            const bool reading =
-                std::any_of(it->items.begin(), it->items.end(),
-                            [](const Item& item) { return item.state == State::Reading; });
-            if (reading) {
+            // A batch being read from stays with the thread, which ends it when done.
+            if (it->busy) {
                 it->dropped = true;
             } else {
                 CloseBatch(*it);
@@ -185,6 +179,7 @@ void FolderLookahead::Work() {
         if (m_ending)
             return;
         batch->items[index].state = State::Reading;
+        batch->busy = true;
         const int parentFd = batch->parentFd;
         const std::string name = batch->items[index].name;
         ++m_held;  // counted before the open, so the limit holds meanwhile
@@ -192,12 +187,20 @@ void FolderLookahead::Work() {
         ListedFolder folder;
         ReadFolder(parentFd, name, folder, m_stop);
         lock.lock();
-        // The batch stays in place while one of its items is read.
-        if (folder.fd < 0)
-            --m_held;
+        // The batch stays in place while busy.
+        batch->busy = false;
         Item& item = batch->items[index];
-        item.folder = std::move(folder);
-        item.state = State::Ready;
+        if (item.state == State::Reading && !batch->dropped) {
+            item.folder = std::move(folder);
+            item.state = State::Ready;
+            if (item.folder.fd < 0)
+                --m_held;
+        } else {
+            // The walk read it itself meanwhile, or left its parent.
+            if (folder.fd >= 0)
+                ::close(folder.fd);
+            --m_held;
+        }
         if (batch->dropped) {
             CloseBatch(*batch);
             m_batches.remove_if([&](const Batch& other) { return &other == batch; });

@@ -45,8 +45,9 @@ public:
     // of the open folder `parentFd`. Returns the request's number, or 0 when
     // no descriptor is left for it.
     std::uint64_t Request(int parentFd, std::vector<std::string> names);
-    // Takes the folder `name` when it is the next one of `request`: waits if
-    // the thread is reading it. False when the walk must read it itself.
+    // Takes the folder `name` of `request` when the thread has read it.
+    // False when the walk must read it itself: never waits for the thread,
+    // which may not even get a processor on a busy machine.
     bool Take(std::uint64_t request, std::string_view name, ListedFolder& folder);
     // Gives up what is left of `request`.
     void Drop(std::uint64_t request);
@@ -62,7 +63,8 @@ private:
         std::uint64_t number = 0;
         int parentFd = -1;
         std::size_t next = 0;  // first item not yet taken or passed over
-        bool dropped = false;  // given up while its item was being read
+        bool busy = false;     // the thread is reading one of its items
+        bool dropped = false;  // given up while busy
         std::vector<Item> items;
     };
 
