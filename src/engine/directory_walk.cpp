@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -14,7 +13,6 @@
 #include "engine/name_match.h"
 #include "platform/fs/file_status.h"
 #include "platform/fs/file_system_kind.h"
-#include "platform/fs/folder_lookahead.h"
 #include "platform/fs/folder_stack.h"
 
 namespace sorvane {
@@ -70,8 +68,7 @@ public:
         : m_context(context),
           m_options(context.options),
           m_sink(sink),
-          m_needsRowTexts(sink.NeedsRowTexts()),
-          m_readAhead(!context.options.noSubdirectory && std::thread::hardware_concurrency() > 1) {}
+          m_needsRowTexts(sink.NeedsRowTexts()) {}
 
     // Claims the folders of the run's locations before any is searched:
     // each is searched as a location and never entered from another one.
@@ -85,15 +82,12 @@ private:
     void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Enter(std::string_view name);
-    void ReadAhead();
 
     const SearchContext& m_context;
     const SearchOptions& m_options;
     SearchSink& m_sink;
     const bool m_needsRowTexts;
-    const bool m_readAhead;  // a second core lists the next folders
     FolderStack m_folders;
-    FolderLookahead m_lookahead;
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
     std::vector<FileIdentity> m_searchedLocations;
     ContentReader m_content;
@@ -130,7 +124,6 @@ void Walker::Walk(const std::string& location) {
     m_entered.insert(identity);
     m_folders.PushLocation(fd, identity, location);
     ReadEntries();
-    ReadAhead();
     Run();
 }
 
@@ -160,22 +153,11 @@ void Walker::Run() {
             m_folders.Clear();
             return;
         }
-        const std::size_t depth = m_folders.Depth();
         FolderLevel& level = m_folders.Top();
         if (level.entries.Next(entry)) {
             Visit(level.fd, entry);
-            // Visit may have added a level: the one listed is found again by its depth.
-            FolderLevel& listed = m_folders.At(depth - 1);
-            if (listed.lookahead != 0 && listed.entries.AtEnd()) {
-                m_lookahead.Drop(listed.lookahead);
-                listed.lookahead = 0;
-            }
         } else if (const int error = m_folders.Pop(); error != 0) {
             m_sink.OnFolderUnreadable(m_folders.Path(), error);
-            if (m_folders.Top().lookahead != 0) {
-                m_lookahead.Drop(m_folders.Top().lookahead);
-                m_folders.Top().lookahead = 0;
-            }
         }
     }
 }
@@ -263,68 +245,34 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
 }
 
 void Walker::Enter(std::string_view name) {
-    const FolderLevel& parent = m_folders.Top();
-    const FileIdentity parentIdentity = parent.identity;
-    ListedFolder listed;
-    bool readAhead = parent.lookahead != 0 && m_lookahead.Take(parent.lookahead, name, listed);
-    if (readAhead && (listed.error == EMFILE || listed.error == ENFILE))
-        readAhead = false;  // read here, where the walk can close folders to make room
-    if (!readAhead) {
-        listed.fd = m_folders.OpenChild(name.data());
-        struct stat st {};
-        if (listed.fd >= 0 && ::fstat(listed.fd, &st) == 0) {
-            listed.identity = {st.st_dev, st.st_ino};
-        } else {
-            listed.error = errno;
-            if (listed.fd >= 0)
-                ::close(listed.fd);
-            listed.fd = -1;
-        }
-    }
-    if (listed.fd < 0) {
-        if (listed.error == ENOENT)
+    const FileIdentity parent = m_folders.Top().identity;
+    const int fd = m_folders.OpenChild(name.data());
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error == ENOENT)
             m_sink.OnEntryVanished(m_folders.Path(), name);
         else
-            m_sink.OnFolderUnreadable(m_folders.Path() + std::string(name) + "/", listed.error);
+            m_sink.OnFolderUnreadable(m_folders.Path() + std::string(name) + "/", error);
         return;
     }
-    const FileIdentity identity = listed.identity;
+    const FileIdentity identity{st.st_dev, st.st_ino};
     // Reached before by another path (a link, a bind mount, a location), or
     // a pseudo file system crossed into from outside: not entered. The type
     // of file system is asked only where the device changes.
     if (!m_entered.insert(identity).second) {
-        ::close(listed.fd);
+        ::close(fd);
         return;
     }
-    if (identity.device != parentIdentity.device &&
-        IsPseudoFileSystem(listed.fd, identity.device)) {
-        ::close(listed.fd);
+    if (identity.device != parent.device && IsPseudoFileSystem(fd, st.st_dev)) {
+        ::close(fd);
         m_sink.OnPseudoFileSystemSkipped(m_folders.Path() + std::string(name) + "/");
         return;
     }
-    m_folders.Push(listed.fd, identity, name);
-    if (readAhead) {
-        m_folders.Top().entries = std::move(listed.entries);
-        if (listed.listError != 0)
-            m_sink.OnFolderUnreadable(m_folders.Path(), listed.listError);
-    } else {
-        ReadEntries();
-    }
-    ReadAhead();
-}
-
-// Asks the second core to list the subfolders of the folder just entered,
-// all but the first: the walk enters that one at once, while the others are
-// reached only after the first one's whole tree.
-void Walker::ReadAhead() {
-    if (!m_readAhead || m_sink.StopRequested())
-        return;
-    FolderLevel& level = m_folders.Top();
-    std::vector<std::string> names = level.entries.FolderNames();
-    if (names.size() < 2)
-        return;
-    names.erase(names.begin());
-    level.lookahead = m_lookahead.Request(level.fd, std::move(names));
+    m_folders.Push(fd, identity, name);
+    ReadEntries();
 }
 
 }  // namespace

@@ -43,16 +43,22 @@ EntryKind KindOf(unsigned char type) {
 }
 
 // Reads the record at `record` into `entry`; returns the record's length.
-unsigned short ReadRecord(const char* record, DirectoryEntry& entry) {
+unsigned short RecordLength(const char* record) {
     unsigned short recordLength = 0;
     std::memcpy(&recordLength, record + kRecLenOffset, sizeof recordLength);
-    entry.name = std::string_view(record + kNameOffset);
-    entry.kind = KindOf(static_cast<unsigned char>(record[kTypeOffset]));
     return recordLength;
 }
 
-bool IsDotOrDotDot(std::string_view name) {
-    return name == "." || name == "..";
+unsigned short ReadRecord(const char* record, DirectoryEntry& entry) {
+    entry.name = std::string_view(record + kNameOffset);
+    entry.kind = KindOf(static_cast<unsigned char>(record[kTypeOffset]));
+    return RecordLength(record);
+}
+
+// Whether the record names "." or "..", without measuring its name.
+bool IsDotRecord(const char* record) {
+    const char* name = record + kNameOffset;
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
 }  // namespace
@@ -120,33 +126,21 @@ ListingRead FolderEntries::ReadMore(int fd) {
 }
 
 bool FolderEntries::Next(DirectoryEntry& entry) {
-    while (m_next < m_records.size()) {
-        m_next += ReadRecord(m_records.data() + m_next, entry);
-        if (!IsDotOrDotDot(entry.name))
-            return true;
-    }
-    return false;
-}
-
-bool FolderEntries::AtEnd() const {
-    DirectoryEntry entry;
-    for (std::size_t at = m_next; at < m_records.size();) {
-        at += ReadRecord(m_records.data() + at, entry);
-        if (!IsDotOrDotDot(entry.name))
-            return false;
-    }
+    SkipDots();
+    if (m_next >= m_records.size())
+        return false;
+    m_next += ReadRecord(m_records.data() + m_next, entry);
     return true;
 }
 
-std::vector<std::string> FolderEntries::FolderNames() const {
-    std::vector<std::string> names;
-    DirectoryEntry entry;
-    for (std::size_t at = m_next; at < m_records.size();) {
-        at += ReadRecord(m_records.data() + at, entry);
-        if (entry.kind == EntryKind::Directory && !IsDotOrDotDot(entry.name))
-            names.emplace_back(entry.name);
-    }
-    return names;
+void FolderEntries::SkipDots() {
+    while (m_next < m_records.size() && IsDotRecord(m_records.data() + m_next))
+        m_next += RecordLength(m_records.data() + m_next);
+}
+
+bool FolderEntries::AtEnd() {
+    SkipDots();
+    return m_next >= m_records.size();
 }
 
 }  // namespace sorvane

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace sorvane {
 
@@ -86,13 +85,13 @@ public:
 
     // Gives the next entry in listing order; false after the last.
     bool Next(DirectoryEntry& entry);
-    bool AtEnd() const;
-    // The names of the folders among the entries not handed out yet, in order.
-    std::vector<std::string> FolderNames() const;
+    bool AtEnd();
     // Gives up the entries not handed out yet.
     void Drop() { m_next = m_records.size(); }
 
 private:
+    void SkipDots();
+
     std::string m_records;  // the kernel's getdents64 records, one after another
     std::size_t m_next = 0;
     int m_error = 0;

@@ -58,7 +58,7 @@ void FolderStack::PushLocation(int fd, const FileIdentity& identity, std::string
     m_path = location;
     if (m_path.empty() || m_path.back() != '/')
         m_path.push_back('/');
-    m_levels.push_back({{}, fd, m_path.size(), identity, 0});
+    m_levels.push_back({{}, fd, m_path.size(), identity});
     m_open = 1;
     m_firstOpen = 1;
 }
@@ -76,7 +76,7 @@ void FolderStack::Push(int fd, const FileIdentity& identity, std::string_view na
         CloseShallowest();
     m_path.append(name);
     m_path.push_back('/');
-    m_levels.push_back({{}, fd, m_path.size(), identity, 0});
+    m_levels.push_back({{}, fd, m_path.size(), identity});
     ++m_open;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,7 +16,6 @@ struct FolderLevel {
     int fd = -1;                 // -1 while closed to keep the open descriptors bounded
     std::size_t pathLength = 0;  // length of the folder's path, the final "/" included
     FileIdentity identity;
-    std::uint64_t lookahead = 0;  // the request for its subfolders read ahead, if any
 };
 
 // The folders from a location down to the one being searched, for a walk
@@ -40,8 +38,6 @@ public:
 
     bool Empty() const { return m_levels.empty(); }
     FolderLevel& Top() { return m_levels.back(); }
-    std::size_t Depth() const { return m_levels.size(); }
-    FolderLevel& At(std::size_t index) { return m_levels[index]; }
     // The path of the top folder, ending with "/".
     const std::string& Path() const { return m_path; }
 

@@ -1,5 +1,6 @@
-// The walk lists the next folders on a second thread: the rows, their order
-// and a stop must be as if it read every folder itself.
+// The walk reads each folder whole before it goes below it: the rows must
+// still come in the depth-first listing order, and a stop must leave no
+// folder open.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ using testing::OpenDescriptors;
 using testing::RecordingSink;
 using testing::TempTree;
 
-// Folders of folders of files, wide enough that the second thread has
-// folders to list ahead at every level.
+// Folders of folders of files, with folders left to come back to at every level.
 void MakeWideTree(TempTree& tree) {
     for (int top = 0; top < 8; ++top) {
         const std::string topName = "top" + std::to_string(top);
@@ -54,7 +54,7 @@ void ExpectedOrder(int fd, const std::string& path, std::vector<std::string>& pa
     }
 }
 
-TEST(WalkReadAhead, RowsComeInWalkOrderEachOnce) {
+TEST(WalkOrder, RowsComeInDepthFirstListingOrderEachOnce) {
     TempTree tree;
     MakeWideTree(tree);
     std::vector<std::string> expected;
@@ -66,18 +66,15 @@ TEST(WalkReadAhead, RowsComeInWalkOrderEachOnce) {
     SearchOptions options;
     options.locationsText = tree.Root();
     options.searchForFolders = true;
-    // Several runs: the second thread's timing differs from run to run.
-    for (int run = 0; run < 5; ++run) {
-        for (bool rowTexts : {false, true}) {
-            RecordingSink sink(rowTexts);
-            RunSearch(options, {}, "", sink);
-            ASSERT_EQ(sink.Paths(), expected) << "run " << run;
-            EXPECT_EQ(sink.searched, expected.size());
-        }
+    for (bool rowTexts : {false, true}) {
+        RecordingSink sink(rowTexts);
+        RunSearch(options, {}, "", sink);
+        EXPECT_EQ(sink.Paths(), expected);
+        EXPECT_EQ(sink.searched, expected.size());
     }
 }
 
-TEST(WalkReadAhead, StopWhileFoldersAreListedAheadLeavesNothingOpen) {
+TEST(WalkOrder, StopLeavesNoFolderOpen) {
     TempTree tree;
     MakeWideTree(tree);
     SearchOptions options;
