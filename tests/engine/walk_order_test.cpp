@@ -39,11 +39,10 @@ void MakeWideTree(TempTree& tree) {
 // The order the walk must give: depth-first, each folder's entries in the
 // order of its listing, a folder's row before its contents.
 void ExpectedOrder(int fd, const std::string& path, std::vector<std::string>& paths) {
-    DirectoryListing listing(fd, ".");
+    FolderEntries entries;
+    entries.ReadAll(fd);
     DirectoryEntry entry;
-    while (listing.Next(entry)) {
-        if (entry.name == "." || entry.name == "..")
-            continue;
+    while (entries.Next(entry)) {
         const std::string name(entry.name);
         paths.push_back(path + name);
         if (entry.kind == EntryKind::Directory) {

@@ -128,9 +128,10 @@ TEST(WalkReach, PseudoFileSystemIsNotCrossedIntoButSearchedAsALocation) {
 
 // Whether the listing of `fd` gives "d" before "f.txt".
 bool FolderComesFirst(int fd) {
-    DirectoryListing listing(fd, ".");
+    FolderEntries entries;
+    entries.ReadAll(fd);
     DirectoryEntry entry;
-    while (listing.Next(entry)) {
+    while (entries.Next(entry)) {
         if (entry.name == "d")
             return true;
         if (entry.name == "f.txt")

@@ -1,14 +1,11 @@
 #include "platform/fs/directory_listing.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 namespace sorvane {
 
@@ -20,12 +17,6 @@ namespace {
 constexpr std::size_t kRecLenOffset = 16;
 constexpr std::size_t kTypeOffset = 18;
 constexpr std::size_t kNameOffset = 19;
-
-// 64 KiB holds about two thousand entries: most folders take one system
-// call besides the one that ends the listing (below the size at which
-// malloc turns to mmap).
-// It lives on the heap because the walk keeps one listing open per level.
-constexpr long kBufferSize = 64 * 1024;
 
 EntryKind KindOf(unsigned char type) {
     switch (type) {
@@ -63,53 +54,6 @@ bool IsDotRecord(const char* record) {
 
 }  // namespace
 
-DirectoryListing::DirectoryListing(int parentFd, const char* path)
-    : m_fd(::openat(parentFd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY)) {}
-
-DirectoryListing::~DirectoryListing() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-DirectoryListing::DirectoryListing(DirectoryListing&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)),
-      m_buffer(std::move(other.m_buffer)),
-      m_filled(other.m_filled),
-      m_offset(other.m_offset),
-      m_ended(other.m_ended) {}
-
-std::optional<FileIdentity> DirectoryListing::Identity() const {
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
-        return std::nullopt;
-    return FileIdentity{st.st_dev, st.st_ino};
-}
-
-bool DirectoryListing::Next(DirectoryEntry& entry) {
-    if (m_fd < 0 || m_ended)
-        return false;
-    if (m_offset >= m_filled) {
-        if (!m_buffer)
-            m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
-        const long got = ::syscall(SYS_getdents64, m_fd, m_buffer.get(), kBufferSize);
-        if (got <= 0) {
-            m_ended = true;  // end of the listing, or a failure that ends it
-            return false;
-        }
-        m_filled = got;
-        m_offset = 0;
-    }
-    m_offset += ReadRecord(m_buffer.get() + m_offset, entry);
-    return true;
-}
-
-void DirectoryListing::ForEach(const std::function<bool(std::string_view, EntryKind)>& visit) {
-    DirectoryEntry entry;
-    while (Next(entry))
-        if (!visit(entry.name, entry.kind))
-            return;
-}
-
 ListingRead FolderEntries::ReadMore(int fd) {
     // 32 KiB on the stack holds about a thousand entries; the walk keeps no
     // buffer per level, only the records read.
@@ -123,6 +67,19 @@ ListingRead FolderEntries::ReadMore(int fd) {
         return ListingRead::End;
     m_records.append(buffer, static_cast<std::size_t>(got));
     return ListingRead::More;
+}
+
+bool FolderEntries::ReadAll(int fd) {
+    for (;;) {
+        switch (ReadMore(fd)) {
+            case ListingRead::More:
+                break;
+            case ListingRead::End:
+                return true;
+            case ListingRead::Failed:
+                return false;
+        }
+    }
 }
 
 bool FolderEntries::Next(DirectoryEntry& entry) {

@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -35,41 +33,6 @@ struct FileIdentityHash {
     }
 };
 
-// An open directory, listed in the file system's own order. Move-only; closes
-// its descriptor when destroyed.
-class DirectoryListing {
-public:
-    // Opens `path` (relative to `parentFd` unless absolute) as a directory.
-    // An unreadable or vanished directory gives a listing that is !IsOpen().
-    DirectoryListing(int parentFd, const char* path);
-    ~DirectoryListing();
-    DirectoryListing(DirectoryListing&& other) noexcept;
-    DirectoryListing& operator=(DirectoryListing&&) = delete;
-    DirectoryListing(const DirectoryListing&) = delete;
-    DirectoryListing& operator=(const DirectoryListing&) = delete;
-
-    bool IsOpen() const { return m_fd >= 0; }
-    int Fd() const { return m_fd; }
-
-    // Device and inode of the open directory; nothing when it is not open.
-    std::optional<FileIdentity> Identity() const;
-
-    // Gives the next entry, "." and ".." included; false at the end of the
-    // listing or at a failure, which ends it too.
-    bool Next(DirectoryEntry& entry);
-
-    // Calls visit(name, kind) for every entry, "." and ".." included, until
-    // the listing ends, fails or visit returns false.
-    void ForEach(const std::function<bool(std::string_view, EntryKind)>& visit);
-
-private:
-    int m_fd = -1;
-    std::unique_ptr<char[]> m_buffer;  // kernel records, allocated on the first Next()
-    long m_filled = 0;                 // bytes of records in m_buffer
-    long m_offset = 0;                 // next record to hand out
-    bool m_ended = false;
-};
-
 // How one more read of a folder's listing ended.
 enum class ListingRead { More, End, Failed };
 
@@ -81,6 +44,8 @@ public:
     // Adds the entries of one getdents64 read of the open folder `fd`. After
     // Failed, Error() holds the reason; the entries read before stay.
     ListingRead ReadMore(int fd);
+    // Reads to the end of the listing; false when a read failed.
+    bool ReadAll(int fd);
     int Error() const { return m_error; }
 
     // Gives the next entry in listing order; false after the last.
