@@ -56,19 +56,19 @@ int main(int argc, char** argv) {
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
 
-    cli::OutputSink sink(stdout, line, g_interrupted);
+    cli::OutputSink sink(stdout, stderr, line, g_interrupted);
     RunSearch(line.options, ParseNamePattern(line.options.patternText, line.options.matchCase),
               line.language, sink);
     sink.Finish(DateLayoutFor(line.language));
     if (line.stats)
-        std::fprintf(stderr, "found %llu searched %llu\n",
-                     static_cast<unsigned long long>(sink.Found()),
-                     static_cast<unsigned long long>(sink.Searched()));
+        sink.WriteStats(stderr);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::perror("sorvane-find: writing the results");
         return 2;
     }
     if (g_interrupted.load())
         return 130;
+    if (sink.NoLocationReadable(SplitLocations(line.options.locationsText).size()))
+        return 2;
     return sink.Found() > 0 ? 0 : 1;
 }

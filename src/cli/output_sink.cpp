@@ -1,12 +1,15 @@
 #include "cli/output_sink.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace sorvane::cli {
 
-OutputSink::OutputSink(std::FILE* out, const CommandLine& line,
+OutputSink::OutputSink(std::FILE* out, std::FILE* messages, const CommandLine& line,
                        const std::atomic<bool>& interrupted)
     : m_out(out),
+      m_messages(messages),
       m_form(line.output),
       m_needsRowTexts(line.output == OutputForm::Rows ||
                       (line.sortColumn && *line.sortColumn > kColumnDirectory)),
@@ -21,6 +24,45 @@ bool OutputSink::StopRequested() const noexcept {
 
 void OutputSink::OnEntrySearched(std::string_view, std::string_view) {
     ++m_searched;
+}
+
+void OutputSink::OnLocationUnreadable(std::string_view location, int error) {
+    ++m_unreadableLocations;
+    // Shown as the user wrote it, without the "/" that every location gets.
+    if (location.size() > 1 && location.back() == '/')
+        location.remove_suffix(1);
+    const std::string text(location);
+    std::fprintf(m_messages, "sorvane-find: cannot read %s: %s\n", text.c_str(),
+                 std::strerror(error));
+}
+
+void OutputSink::OnFolderUnreadable(std::string_view, int error) {
+    ++m_unreadableFolders[error];
+}
+
+void OutputSink::OnPseudoFileSystemSkipped(std::string_view) {
+    ++m_pseudoSkipped;
+}
+
+void OutputSink::OnEntryVanished(std::string_view, std::string_view) {
+    ++m_vanished;
+}
+
+void OutputSink::OnEntryUnexamined(std::string_view, std::string_view, int error) {
+    ++m_unexamined[error];
+}
+
+void OutputSink::WriteStats(std::FILE* to) const {
+    const auto count = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
+    std::fprintf(to, "found %llu searched %llu\n", count(m_found), count(m_searched));
+    for (const auto& [error, n] : m_unreadableFolders)
+        std::fprintf(to, "folders not opened %llu: %s\n", count(n), std::strerror(error));
+    for (const auto& [error, n] : m_unexamined)
+        std::fprintf(to, "entries not examined %llu: %s\n", count(n), std::strerror(error));
+    if (m_pseudoSkipped > 0)
+        std::fprintf(to, "pseudo file systems skipped %llu\n", count(m_pseudoSkipped));
+    if (m_vanished > 0)
+        std::fprintf(to, "entries vanished %llu\n", count(m_vanished));
 }
 
 void OutputSink::OnRowFound(ResultRow&& row) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -13,26 +14,42 @@
 namespace sorvane::cli {
 
 // Writes found rows to a stream in walk order, or keeps them for sorting,
-// and counts what the walk examined.
+// counts what the walk examined, and reports what it could not search.
 class OutputSink : public SearchSink {
 public:
-    OutputSink(std::FILE* out, const CommandLine& line, const std::atomic<bool>& interrupted);
+    // Rows go to `out`; a location that cannot be read is reported on `messages` at once.
+    OutputSink(std::FILE* out, std::FILE* messages, const CommandLine& line,
+               const std::atomic<bool>& interrupted);
 
     bool StopRequested() const noexcept override;
     void OnEntrySearched(std::string_view directory, std::string_view name) override;
     void OnRowFound(ResultRow&& row) override;
     bool NeedsRowTexts() const noexcept override { return m_needsRowTexts; }
+    void OnLocationUnreadable(std::string_view location, int error) override;
+    void OnFolderUnreadable(std::string_view path, int error) override;
+    void OnPseudoFileSystemSkipped(std::string_view path) override;
+    void OnEntryVanished(std::string_view directory, std::string_view name) override;
+    void OnEntryUnexamined(std::string_view directory, std::string_view name, int error) override;
 
     // Writes the kept rows in the requested order (nothing when unsorted).
     void Finish(DateLayout layout);
 
     std::uint64_t Found() const { return m_found; }
     std::uint64_t Searched() const { return m_searched; }
+    // Whether every one of the run's `locations` (at least one) could not be read.
+    bool NoLocationReadable(std::size_t locations) const {
+        return m_unreadableLocations > 0 && m_unreadableLocations >= locations;
+    }
+
+    // The "found N searched M" line, then a line for each kind of thing
+    // that could not be searched, when there was any.
+    void WriteStats(std::FILE* to) const;
 
 private:
     void Write(const ResultRow& row);
 
     std::FILE* m_out;
+    std::FILE* m_messages;
     OutputForm m_form;
     std::optional<SortOrder> m_order;
     bool m_needsRowTexts;
@@ -40,6 +57,11 @@ private:
     std::vector<ResultRow> m_kept;
     std::uint64_t m_found = 0;
     std::uint64_t m_searched = 0;
+    std::uint64_t m_unreadableLocations = 0;
+    std::map<int, std::uint64_t> m_unreadableFolders;  // by errno value
+    std::map<int, std::uint64_t> m_unexamined;         // by errno value
+    std::uint64_t m_pseudoSkipped = 0;
+    std::uint64_t m_vanished = 0;
 };
 
 }  // namespace sorvane::cli

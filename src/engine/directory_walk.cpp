@@ -1,14 +1,19 @@
 #include "engine/directory_walk.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content_search.h"
 #include "engine/name_match.h"
-#include "platform/fs/directory_listing.h"
 #include "platform/fs/file_status.h"
+#include "platform/fs/file_system_kind.h"
+#include "platform/fs/folder_stack.h"
 
 namespace sorvane {
 
@@ -19,42 +24,14 @@ namespace {
 // links (Special) are listed like files but never opened.
 enum class Kind { File, Folder, Special };
 
-// One walk of one location. Holds what the levels share: the path being
-// listed, the folders on the way down, and the content test's block.
-class Walker {
-public:
-    Walker(const SearchContext& context, SearchSink& sink)
-        : m_context(context),
-          m_options(context.options),
-          m_sink(sink),
-          m_needsRowTexts(sink.NeedsRowTexts()) {}
+// What is known of one listed entry: its kind, and its status once read.
+struct EntryState {
+    Kind kind = Kind::File;
+    std::optional<EntryInfo> info;
+    bool statTried = false;
+    int statError = 0;
 
-    void Walk(const std::string& directory) {
-        if (directory.empty())
-            return;
-        DirectoryListing listing(AT_FDCWD, directory.c_str());
-        const std::optional<FileIdentity> identity = listing.Identity();
-        if (!identity)
-            return;  // not a folder, vanished or unreadable: nothing to search
-        m_path = directory;
-        if (m_path.back() != '/')
-            m_path.push_back('/');
-        m_chain.push_back(*identity);
-        WalkListing(listing);
-    }
-
-private:
-    void WalkListing(DirectoryListing& listing);
-    void Examine(int dirFd, const DirectoryEntry& entry, Kind kind, std::optional<EntryInfo>& info);
-    void Descend(int parentFd, std::string_view name);
-
-    const SearchContext& m_context;
-    const SearchOptions& m_options;
-    SearchSink& m_sink;
-    const bool m_needsRowTexts;
-    std::string m_path;                 // the folder being listed, ending with "/"
-    std::vector<FileIdentity> m_chain;  // the folders from the location down to m_path
-    ContentReader m_content;
+    bool Vanished() const { return statTried && !info && statError == ENOENT; }
 };
 
 Kind KindFromAttributes(std::uint32_t attributes) {
@@ -63,54 +40,187 @@ Kind KindFromAttributes(std::uint32_t attributes) {
     return (attributes & kAttrSystem) ? Kind::Special : Kind::File;
 }
 
-void Walker::WalkListing(DirectoryListing& listing) {
-    const int fd = listing.Fd();
-    DirectoryEntry entry;
-    while (!m_sink.StopRequested() && listing.Next(entry)) {
-        if (entry.name == "." || entry.name == "..")
-            continue;
-        m_sink.OnEntrySearched(m_path, entry.name);
+// The row of an entry whose status cannot be read: the texts that its name
+// and the listing tell. Size and dates stay empty.
+ResultRow UnexaminedRow(const std::string& directory, std::string_view name, Kind kind) {
+    std::uint32_t attributes = 0;
+    if (kind == Kind::Folder)
+        attributes |= kAttrDirectory;
+    if (kind == Kind::Special)
+        attributes |= kAttrSystem;
+    if (name.front() == '.')
+        attributes |= kAttrHidden;
+    ResultRow row;
+    row.file = std::string(name);
+    row.directory = directory;
+    row.attribute = AttributeText(attributes);
+    if (kind != Kind::Folder)
+        row.type = TypeText(name);
+    return row;
+}
 
-        // The listing's type spares a stat; links and file systems that give
-        // no type need one to tell a folder from a file.
-        std::optional<EntryInfo> info;
-        Kind kind = Kind::File;
-        switch (entry.kind) {
-            case EntryKind::Directory:
-                kind = Kind::Folder;
-                break;
-            case EntryKind::Other:
-                kind = Kind::Special;
-                break;
-            case EntryKind::File:
-                break;
-            case EntryKind::Symlink:
-            case EntryKind::Unknown:
-                info = StatEntry(fd, entry.name.data());
-                if (info)
-                    kind = KindFromAttributes(info->attributes);
-                break;
-        }
-        Examine(fd, entry, kind, info);
-        if (kind == Kind::Folder && !m_options.noSubdirectory)
-            Descend(fd, entry.name);
+// One walk over the locations of a run. Every folder (device and inode) is
+// entered at most once, whichever path reaches it first, so links can be
+// followed without circling or multiplying paths.
+class Walker {
+public:
+    Walker(const SearchContext& context, SearchSink& sink)
+        : m_context(context),
+          m_options(context.options),
+          m_sink(sink),
+          m_needsRowTexts(sink.NeedsRowTexts()) {}
+
+    // Claims the folders of the run's locations before any is searched:
+    // each is searched as a location and never entered from another one.
+    void ClaimLocations(const std::vector<std::string>& locations);
+    void Walk(const std::string& location);
+
+private:
+    void Run();
+    void ReadEntries();
+    void Visit(int dirFd, const DirectoryEntry& entry);
+    void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
+    void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
+    void Enter(std::string_view name);
+
+    const SearchContext& m_context;
+    const SearchOptions& m_options;
+    SearchSink& m_sink;
+    const bool m_needsRowTexts;
+    FolderStack m_folders;
+    std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
+    std::vector<FileIdentity> m_searchedLocations;
+    ContentReader m_content;
+};
+
+void Walker::ClaimLocations(const std::vector<std::string>& locations) {
+    for (const std::string& location : locations) {
+        struct stat st {};
+        if (::stat(location.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            m_entered.insert({st.st_dev, st.st_ino});
     }
 }
 
-void Walker::Examine(int dirFd, const DirectoryEntry& entry, Kind kind,
-                     std::optional<EntryInfo>& info) {
+void Walker::Walk(const std::string& location) {
+    if (location.empty())
+        return;
+    const int fd =
+        ::openat(AT_FDCWD, location.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        m_sink.OnLocationUnreadable(location, error);
+        return;
+    }
+    const FileIdentity identity{st.st_dev, st.st_ino};
+    if (std::find(m_searchedLocations.begin(), m_searchedLocations.end(), identity) !=
+        m_searchedLocations.end()) {
+        ::close(fd);  // the same folder named again: searched once
+        return;
+    }
+    m_searchedLocations.push_back(identity);
+    m_entered.insert(identity);
+    m_folders.PushLocation(fd, identity, location);
+    ReadEntries();
+    Run();
+}
+
+void Walker::ReadEntries() {
+    FolderLevel& level = m_folders.Top();
+    for (;;) {
+        // A huge folder takes many reads: a stop is honoured between them.
+        if (m_sink.StopRequested())
+            return;
+        switch (level.entries.ReadMore(level.fd)) {
+            case ListingRead::More:
+                break;
+            case ListingRead::End:
+                return;
+            case ListingRead::Failed:
+                // The entries read so far are searched; the rest are lost.
+                m_sink.OnFolderUnreadable(m_folders.Path(), level.entries.Error());
+                return;
+        }
+    }
+}
+
+void Walker::Run() {
+    DirectoryEntry entry;
+    while (!m_folders.Empty()) {
+        if (m_sink.StopRequested()) {
+            m_folders.Clear();
+            return;
+        }
+        FolderLevel& level = m_folders.Top();
+        if (level.entries.Next(entry)) {
+            Visit(level.fd, entry);
+        } else if (const int error = m_folders.Pop(); error != 0) {
+            m_sink.OnFolderUnreadable(m_folders.Path(), error);
+        }
+    }
+}
+
+void Walker::Stat(int dirFd, const DirectoryEntry& entry, EntryState& state) {
+    state.statTried = true;
+    state.info = StatEntry(dirFd, entry.name.data(), state.statError);
+    if (!state.info && state.statError != ENOENT)
+        m_sink.OnEntryUnexamined(m_folders.Path(), entry.name, state.statError);
+}
+
+void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
+    m_sink.OnEntrySearched(m_folders.Path(), entry.name);
+
+    // The listing's type spares a stat; links and file systems that give
+    // no type need one to tell a folder from a file.
+    EntryState state;
+    switch (entry.kind) {
+        case EntryKind::Directory:
+            state.kind = Kind::Folder;
+            break;
+        case EntryKind::Other:
+            state.kind = Kind::Special;
+            break;
+        case EntryKind::File:
+            break;
+        case EntryKind::Symlink:
+        case EntryKind::Unknown:
+            Stat(dirFd, entry, state);
+            if (state.info) {
+                state.kind = KindFromAttributes(state.info->attributes);
+            } else if (state.Vanished()) {
+                m_sink.OnEntryVanished(m_folders.Path(), entry.name);
+                return;
+            }
+            break;
+    }
+    Examine(dirFd, entry, state);
+    if (state.Vanished())
+        return;
+    if (state.kind == Kind::Folder && !m_options.noSubdirectory)
+        Enter(entry.name);
+}
+
+void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) {
     const SearchOptions& o = m_options;
-    const bool isFolder = kind == Kind::Folder;
+    const bool isFolder = state.kind == Kind::Folder;
     if (isFolder ? !o.searchForFolders : (o.searchForFolders && o.searchOnlyFolders))
         return;
     if (!MatchName(entry.name, m_context.pattern, o.matchCase, o.searchOnlyTitle))
         return;
-    const bool needsStat = o.searchForDate || (o.searchForSize && !isFolder) || m_needsRowTexts;
-    if (needsStat && !info) {
-        info = StatEntry(dirFd, entry.name.data());
-        if (!info)
-            return;  // vanished since it was listed
+    const bool filtersNeedStat = o.searchForDate || (o.searchForSize && !isFolder);
+    if ((filtersNeedStat || m_needsRowTexts) && !state.statTried)
+        Stat(dirFd, entry, state);
+    if (state.statTried && !state.info) {
+        if (state.Vanished()) {
+            m_sink.OnEntryVanished(m_folders.Path(), entry.name);
+            return;
+        }
+        if (filtersNeedStat)
+            return;  // neither date nor size can be tested
     }
+    const EntryInfo* info = state.info ? &*state.info : nullptr;
     if (o.searchForDate && !PassesDateRange(info->modified, m_context.dateBounds))
         return;
     if (o.searchForSize &&
@@ -118,34 +228,51 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, Kind kind,
         return;
     if (m_context.content) {
         // A folder, FIFO, device or socket holds no content to search.
-        if (kind != Kind::File ||
+        if (state.kind != Kind::File ||
             !m_content.FileContainsText(dirFd, entry.name.data(), *m_context.content, m_sink))
             return;
     }
     ResultRow row;
-    if (m_needsRowTexts) {
-        row = MakeResultRow(m_path, *info, m_context.runLanguage, m_context.grouping);
-    } else {
+    if (!m_needsRowTexts) {
         row.file = std::string(entry.name);
-        row.directory = m_path;
+        row.directory = m_folders.Path();
+    } else if (info) {
+        row = MakeResultRow(m_folders.Path(), *info, m_context.runLanguage, m_context.grouping);
+    } else {
+        row = UnexaminedRow(m_folders.Path(), entry.name, state.kind);
     }
     m_sink.OnRowFound(std::move(row));
 }
 
-void Walker::Descend(int parentFd, std::string_view name) {
-    DirectoryListing child(parentFd, name.data());
-    const std::optional<FileIdentity> identity = child.Identity();
-    // An unreadable folder gives nothing; a folder already on the way down
-    // (reached again through a link) would make the walk circle for ever.
-    if (!identity || std::find(m_chain.begin(), m_chain.end(), *identity) != m_chain.end())
+void Walker::Enter(std::string_view name) {
+    const FileIdentity parent = m_folders.Top().identity;
+    const int fd = m_folders.OpenChild(name.data());
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (error == ENOENT)
+            m_sink.OnEntryVanished(m_folders.Path(), name);
+        else
+            m_sink.OnFolderUnreadable(m_folders.Path() + std::string(name) + "/", error);
         return;
-    const std::size_t parentLength = m_path.size();
-    m_path.append(name);
-    m_path.push_back('/');
-    m_chain.push_back(*identity);
-    WalkListing(child);
-    m_chain.pop_back();
-    m_path.resize(parentLength);
+    }
+    const FileIdentity identity{st.st_dev, st.st_ino};
+    // Reached before by another path (a link, a bind mount, a location), or
+    // a pseudo file system crossed into from outside: not entered. The type
+    // of file system is asked only where the device changes.
+    if (!m_entered.insert(identity).second) {
+        ::close(fd);
+        return;
+    }
+    if (identity.device != parent.device && IsPseudoFileSystem(fd, st.st_dev)) {
+        ::close(fd);
+        m_sink.OnPseudoFileSystemSkipped(m_folders.Path() + std::string(name) + "/");
+        return;
+    }
+    m_folders.Push(fd, identity, name);
+    ReadEntries();
 }
 
 }  // namespace
@@ -172,10 +299,13 @@ void SearchDirectory(const std::string& directory, const SearchContext& context,
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,
                const std::string& runLanguage, SearchSink& sink) {
     const SearchContext context = MakeSearchContext(options, pattern, runLanguage);
-    for (const std::string& location : SplitLocations(options.locationsText)) {
+    const std::vector<std::string> locations = SplitLocations(options.locationsText);
+    Walker walker(context, sink);
+    walker.ClaimLocations(locations);
+    for (const std::string& location : locations) {
         if (sink.StopRequested())
             return;
-        SearchDirectory(location, context, sink);
+        walker.Walk(location);
     }
 }
 

@@ -33,12 +33,14 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
 // Searches the entries of `directory` (ending with "/") and, unless
 // noSubdirectory, every folder below it, depth-first in listing order,
 // reporting each counted entry and each found row to `sink`. A location that
-// is not a readable folder gives nothing. Links to folders are followed, but
-// never into a folder already on the way down from the location.
+// is not a readable folder gives nothing but the sink's report. Links to
+// folders are followed, but every folder is entered at most once, and pseudo
+// file systems only when the location lies on one.
 void SearchDirectory(const std::string& directory, const SearchContext& context, SearchSink& sink);
 
 // A whole run: splits the locations and searches each in written order,
-// until the sink asks to stop.
+// until the sink asks to stop. A folder is entered once per run, as a
+// location if it is one.
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,
                const std::string& runLanguage, SearchSink& sink);
 

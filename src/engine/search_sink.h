@@ -26,6 +26,23 @@ public:
     // False when only the file and directory texts of found rows are used
     // (a path listing): the walk then skips the stat that the other texts need.
     virtual bool NeedsRowTexts() const noexcept { return true; }
+
+    // What could not be searched. sorvane-find reports and counts it; the
+    // window keeps silent. `error` is the errno value of the failure.
+
+    // A location of the run that cannot be opened as a folder.
+    virtual void OnLocationUnreadable(std::string_view /*location*/, int /*error*/) {}
+    // A folder inside a location that could not be opened, listed to its end,
+    // or opened again on the way back up; `path` ends with "/".
+    virtual void OnFolderUnreadable(std::string_view /*path*/, int /*error*/) {}
+    // A folder on a pseudo file system of the kernel, not entered.
+    virtual void OnPseudoFileSystemSkipped(std::string_view /*path*/) {}
+    // A listed entry that was gone when it was examined or entered.
+    virtual void OnEntryVanished(std::string_view /*directory*/, std::string_view /*name*/) {}
+    // A listed entry whose status cannot be read (in a folder that can be
+    // listed but not entered); a row for it holds only the texts that are known.
+    virtual void OnEntryUnexamined(std::string_view /*directory*/, std::string_view /*name*/,
+                                   int /*error*/) {}
 };
 
 }  // namespace sorvane

@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "sorvane_version.h"
+#include "support/deep_tree.h"
 #include "support/temp_tree.h"
 
 extern char** environ;
@@ -42,12 +48,18 @@ struct Child {
     int err = -1;
 };
 
-Child Start(std::vector<std::string> args) {
+// The command and `args` as exec wants them; `args` must outlive the result.
+std::vector<char*> CommandArgv(std::vector<std::string>& args) {
     args.insert(args.begin(), SORVANE_FIND_PATH);
     std::vector<char*> argv;
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    return argv;
+}
+
+Child Start(std::vector<std::string> args) {
+    const std::vector<char*> argv = CommandArgv(args);
     int outPipe[2], errPipe[2];
     if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
         return {};
@@ -112,7 +124,7 @@ TEST(SorvaneFind, ExitStatusTellsFoundNothingFoundAndUsageError) {
     const Outcome bad = RunFind({"--in", tree.Root(), "--date-from", "yesterday"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_THAT(bad.err, ::testing::HasSubstr("bad date 'yesterday'"));
-    EXPECT_EQ(RunFind({"--in", tree.Path("missing")}).status, 1);
+    EXPECT_EQ(RunFind({"--in", tree.Path("missing")}).status, 2);  // no location could be read
 }
 
 TEST(SorvaneFind, VersionAndHelpAnswerOnStandardOutput) {
@@ -222,6 +234,86 @@ TEST(SorvaneFind, InterruptPrintsWhatWasFoundAndExits130) {
                        std::to_string(lines.size()) + "\n");
     for (const std::string& line : lines)
         EXPECT_EQ(line.rfind(tree.Root() + longName, 0), 0u) << line;  // no line cut short
+}
+
+// Runs the command after `prepare` has changed the child process (its
+// limits, its user) between fork and exec.
+Outcome RunFindPrepared(std::vector<std::string> args, const std::function<void()>& prepare) {
+    const std::vector<char*> argv = CommandArgv(args);
+    int outPipe[2], errPipe[2];
+    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
+        return {};
+    Child child;
+    child.pid = ::fork();
+    if (child.pid == 0) {
+        ::dup2(outPipe[1], STDOUT_FILENO);
+        ::dup2(errPipe[1], STDERR_FILENO);
+        ::close(outPipe[0]);
+        ::close(errPipe[0]);
+        prepare();
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    child.out = outPipe[0];
+    child.err = errPipe[0];
+    return Finish(child);
+}
+
+TEST(SorvaneFind, UnreadableLocationIsReportedAndTheOthersAreSearched) {
+    sorvane::testing::TempTree tree;
+    tree.File("full/a.txt");
+    tree.Folder("empty");
+    const Outcome some = RunFind({"--in", "/nonexistent;" + tree.Path("full")});
+    EXPECT_EQ(some.err, "sorvane-find: cannot read /nonexistent: No such file or directory\n");
+    EXPECT_EQ(some.out, tree.Path("full/a.txt") + "\n");
+    EXPECT_EQ(some.status, 0);
+    // A location was read and nothing found: 1; no location could be read: 2.
+    EXPECT_EQ(RunFind({"--in", "/nonexistent;" + tree.Path("empty")}).status, 1);
+    const Outcome none = RunFind({"--in", tree.Path("full/a.txt") + ";/nonexistent"});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_EQ(none.err, "sorvane-find: cannot read " + tree.Path("full/a.txt") +
+                            ": Not a directory\n"
+                            "sorvane-find: cannot read /nonexistent: No such file or directory\n");
+}
+
+TEST(SorvaneFind, DeepTreeIsSearchedWholeWithFewDescriptorsAndASmallStack) {
+    sorvane::testing::TempTree tree(sorvane::testing::MemoryFolder());
+    const sorvane::testing::DeepTree deep(tree.Root(), 20000);
+    ASSERT_TRUE(deep.Complete());
+    const Outcome outcome =
+        RunFindPrepared({"--in", tree.Root(), "--for", "leaf.txt", "--stats"}, [] {
+            const struct rlimit files { 256, 256 };
+            const struct rlimit stack { 1024 * 1024, 1024 * 1024 };
+            ::setrlimit(RLIMIT_NOFILE, &files);
+            ::setrlimit(RLIMIT_STACK, &stack);
+        });
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(outcome.out == deep.LeafPath() + "\n") << outcome.out.size();
+    EXPECT_EQ(outcome.err, "found 1 searched 20001\n");
+}
+
+TEST(SorvaneFind, StatsCountWhatCouldNotBeSearched) {
+    sorvane::testing::TempTree tree;
+    tree.File("closed/sub/hidden.txt");
+    tree.File("open.txt");
+    tree.Folder("p");
+    ::chmod(tree.Root().c_str(), 0755);
+    ::chmod(tree.Path("closed").c_str(), 0744);  // others may list it, not enter it
+    const bool mounted = ::mount("proc", tree.Path("p").c_str(), "proc", 0, nullptr) == 0;
+    const Outcome outcome = RunFindPrepared({"--in", tree.Root(), "--stats"}, [] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(99);
+    });
+    if (mounted)
+        ::umount2(tree.Path("p").c_str(), MNT_DETACH);
+    if (outcome.status == 99)
+        GTEST_SKIP() << "cannot run as another user here";
+    EXPECT_EQ(outcome.out, tree.Path("open.txt") + "\n");
+    EXPECT_EQ(outcome.err, std::string("found 1 searched 4\n"
+                                       "folders not opened 1: Permission denied\n") +
+                               (mounted ? "pseudo file systems skipped 1\n" : ""));
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST(DirectoryWalk, LinkCyclesEndAndLinksToFoldersAreFollowed) {
     TempTree tree;
     tree.File("a/f.txt");
     tree.File("outside/g.txt");
-    tree.Link("a/up", "..");             // back to the location: a cycle
+    tree.Link("a/up", "..");             // back above the location: a cycle
     tree.Link("a/self", ".");            // to its own folder
     tree.Link("a/other", "../outside");  // an ordinary folder link
     tree.Link("a/dangling", "nowhere");
@@ -127,17 +127,18 @@ TEST(DirectoryWalk, LinkCyclesEndAndLinksToFoldersAreFollowed) {
     options.searchForFolders = true;
     RecordingSink sink;
     RunSearch(options, {}, "", sink);
-    EXPECT_THAT(
-        sink.Paths(),
-        UnorderedElementsAreArray(
-            {tree.Path("a/f.txt"), tree.Path("a/up"), tree.Path("a/self"), tree.Path("a/other"),
-             tree.Path("a/other/g.txt"), tree.Path("a/dangling"),
-             // "up" leads to the tree's root, which is not on
-             // the chain yet: entered once, "a" is not re-entered.
-             tree.Path("a/up/a"), tree.Path("a/up/outside"), tree.Path("a/up/outside/g.txt")}));
-    const auto paths = sink.Paths();
-    const auto dangling = std::find(paths.begin(), paths.end(), tree.Path("a/dangling"));
-    EXPECT_EQ(sink.rows[static_cast<std::size_t>(dangling - paths.begin())].attribute, "S");
+    // "outside" is entered through whichever of "other" and "up" comes
+    // first in the listing; "a" itself, the location, is never entered again.
+    auto paths = sink.Paths();
+    const auto at = [&](const std::string& relative) {
+        return std::find(paths.begin(), paths.end(), tree.Path(relative)) - paths.begin();
+    };
+    const std::string g = at("a/other") < at("a/up") ? "a/other/g.txt" : "a/up/outside/g.txt";
+    EXPECT_THAT(paths, UnorderedElementsAreArray({tree.Path("a/f.txt"), tree.Path("a/up"),
+                                                  tree.Path("a/self"), tree.Path("a/other"),
+                                                  tree.Path("a/dangling"), tree.Path("a/up/a"),
+                                                  tree.Path("a/up/outside"), tree.Path(g)}));
+    EXPECT_EQ(sink.rows[static_cast<std::size_t>(at("a/dangling"))].attribute, "S");
 }
 
 TEST(DirectoryWalk, UnreadableFolderContributesNothingAndTheWalkGoesOn) {

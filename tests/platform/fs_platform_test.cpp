@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 
 #include "platform/fs/directory_listing.h"
@@ -18,32 +20,36 @@ namespace {
 using sorvane::testing::ScopedEnv;
 using sorvane::testing::TempTree;
 
-TEST(DirectoryListing, ListsNamesAndKindsWithoutStat) {
+TEST(FolderEntries, ListsNamesAndKindsWithoutStat) {
     TempTree tree;
     tree.File("a.txt", "x");
     tree.Folder("sub");
     tree.Link("link", "sub");
     tree.File("odd\nname\xFF", "");
     std::map<std::string, EntryKind> seen;
-    DirectoryListing listing(AT_FDCWD, tree.Root().c_str());
-    ASSERT_TRUE(listing.IsOpen());
-    listing.ForEach([&](std::string_view name, EntryKind kind) {
-        seen[std::string(name)] = kind;
-        return true;
-    });
-    EXPECT_EQ(seen.size(), 6u);  // "." and ".." included
+    const int fd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FolderEntries entries;
+    ASSERT_TRUE(entries.ReadAll(fd));
+    ::close(fd);
+    for (DirectoryEntry entry; entries.Next(entry);)
+        seen[std::string(entry.name)] = entry.kind;
+    EXPECT_EQ(seen.size(), 4u);  // "." and ".." left out
     EXPECT_EQ(seen["a.txt"], EntryKind::File);
     EXPECT_EQ(seen["sub"], EntryKind::Directory);
     EXPECT_EQ(seen["link"], EntryKind::Symlink);
     EXPECT_TRUE(seen.count("odd\nname\xFF"));
+    EXPECT_TRUE(entries.AtEnd());
 }
 
-TEST(DirectoryListing, MissingDirectoryIsNotOpen) {
-    DirectoryListing listing(AT_FDCWD, "/nonexistent/sorvane");
-    EXPECT_FALSE(listing.IsOpen());
-    int calls = 0;
-    listing.ForEach([&](std::string_view, EntryKind) { return ++calls, true; });
-    EXPECT_EQ(calls, 0);
+TEST(FolderEntries, AFileIsNoListing) {
+    TempTree tree;
+    const int fd = ::open(tree.File("a.txt", "x").c_str(), O_RDONLY | O_CLOEXEC);
+    FolderEntries entries;
+    EXPECT_FALSE(entries.ReadAll(fd));
+    EXPECT_EQ(entries.Error(), ENOTDIR);
+    ::close(fd);
+    DirectoryEntry entry;
+    EXPECT_FALSE(entries.Next(entry));
 }
 
 TEST(StatEntry, MapsAttributesToLetters) {
@@ -55,17 +61,21 @@ TEST(StatEntry, MapsAttributesToLetters) {
     tree.Link("dirlink", "dir");
     ::mkfifo(tree.Path("fifo").c_str(), 0644);
 
-    DirectoryListing listing(AT_FDCWD, tree.Root().c_str());
-    const auto hidden = StatEntry(listing.Fd(), ".hidden");
+    const int fd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const auto hidden = StatEntry(fd, ".hidden");
     ASSERT_TRUE(hidden);
     EXPECT_EQ(hidden->size, 5u);
     EXPECT_EQ(hidden->modified, 1230120309);
     EXPECT_EQ(hidden->attributes, kAttrHidden);
-    EXPECT_EQ(StatEntry(listing.Fd(), "ro")->attributes, kAttrReadOnly);
-    EXPECT_EQ(StatEntry(listing.Fd(), "dir")->attributes, kAttrDirectory);
-    EXPECT_EQ(StatEntry(listing.Fd(), "dirlink")->attributes, kAttrDirectory);
-    EXPECT_EQ(StatEntry(listing.Fd(), "fifo")->attributes, kAttrSystem);
-    EXPECT_FALSE(StatEntry(listing.Fd(), "gone"));
+    EXPECT_EQ(StatEntry(fd, "ro")->attributes, kAttrReadOnly);
+    EXPECT_EQ(StatEntry(fd, "dir")->attributes, kAttrDirectory);
+    EXPECT_EQ(StatEntry(fd, "dirlink")->attributes, kAttrDirectory);
+    EXPECT_EQ(StatEntry(fd, "fifo")->attributes, kAttrSystem);
+    EXPECT_FALSE(StatEntry(fd, "gone"));
+    int error = 0;
+    EXPECT_FALSE(StatEntry(fd, "gone", error));
+    EXPECT_EQ(error, ENOENT);
+    ::close(fd);
     EXPECT_EQ(StatPath(tree.Path(".hidden"))->name, ".hidden");
     EXPECT_TRUE(PathExists(tree.Root()));
     EXPECT_FALSE(PathExists(tree.Path("gone")));

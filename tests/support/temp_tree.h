@@ -17,9 +17,8 @@ namespace sorvane::testing {
 // everything in it when the object goes.
 class TempTree {
 public:
-    TempTree() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "sorvane-test-XXXXXX").string();
+    explicit TempTree(const std::filesystem::path& base = std::filesystem::temp_directory_path()) {
+        std::string pattern = (base / "sorvane-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
         m_root = pattern;

@@ -1,14 +1,12 @@
 #include "platform/fs/directory_listing.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
-#include <utility>
 
 namespace sorvane {
 
@@ -22,12 +20,6 @@ namespace {
 constexpr std::size_t kRecLenOffset = offsetof(struct dirent64, d_reclen);
 constexpr std::size_t kTypeOffset = offsetof(struct dirent64, d_type);
 constexpr std::size_t kNameOffset = offsetof(struct dirent64, d_name);
-
-// 64 KiB holds about two thousand entries: most folders take one system
-// call besides the one that ends the listing (below the size at which
-// malloc turns to mmap).
-// It lives on the heap because the walk keeps one listing open per level.
-constexpr long kBufferSize = 64 * 1024;
 
 EntryKind KindOf(unsigned char type) {
     switch (type) {
@@ -44,58 +36,71 @@ EntryKind KindOf(unsigned char type) {
     }
 }
 
-}  // namespace
-
-DirectoryListing::DirectoryListing(int parentFd, const char* path)
-    : m_fd(::openat(parentFd, path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY)) {}
-
-DirectoryListing::~DirectoryListing() {
-    if (m_fd >= 0)
-        ::close(m_fd);
-}
-
-DirectoryListing::DirectoryListing(DirectoryListing&& other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)),
-      m_buffer(std::move(other.m_buffer)),
-      m_filled(other.m_filled),
-      m_offset(other.m_offset),
-      m_ended(other.m_ended) {}
-
-std::optional<FileIdentity> DirectoryListing::Identity() const {
-    struct stat st {};
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0)
-        return std::nullopt;
-    return FileIdentity{st.st_dev, st.st_ino};
-}
-
-bool DirectoryListing::Next(DirectoryEntry& entry) {
-    if (m_fd < 0 || m_ended)
-        return false;
-    if (m_offset >= m_filled) {
-        if (!m_buffer)
-            m_buffer = std::make_unique_for_overwrite<char[]>(kBufferSize);
-        const long got = ::syscall(SYS_getdents64, m_fd, m_buffer.get(), kBufferSize);
-        if (got <= 0) {
-            m_ended = true;  // end of the listing, or a failure that ends it
-            return false;
-        }
-        m_filled = got;
-        m_offset = 0;
-    }
-    const char* record = m_buffer.get() + m_offset;
+// Reads the record at `record` into `entry`; returns the record's length.
+unsigned short RecordLength(const char* record) {
     unsigned short recordLength = 0;
     std::memcpy(&recordLength, record + kRecLenOffset, sizeof recordLength);
-    m_offset += recordLength;
+    return recordLength;
+}
+
+unsigned short ReadRecord(const char* record, DirectoryEntry& entry) {
     entry.name = std::string_view(record + kNameOffset);
     entry.kind = KindOf(static_cast<unsigned char>(record[kTypeOffset]));
+    return RecordLength(record);
+}
+
+// Whether the record names "." or "..", without measuring its name.
+bool IsDotRecord(const char* record) {
+    const char* name = record + kNameOffset;
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+}  // namespace
+
+ListingRead FolderEntries::ReadMore(int fd) {
+    // 32 KiB on the stack holds about a thousand entries; the walk keeps no
+    // buffer per level, only the records read.
+    alignas(8) char buffer[32 * 1024];
+    const long got = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (got < 0) {
+        m_error = errno;
+        return ListingRead::Failed;
+    }
+    if (got == 0)
+        return ListingRead::End;
+    m_records.append(buffer, static_cast<std::size_t>(got));
+    return ListingRead::More;
+}
+
+bool FolderEntries::ReadAll(int fd) {
+    for (;;) {
+        switch (ReadMore(fd)) {
+            case ListingRead::More:
+                break;
+            case ListingRead::End:
+                return true;
+            case ListingRead::Failed:
+                return false;
+        }
+    }
+}
+
+bool FolderEntries::Next(DirectoryEntry& entry) {
+    SkipDots();
+    if (m_next >= m_records.size())
+        return false;
+    m_next += ReadRecord(m_records.data() + m_next, entry);
     return true;
 }
 
-void DirectoryListing::ForEach(const std::function<bool(std::string_view, EntryKind)>& visit) {
-    DirectoryEntry entry;
-    while (Next(entry))
-        if (!visit(entry.name, entry.kind))
-            return;
+void FolderEntries::SkipDots() {
+    while (m_next < m_records.size() && IsDotRecord(m_records.data() + m_next))
+        m_next += RecordLength(m_records.data() + m_next);
+}
+
+bool FolderEntries::AtEnd() {
+    SkipDots();
+    return m_next >= m_records.size();
 }
 
 }  // namespace sorvane

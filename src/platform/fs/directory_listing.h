@@ -4,8 +4,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <optional>
+#include <string>
 #include <string_view>
 
 namespace sorvane {
@@ -26,39 +25,41 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// An open directory, listed in the file system's own order. Move-only; closes
-// its descriptor when destroyed.
-class DirectoryListing {
+struct FileIdentityHash {
+    std::size_t operator()(const FileIdentity& id) const noexcept {
+        // Inodes differ most; the device is mixed in for the few that repeat across mounts.
+        return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.inode) ^
+                                          (static_cast<std::uint64_t>(id.device) << 40));
+    }
+};
+
+// How one more read of a folder's listing ended.
+enum class ListingRead { More, End, Failed };
+
+// The entries of one folder held in memory, "." and ".." left out, in the
+// file system's order. The walk reads a folder whole when it enters it, so
+// the folder need not stay open while the walk is below it.
+class FolderEntries {
 public:
-    // Opens `path` (relative to `parentFd` unless absolute) as a directory.
-    // An unreadable or vanished directory gives a listing that is !IsOpen().
-    DirectoryListing(int parentFd, const char* path);
-    ~DirectoryListing();
-    DirectoryListing(DirectoryListing&& other) noexcept;
-    DirectoryListing& operator=(DirectoryListing&&) = delete;
-    DirectoryListing(const DirectoryListing&) = delete;
-    DirectoryListing& operator=(const DirectoryListing&) = delete;
+    // Adds the entries of one getdents64 read of the open folder `fd`. After
+    // Failed, Error() holds the reason; the entries read before stay.
+    ListingRead ReadMore(int fd);
+    // Reads to the end of the listing; false when a read failed.
+    bool ReadAll(int fd);
+    int Error() const { return m_error; }
 
-    bool IsOpen() const { return m_fd >= 0; }
-    int Fd() const { return m_fd; }
-
-    // Device and inode of the open directory; nothing when it is not open.
-    std::optional<FileIdentity> Identity() const;
-
-    // Gives the next entry, "." and ".." included; false at the end of the
-    // listing or at a failure, which ends it too.
+    // Gives the next entry in listing order; false after the last.
     bool Next(DirectoryEntry& entry);
-
-    // Calls visit(name, kind) for every entry, "." and ".." included, until
-    // the listing ends, fails or visit returns false.
-    void ForEach(const std::function<bool(std::string_view, EntryKind)>& visit);
+    bool AtEnd();
+    // Gives up the entries not handed out yet.
+    void Drop() { m_next = m_records.size(); }
 
 private:
-    int m_fd = -1;
-    std::unique_ptr<char[]> m_buffer;  // kernel records, allocated on the first Next()
-    long m_filled = 0;                 // bytes of records in m_buffer
-    long m_offset = 0;                 // next record to hand out
-    bool m_ended = false;
+    void SkipDots();
+
+    std::string m_records;  // the kernel's getdents64 records, one after another
+    std::size_t m_next = 0;
+    int m_error = 0;
 };
 
 }  // namespace sorvane

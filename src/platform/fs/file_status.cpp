@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/fs/path_text.h"
@@ -43,7 +44,8 @@ std::string_view BaseName(std::string_view path) {
     return NameOfPath(path);
 }
 
-std::optional<EntryInfo> StatAt(int dirFd, const char* path, std::string_view name) {
+std::optional<EntryInfo> StatAt(int dirFd, const char* path, std::string_view name,
+                                int* error = nullptr) {
     struct statx st {};
     constexpr unsigned kMask = STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME | STATX_BTIME;
     if (statx(dirFd, path, AT_STATX_SYNC_AS_STAT, kMask, &st) == 0)
@@ -51,6 +53,8 @@ std::optional<EntryInfo> StatAt(int dirFd, const char* path, std::string_view na
     // A dangling link is still an entry of its folder: describe the link.
     if (statx(dirFd, path, AT_STATX_SYNC_AS_STAT | AT_SYMLINK_NOFOLLOW, kMask, &st) == 0)
         return FromStatx(st, name);
+    if (error)
+        *error = errno;
     return std::nullopt;
 }
 
@@ -63,6 +67,10 @@ std::optional<EntryInfo> StatEntry(int dirFd, std::string_view name) {
 
 std::optional<EntryInfo> StatEntry(int dirFd, const char* nameZ) {
     return StatAt(dirFd, nameZ, nameZ);
+}
+
+std::optional<EntryInfo> StatEntry(int dirFd, const char* nameZ, int& error) {
+    return StatAt(dirFd, nameZ, nameZ, &error);
 }
 
 std::optional<EntryInfo> StatPath(const std::string& path) {

@@ -14,6 +14,9 @@ namespace sorvane {
 std::optional<EntryInfo> StatEntry(int dirFd, std::string_view name);
 // The same for a NUL-terminated name, as the listing gives it (no copy).
 std::optional<EntryInfo> StatEntry(int dirFd, const char* nameZ);
+// The same, giving the reason in `error` when the entry cannot be examined
+// (ENOENT: it vanished since it was listed).
+std::optional<EntryInfo> StatEntry(int dirFd, const char* nameZ, int& error);
 
 // The same for a full path.
 std::optional<EntryInfo> StatPath(const std::string& path);

@@ -1,0 +1,59 @@
+#include "platform/fs/file_system_kind.h"
+
+#include <linux/magic.h>
+#include <sys/sysmacros.h>
+#include <sys/vfs.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <string>
+
+namespace sorvane {
+
+namespace {
+
+// Magic numbers as statfs reports them; the last three are missing from
+// older kernel headers.
+constexpr unsigned long kConfigfsMagic = 0x62656570;
+constexpr unsigned long kFusectlMagic = 0x65735543;
+constexpr unsigned long kMqueueMagic = 0x19800202;
+
+constexpr std::array<unsigned long, 15> kPseudoMagics = {
+    PROC_SUPER_MAGIC, SYSFS_MAGIC,   DEVPTS_SUPER_MAGIC, CGROUP_SUPER_MAGIC, CGROUP2_SUPER_MAGIC,
+    TRACEFS_MAGIC,    DEBUGFS_MAGIC, SECURITYFS_MAGIC,   PSTOREFS_MAGIC,     BPF_FS_MAGIC,
+    kConfigfsMagic,   kFusectlMagic, kMqueueMagic,       HUGETLBFS_MAGIC,    AUTOFS_SUPER_MAGIC,
+};
+
+// devtmpfs reports the number of tmpfs: only the mount table tells them
+// apart. Lines read "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS... - TYPE ...".
+bool IsDevtmpfs(dev_t device) {
+    std::ifstream mounts("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    std::string line;
+    while (std::getline(mounts, line)) {
+        const std::size_t first = line.find(' ');
+        const std::size_t second = line.find(' ', first + 1);
+        const std::size_t third = line.find(' ', second + 1);
+        if (third == std::string::npos || line.compare(second + 1, third - second - 1, wanted) != 0)
+            continue;
+        const std::size_t dash = line.find(" - ", third);
+        if (dash != std::string::npos && line.compare(dash + 3, 9, "devtmpfs ") == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsPseudoFileSystem(int fd, dev_t device) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    if (type == TMPFS_MAGIC)
+        return IsDevtmpfs(device);
+    return std::find(kPseudoMagics.begin(), kPseudoMagics.end(), type) != kPseudoMagics.end();
+}
+
+}  // namespace sorvane

@@ -1,0 +1,173 @@
+#include "platform/fs/folder_stack.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace sorvane {
+
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+
+// Closes `fd` without letting close() change errno.
+void CloseKeepingErrno(int fd) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+}
+
+// Opens `relative` (folder names each followed by "/") below the open folder
+// `base`, in pieces shorter than PATH_MAX, so that no path handed to the
+// kernel is too long. -1 and errno on failure.
+int OpenInPieces(int base, std::string_view relative) {
+    int fd = base;
+    std::size_t start = 0;
+    while (start < relative.size()) {
+        std::size_t end = relative.size();
+        if (end - start >= PATH_MAX) {
+            // Names are at most NAME_MAX bytes: a "/" lies within the last
+            // NAME_MAX + 1 bytes of every piece of PATH_MAX - 1 bytes.
+            end = relative.rfind('/', start + PATH_MAX - 2) + 1;
+        }
+        const std::string piece(relative.substr(start, end - start));
+        const int next = ::openat(fd, piece.c_str(), kFolderFlags);
+        if (fd != base)
+            CloseKeepingErrno(fd);
+        if (next < 0)
+            return -1;
+        fd = next;
+        start = end;
+    }
+    return fd == base ? ::openat(base, ".", kFolderFlags) : fd;
+}
+
+bool HasIdentity(int fd, const FileIdentity& identity) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && FileIdentity{st.st_dev, st.st_ino} == identity;
+}
+
+}  // namespace
+
+void FolderStack::PushLocation(int fd, const FileIdentity& identity, std::string_view location) {
+    Clear();
+    m_path = location;
+    if (m_path.empty() || m_path.back() != '/')
+        m_path.push_back('/');
+    m_levels.push_back({{}, fd, m_path.size(), identity});
+    m_open = 1;
+    m_firstOpen = 1;
+}
+
+int FolderStack::OpenChild(const char* name) {
+    for (;;) {
+        const int fd = ::openat(m_levels.back().fd, name, kFolderFlags);
+        if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || !CloseShallowest())
+            return fd;
+    }
+}
+
+void FolderStack::Push(int fd, const FileIdentity& identity, std::string_view name) {
+    if (m_open >= kMaxOpenFolders)
+        CloseShallowest();
+    m_path.append(name);
+    m_path.push_back('/');
+    m_levels.push_back({{}, fd, m_path.size(), identity});
+    ++m_open;
+}
+
+bool FolderStack::CloseShallowest() {
+    // The location stays open (the path of last resort starts there), and so
+    // does the top, whose entries are being examined.
+    while (m_firstOpen + 1 < m_levels.size() && m_levels[m_firstOpen].fd < 0)
+        ++m_firstOpen;
+    if (m_firstOpen + 1 >= m_levels.size())
+        return false;
+    ::close(m_levels[m_firstOpen].fd);
+    m_levels[m_firstOpen].fd = -1;
+    --m_open;
+    ++m_firstOpen;
+    return true;
+}
+
+int FolderStack::Pop() {
+    // The deepest open folder left behind: the closed folder returned to is
+    // `steps` levels above it.
+    int anchor = -1;
+    std::size_t steps = 0;
+    do {
+        FolderLevel& left = m_levels.back();
+        if (left.fd >= 0) {
+            if (anchor >= 0)
+                ::close(anchor);
+            anchor = left.fd;
+            steps = 0;
+            --m_open;
+        }
+        ++steps;
+        m_levels.pop_back();
+    } while (!m_levels.empty() && m_levels.back().entries.AtEnd());
+
+    int error = 0;
+    if (!m_levels.empty()) {
+        FolderLevel& level = m_levels.back();
+        m_path.resize(level.pathLength);
+        m_firstOpen = std::min(m_firstOpen, m_levels.size());
+        if (level.fd < 0)
+            error = Reopen(level, anchor, steps);
+    } else {
+        m_path.clear();
+    }
+    if (anchor >= 0)
+        ::close(anchor);
+    return error;
+}
+
+int FolderStack::Reopen(FolderLevel& level, int anchor, std::size_t steps) {
+    int fd = -1;
+    // ".." leads back unless a link or a moved folder lies between.
+    if (anchor >= 0 && steps * 3 < PATH_MAX) {
+        std::string up;
+        for (std::size_t i = 0; i < steps; ++i)
+            up += "../";
+        fd = ::openat(anchor, up.c_str(), kFolderFlags);
+        if (fd >= 0 && !HasIdentity(fd, level.identity)) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        const FolderLevel& location = m_levels.front();
+        fd = OpenInPieces(location.fd, std::string_view(m_path).substr(location.pathLength));
+        if (fd < 0) {
+            level.entries.Drop();
+            return errno;
+        }
+        if (!HasIdentity(fd, level.identity)) {
+            // Another folder now stands at that path: this one is gone.
+            ::close(fd);
+            level.entries.Drop();
+            return ENOENT;
+        }
+    }
+    level.fd = fd;
+    ++m_open;
+    m_firstOpen = m_levels.size() - 1;
+    return 0;
+}
+
+void FolderStack::Clear() {
+    for (FolderLevel& level : m_levels)
+        if (level.fd >= 0)
+            ::close(level.fd);
+    m_levels.clear();
+    m_path.clear();
+    m_open = 0;
+    m_firstOpen = 1;
+}
+
+}  // namespace sorvane

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/directory_listing.h"
+
+namespace sorvane {
+
+// One folder on the way down from a location: its entries, read whole, and
+// where the walk stands in them.
+struct FolderLevel {
+    FolderEntries entries;
+    int fd = -1;                 // -1 while closed to keep the open descriptors bounded
+    std::size_t pathLength = 0;  // length of the folder's path, the final "/" included
+    FileIdentity identity;
+};
+
+// The folders from a location down to the one being searched, for a walk
+// that keeps its own stack: depth is bounded by memory alone. At most
+// kMaxOpenFolders descriptors are held: the location's and those of the
+// deepest levels. A level whose descriptor was closed is opened again when
+// the walk returns to it, through ".." from the level below or through its
+// path from the location in pieces shorter than PATH_MAX, and only if it is
+// still the same folder.
+class FolderStack {
+public:
+    // Enough for the depth of nearly every real tree, far below any sane
+    // limit of open files.
+    static constexpr std::size_t kMaxOpenFolders = 64;
+
+    FolderStack() = default;
+    ~FolderStack() { Clear(); }
+    FolderStack(const FolderStack&) = delete;
+    FolderStack& operator=(const FolderStack&) = delete;
+
+    bool Empty() const { return m_levels.empty(); }
+    FolderLevel& Top() { return m_levels.back(); }
+    // The path of the top folder, ending with "/".
+    const std::string& Path() const { return m_path; }
+
+    // Starts the stack with the open folder `fd` (owned from now on) at `location`.
+    void PushLocation(int fd, const FileIdentity& identity, std::string_view location);
+    // Opens the top folder's entry `name` as a folder; when descriptors run
+    // out, closes one of a shallower level and tries again. -1 and errno on failure.
+    int OpenChild(const char* name);
+    // Makes the open folder `fd` (owned from now on), the top's entry `name`, the new top.
+    void Push(int fd, const FileIdentity& identity, std::string_view name);
+    // Leaves the top folder and every folder above it whose entries are all
+    // handed out. Returns 0, or the reason the folder returned to could not
+    // be opened again; its remaining entries are then dropped.
+    int Pop();
+    // Closes everything.
+    void Clear();
+
+private:
+    bool CloseShallowest();
+    int Reopen(FolderLevel& level, int anchor, std::size_t steps);
+
+    std::vector<FolderLevel> m_levels;
+    std::string m_path;
+    std::size_t m_open = 0;       // descriptors held
+    std::size_t m_firstOpen = 1;  // levels 1 to m_firstOpen - 1 are closed, the rest open
+};
+
+}  // namespace sorvane

@@ -1,0 +1,81 @@
+#include "platform/fs/folder_stack.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "support/deep_tree.h"
+#include "support/open_descriptors.h"
+#include "support/temp_tree.h"
+
+namespace sorvane {
+namespace {
+
+using testing::DeepTree;
+using testing::OpenDescriptors;
+using testing::TempTree;
+
+FileIdentity IdentityOf(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    return {st.st_dev, st.st_ino};
+}
+
+// Goes down `name` from the top and reads the new level's entries whole.
+FileIdentity Descend(FolderStack& stack, const char* name) {
+    const int fd = stack.OpenChild(name);
+    EXPECT_GE(fd, 0) << stack.Path() << name;
+    const FileIdentity identity = IdentityOf(fd);
+    stack.Push(fd, identity, name);
+    while (stack.Top().entries.ReadMore(fd) == ListingRead::More) {
+    }
+    return identity;
+}
+
+TEST(FolderStack, ComesBackUpThroughClosedLevelsPastLinksAndLongPaths) {
+    // 2,100 levels make a path longer than PATH_MAX; the link at the bottom
+    // leads to another chain, whose ".." is not the level it was reached from.
+    TempTree tree(testing::MemoryFolder());
+    tree.Folder("a");
+    tree.Folder("other");
+    const DeepTree first(tree.Path("a"), 2100);
+    const DeepTree second(tree.Path("other"), 100);
+    ASSERT_TRUE(first.Complete() && second.Complete());
+    const int bottom = first.OpenBottom();
+    ASSERT_EQ(::symlinkat(tree.Path("other").c_str(), bottom, "e"), 0);
+    const std::size_t before = OpenDescriptors();
+
+    FolderStack stack;
+    const int location = ::open(tree.Path("a").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::vector<FileIdentity> levels{IdentityOf(location)};
+    stack.PushLocation(location, levels[0], tree.Path("a"));
+    while (stack.Top().entries.ReadMore(location) == ListingRead::More) {
+    }
+    for (int i = 0; i < 2100; ++i)
+        levels.push_back(Descend(stack, "d"));
+    levels.push_back(Descend(stack, "e"));
+    for (int i = 0; i < 100; ++i)
+        levels.push_back(Descend(stack, "d"));
+    EXPECT_LE(OpenDescriptors(), before + FolderStack::kMaxOpenFolders);
+
+    // No entry was handed out: every level is returned to, and must be the same folder.
+    for (std::size_t depth = levels.size() - 1; depth > 0; --depth) {
+        ASSERT_EQ(stack.Pop(), 0) << depth;
+        ASSERT_EQ(IdentityOf(stack.Top().fd), levels[depth - 1]) << depth;
+        const std::size_t expected = tree.Path("a").size() + 1 + 2 * (depth - 1);
+        ASSERT_EQ(stack.Path().size(), expected) << depth;
+    }
+    EXPECT_EQ(stack.Pop(), 0);
+    EXPECT_TRUE(stack.Empty());
+    EXPECT_EQ(OpenDescriptors(), before);
+    ::unlinkat(bottom, "e", 0);
+    ::close(bottom);
+}
+
+}  // namespace
+}  // namespace sorvane
