@@ -19,7 +19,7 @@ run: build
 	./$(BUILD_DIR)/release/src/sorvane
 
 # SANITIZE=1 runs the tests under AddressSanitizer + UndefinedBehaviorSanitizer,
-# SANITIZE=thread the search-run tests under ThreadSanitizer.
+# SANITIZE=thread the threaded tests (search run, engine) under ThreadSanitizer.
 ifeq ($(SANITIZE),1)
 test: test-asan
 else ifeq ($(SANITIZE),thread)
@@ -36,10 +36,10 @@ test-asan: deps
 	cmake --build $(BUILD_DIR)/asan -j $(JOBS)
 	cd $(BUILD_DIR)/asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# Only the programs labelled "tsan" (the search-run tests) run under ThreadSanitizer.
+# Only the programs labelled "tsan" (the search-run and engine tests) run under ThreadSanitizer.
 test-tsan: deps
 	cmake -S . -B $(BUILD_DIR)/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DSORVANE_BUILD_TESTS=ON -DSORVANE_SANITIZE=thread
-	cmake --build $(BUILD_DIR)/tsan -j $(JOBS) --target search_run_tests
+	cmake --build $(BUILD_DIR)/tsan -j $(JOBS) --target search_run_tests engine_tests
 	cd $(BUILD_DIR)/tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L tsan -j $(JOBS)
 
 check-format:

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/content_search.h"
+#include "engine/content_pipeline.h"
 #include "engine/name_match.h"
 #include "platform/fs/directory_listing.h"
 #include "platform/fs/file_status.h"
@@ -20,14 +20,19 @@ namespace {
 enum class Kind { File, Folder, Special };
 
 // One walk of one location. Holds what the levels share: the path being
-// listed, the folders on the way down, and the content test's block.
+// listed, the folders on the way down, and the content test's workers.
 class Walker {
 public:
     Walker(const SearchContext& context, SearchSink& sink)
         : m_context(context),
           m_options(context.options),
           m_sink(sink),
-          m_needsRowTexts(sink.NeedsRowTexts()) {}
+          m_needsRowTexts(sink.NeedsRowTexts()) {
+        if (context.content)
+            m_content.emplace(*context.content, sink, [this](ContentCandidate&& candidate) {
+                return MakeRow(candidate.directory, candidate.name, candidate.info);
+            });
+    }
 
     void Walk(const std::string& directory) {
         if (directory.empty())
@@ -41,20 +46,24 @@ public:
             m_path.push_back('/');
         m_chain.push_back(*identity);
         WalkListing(listing);
+        if (m_content)
+            m_content->Finish();
     }
 
 private:
     void WalkListing(DirectoryListing& listing);
     void Examine(int dirFd, const DirectoryEntry& entry, Kind kind, std::optional<EntryInfo>& info);
     void Descend(int parentFd, std::string_view name);
+    ResultRow MakeRow(const std::string& directory, std::string_view name,
+                      const std::optional<EntryInfo>& info) const;
 
     const SearchContext& m_context;
     const SearchOptions& m_options;
     SearchSink& m_sink;
     const bool m_needsRowTexts;
-    std::string m_path;                 // the folder being listed, ending with "/"
-    std::vector<FileIdentity> m_chain;  // the folders from the location down to m_path
-    ContentReader m_content;
+    std::string m_path;                        // the folder being listed, ending with "/"
+    std::vector<FileIdentity> m_chain;         // the folders from the location down to m_path
+    std::optional<ContentPipeline> m_content;  // set when the content test applies
 };
 
 Kind KindFromAttributes(std::uint32_t attributes) {
@@ -70,6 +79,8 @@ void Walker::WalkListing(DirectoryListing& listing) {
         if (entry.name == "." || entry.name == "..")
             continue;
         m_sink.OnEntrySearched(m_path, entry.name);
+        if (m_content)
+            m_content->Drain();
 
         // The listing's type spares a stat; links and file systems that give
         // no type need one to tell a folder from a file.
@@ -116,20 +127,24 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, Kind kind,
     if (o.searchForSize &&
         !PassesSizeRange(isFolder ? 0 : info->size, m_context.sizeLower, m_context.sizeUpper))
         return;
-    if (m_context.content) {
-        // A folder, FIFO, device or socket holds no content to search.
-        if (kind != Kind::File ||
-            !m_content.FileContainsText(dirFd, entry.name.data(), *m_context.content, m_sink))
-            return;
+    if (m_content) {
+        // A folder, FIFO, device or socket holds no content to search. A file
+        // is tested on the pipeline, which reports its row in walk order.
+        if (kind == Kind::File)
+            m_content->Submit(dirFd, entry.name.data(), m_path, info);
+        return;
     }
+    m_sink.OnRowFound(MakeRow(m_path, entry.name, info));
+}
+
+ResultRow Walker::MakeRow(const std::string& directory, std::string_view name,
+                          const std::optional<EntryInfo>& info) const {
+    if (m_needsRowTexts)
+        return MakeResultRow(directory, *info, m_context.runLanguage, m_context.grouping);
     ResultRow row;
-    if (m_needsRowTexts) {
-        row = MakeResultRow(m_path, *info, m_context.runLanguage, m_context.grouping);
-    } else {
-        row.file = std::string(entry.name);
-        row.directory = m_path;
-    }
-    m_sink.OnRowFound(std::move(row));
+    row.file = std::string(name);
+    row.directory = directory;
+    return row;
 }
 
 void Walker::Descend(int parentFd, std::string_view name) {
