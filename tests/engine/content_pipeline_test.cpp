@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -299,15 +300,14 @@ TEST(ContentPipeline, FilesInFlightStayWithinTheBound) {
         SparseFile(tree, "d/" + names.back(), 8 << 20, i % 2 == 0 ? "needle" : "nothing");
     }
     const std::size_t before = OpenDescriptors();
-    std::atomic<std::size_t> mostOpen{0};
+    std::mutex countMutex;  // one /proc listing at a time, or each would count the other's
+    std::size_t mostOpen = 0;
     ContentPipelineSetup setup;
     setup.workers = 2;
     setup.maxInFlight = 4;
     setup.beforeTest = [&](const ContentCandidate&, int) {
-        const std::size_t open = OpenDescriptors();
-        std::size_t seen = mostOpen.load();
-        while (open > seen && !mostOpen.compare_exchange_weak(seen, open)) {
-        }
+        const std::lock_guard lock(countMutex);
+        mostOpen = std::max(mostOpen, OpenDescriptors());
     };
     const ContentMatcher matcher("needle", true);
     RecordingSink sink(false);
@@ -327,7 +327,7 @@ TEST(ContentPipeline, FilesInFlightStayWithinTheBound) {
     }
     // The folder, the files in flight and the one the walk holds while it
     // waits for room; the /proc listing adds one of its own to each count.
-    EXPECT_LE(mostOpen.load(), before + 1 + 4 + 1);
+    EXPECT_LE(mostOpen, before + 1 + 4 + 1);
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
 }
