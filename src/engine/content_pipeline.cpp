@@ -19,6 +19,12 @@ constexpr std::chrono::milliseconds kStopPoll{10};
 // the kernel's own read-ahead goes on once a worker reads the file.
 constexpr off_t kReadAheadBytes = 512 * 1024;
 
+// Files in a row found in the page cache after which the walk stops asking
+// for read-ahead, until a file has to wait for the disk again. Files that
+// the advice itself brought in count as found, so a cold run drops the
+// advice at most once in this many files.
+constexpr unsigned kCachedToStopAdvice = 32;
+
 unsigned DefaultWorkers() {
     return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
 }
@@ -60,10 +66,13 @@ void ContentPipeline::Submit(int dirFd, const char* name, const std::string& dir
             throw;
         }
     }
-    // Ask the kernel to start reading the file now: a cold disk then works
-    // on the files queued ahead while the workers test the current ones.
-    ::posix_fadvise(file->fd, 0, std::min(static_cast<off_t>(file->length), kReadAheadBytes),
-                    POSIX_FADV_WILLNEED);
+    // While files come from the disk, ask the kernel to start reading this
+    // one now, so that the disk works on the files queued ahead while the
+    // workers test the current ones. With everything cached the advice
+    // would only cost a system call per file.
+    if (m_cachedInARow.load(std::memory_order_relaxed) < kCachedToStopAdvice)
+        ::posix_fadvise(file->fd, 0, std::min(static_cast<off_t>(file->length), kReadAheadBytes),
+                        POSIX_FADV_WILLNEED);
     // Room for one more: every slot from m_reported on is in flight.
     while (m_submitted - m_reported >= m_capacity) {
         Drain();
@@ -162,6 +171,10 @@ void ContentPipeline::WorkerLoop() {
             if (m_beforeTest)
                 m_beforeTest(slot.candidate, slot.file.fd);
             found = reader.FileContainsText(slot.file, m_matcher, m_cancel);
+            if (reader.WaitedForDisk())
+                m_cachedInARow.store(0, std::memory_order_relaxed);
+            else
+                m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
         }
         ::close(slot.file.fd);
         bool wake = false;

@@ -111,7 +111,8 @@ private:
     std::size_t m_peakInFlight = 0;
     bool m_stopped = false;
 
-    std::atomic<bool> m_cancel{false};  // the workers' stop flag, set by the walk thread
+    std::atomic<bool> m_cancel{false};        // the workers' stop flag, set by the walk thread
+    std::atomic<unsigned> m_cachedInARow{0};  // files whose start was in the page cache
 
     // Behind m_mutex (m_submitted is written only by the walk thread).
     std::mutex m_mutex;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,10 +50,23 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
     }
     std::uint64_t position = 0;
     std::size_t carried = 0;
+    bool first = true;
     while (position < file.length && !stopped()) {
         const std::size_t want = static_cast<std::size_t>(
             std::min<std::uint64_t>({kReadSize, m_capacity - carried, file.length - position}));
-        const ssize_t got = ::read(file.fd, m_block.get() + carried, want);
+        ssize_t got = 0;
+        if (first) {
+            // The first read takes only what the page cache holds: whether it
+            // all was there tells the caller whether the disk is in play.
+            first = false;
+            iovec part{m_block.get(), want};
+            got = ::preadv2(file.fd, &part, 1, -1, RWF_NOWAIT);
+            m_waitedForDisk = got != static_cast<ssize_t>(want);
+            if (got < 0)
+                continue;  // not cached (EAGAIN) or no such mode here: a plain read follows
+        } else {
+            got = ::read(file.fd, m_block.get() + carried, want);
+        }
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)

@@ -41,12 +41,17 @@ public:
     bool FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
                           const SearchSink& sink);
 
+    // Whether the first read of the last file tested had to wait for the
+    // disk (its start was not in the page cache), or could not tell.
+    bool WaitedForDisk() const { return m_waitedForDisk; }
+
 private:
     template <typename StopTest>
     bool Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped);
 
     std::unique_ptr<unsigned char[]> m_block;
     std::size_t m_capacity = 0;
+    bool m_waitedForDisk = true;
 };
 
 // The content test of one file by its full path: anything that is not a
