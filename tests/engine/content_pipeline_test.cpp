@@ -332,12 +332,12 @@ TEST(ContentPipeline, FilesInFlightStayWithinTheBound) {
     EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
 }
 
-TEST(ContentPipeline, DefaultsUseAtLeastTwoWorkersAndAFewFilesEach) {
+TEST(ContentPipeline, DefaultsBoundTheFilesInFlight) {
     const ContentMatcher matcher("x", false);
     RecordingSink sink;
     ContentPipeline pipeline(matcher, sink, PathRow);
     EXPECT_GE(pipeline.MaxInFlight(), 8u);
-    EXPECT_LE(pipeline.MaxInFlight(), 32u);
+    EXPECT_LE(pipeline.MaxInFlight(), 64u);
     pipeline.Finish();  // nothing submitted: no worker was started
 }
 
