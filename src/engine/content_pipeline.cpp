@@ -25,21 +25,23 @@ constexpr off_t kReadAheadBytes = 512 * 1024;
 // advice at most once in this many files.
 constexpr unsigned kCachedToStopAdvice = 32;
 
-// One worker per processor, and at least four: with files coming from the
-// disk, workers spend most of their time waiting for it, and more reads in
-// flight keep it busier (a cold search took 0.39 s with four workers on two
-// processors and 0.54 s with two). With the files cached, the extra workers
-// cost a few thread switches.
+// One worker per processor: with the files cached the work is copying and
+// searching bytes, and more workers than processors only add thread switches.
+// Two at least, so that one file read from the disk does not stall the test.
 unsigned DefaultWorkers() {
-    return std::clamp(std::thread::hardware_concurrency(), 4u, 8u);
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
 }
 
-// Files in flight per worker. Enough that a large file at the head of the
-// queue, which holds back the rows behind it, does not leave the other
-// workers idle, and that the walk, once the queue is full, sleeps until half
-// of it is done rather than waking for every file. A queued file holds a
-// descriptor and its row's texts, not a block.
-constexpr std::size_t kFilesPerWorker = 8;
+// Files in flight: enough that a large file at the head of the queue, which
+// holds back the rows behind it, does not leave the other workers idle; that
+// the walk, once the queue is full, sleeps until half of it is done rather
+// than waking for every file; and that read-ahead advice reaches far enough
+// ahead to keep a cold disk busy (a cold search over 4,500 files took 0.54 s
+// with 8 files in flight and 0.48 s with 32). A queued file holds a
+// descriptor and its row's texts, never a block.
+std::size_t DefaultMaxInFlight(unsigned workers) {
+    return std::min<std::size_t>(16 * std::size_t{workers}, 64);
+}
 
 }  // namespace
 
@@ -50,7 +52,7 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
       m_makeRow(std::move(makeRow)),
       m_beforeTest(std::move(setup.beforeTest)),
       m_workerCount(setup.workers != 0 ? setup.workers : DefaultWorkers()),
-      m_capacity(setup.maxInFlight != 0 ? setup.maxInFlight : kFilesPerWorker * m_workerCount),
+      m_capacity(setup.maxInFlight != 0 ? setup.maxInFlight : DefaultMaxInFlight(m_workerCount)),
       m_slots(std::make_unique<Slot[]>(m_capacity)) {}
 
 ContentPipeline::~ContentPipeline() {

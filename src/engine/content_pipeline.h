@@ -30,8 +30,9 @@ struct ContentCandidate {
 
 // How a pipeline is set up; the defaults suit a walk.
 struct ContentPipelineSetup {
-    unsigned workers = 0;         // 0: one per processor, at least 4 and at most 8
-    std::size_t maxInFlight = 0;  // files queued or being tested at once; 0: 8 per worker
+    unsigned workers = 0;  // 0: one per processor, at least 2 and at most 8
+    std::size_t maxInFlight =
+        0;  // files queued or being tested at once; 0: 16 per worker, 64 at most
     // For tests: runs on a worker just before it reads the open file `fd`.
     std::function<void(const ContentCandidate&, int fd)> beforeTest;
 };

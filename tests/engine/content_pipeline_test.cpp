@@ -336,7 +336,7 @@ TEST(ContentPipeline, DefaultsBoundTheFilesInFlight) {
     const ContentMatcher matcher("x", false);
     RecordingSink sink;
     ContentPipeline pipeline(matcher, sink, PathRow);
-    EXPECT_GE(pipeline.MaxInFlight(), 8u);
+    EXPECT_GE(pipeline.MaxInFlight(), 16u);
     EXPECT_LE(pipeline.MaxInFlight(), 64u);
     pipeline.Finish();  // nothing submitted: no worker was started
 }
