@@ -36,9 +36,9 @@ unsigned DefaultWorkers() {
 // holds back the rows behind it, does not leave the other workers idle; that
 // the walk, once the queue is full, sleeps until half of it is done rather
 // than waking for every file; and that read-ahead advice reaches far enough
-// ahead to keep a cold disk busy (a cold search over 4,500 files took 0.54 s
-// with 8 files in flight and 0.48 s with 32). A queued file holds a
-// descriptor and its row's texts, never a block.
+// ahead to keep a cold disk busy (with the data of 4,500 files out of the
+// page cache, a search took 0.62 s with 8 files in flight and 0.48 s with 32). A queued file holds
+// a descriptor and its row's texts, never a block.
 std::size_t DefaultMaxInFlight(unsigned workers) {
     return std::min<std::size_t>(16 * std::size_t{workers}, 64);
 }

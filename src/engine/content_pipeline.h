@@ -46,9 +46,10 @@ struct ContentPipelineSetup {
 // entries and Finish at the end; every call to the sink (StopRequested and
 // OnRowFound) happens on that thread, so the sinks need no locking. Workers
 // learn of a stop through a flag of their own, polled between reads. At most
-// maxInFlight files are open or waiting for their turn to be reported: when
-// the queue is full, the walk waits (a first file that takes long holds the
-// rest back), which bounds descriptors and memory. Each worker holds one block.
+// maxInFlight files are queued, being tested or waiting for their turn to be
+// reported, plus the one the walk holds while it waits for room: the walk
+// waits when the queue is full (a first file that takes long holds the rest
+// back), which bounds descriptors and memory. Each worker holds one block.
 class ContentPipeline {
 public:
     // Makes the row of a file that holds the text; runs on the walk thread.
