@@ -174,7 +174,7 @@ TEST(ContentPipeline, StopWhileFilesAreInFlightEndsPromptlyAndClosesEverything) 
     std::vector<std::string> names;
     for (int i = 0; i < 10; ++i) {
         names.push_back("big" + std::to_string(i));
-        SparseFile(tree, "d/" + names.back(), off_t{4} << 30, "needle");  // each takes seconds
+        SparseFile(tree, "d/" + names.back(), off_t{16} << 30, "needle");  // seconds each
     }
     StoppableSink sink;
     std::atomic<int> begun{0};
