@@ -40,7 +40,9 @@ bool ReferenceOccurs(const std::string& data, const std::string& latin1Text, boo
 class ContentTest : public ::testing::Test {
 protected:
     bool Contains(const std::string& data, const std::string& text, bool matchCase = false) {
-        const std::string path = m_tree.File("f" + std::to_string(m_count++), data);
+        std::string name = "f";
+        name += std::to_string(m_count++);
+        const std::string path = m_tree.File(name, data);
         return FileContainsText(path, text, matchCase, m_sink);
     }
     TempTree m_tree;
