@@ -48,7 +48,7 @@ test-asan: deps
 # Only the programs labelled "tsan" (the search-run tests) run under ThreadSanitizer.
 test-tsan: deps
 	cmake -S . -B $(BUILD_DIR)/tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DSORVANE_BUILD_TESTS=ON -DSORVANE_SANITIZE=thread
-	cmake --build $(BUILD_DIR)/tsan -j $(JOBS) --target search_run_tests
+	cmake --build $(BUILD_DIR)/tsan -j $(JOBS) --target search_run_tests engine_tests
 	cd $(BUILD_DIR)/tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L tsan -j $(JOBS)
 
 check-format:

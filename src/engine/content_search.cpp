@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,49 +20,53 @@ constexpr std::size_t kReadSize = 256 * 1024;
 // Below this, read-ahead advice costs a system call and gains nothing.
 constexpr off_t kAdviseFrom = 1024 * 1024;
 
-// Closes a descriptor when the test ends, whichever way.
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : m_fd(fd) {}
-    ~FdCloser() { ::close(m_fd); }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-
-private:
-    int m_fd;
-};
-
 }  // namespace
 
-bool ContentReader::FileContainsText(int dirFd, const char* name, const ContentMatcher& matcher,
-                                     const SearchSink& sink) {
-    if (!matcher.CanMatch())
-        return false;
+std::optional<ContentFile> OpenContentFile(int dirFd, const char* name) {
     // O_NONBLOCK: should the entry have become a FIFO since it was listed, the
     // open does not wait for a writer; fstat below then turns it away.
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const FdCloser closer(fd);
+        return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
-        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+        ::close(fd);
+        return std::nullopt;
+    }
     if (st.st_size >= kAdviseFrom)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return ContentFile{fd, static_cast<std::uint64_t>(st.st_size)};
+}
 
+template <typename StopTest>
+bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped) {
+    if (!matcher.CanMatch())
+        return false;
     const std::size_t keep = matcher.Length() - 1;  // bytes carried over for a match across reads
     const std::size_t needed = std::max(ContentBlockSize, keep + kReadSize);
     if (m_capacity < needed) {
         m_block = std::make_unique_for_overwrite<unsigned char[]>(needed);
         m_capacity = needed;
     }
-    const auto length = static_cast<std::uint64_t>(st.st_size);
     std::uint64_t position = 0;
     std::size_t carried = 0;
-    while (position < length && !sink.StopRequested()) {
+    bool first = true;
+    while (position < file.length && !stopped()) {
         const std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>({kReadSize, m_capacity - carried, length - position}));
-        const ssize_t got = ::read(fd, m_block.get() + carried, want);
+            std::min<std::uint64_t>({kReadSize, m_capacity - carried, file.length - position}));
+        ssize_t got = 0;
+        if (first) {
+            // The first read takes only what the page cache holds: whether it
+            // all was there tells the caller whether the disk is in play.
+            first = false;
+            iovec part{m_block.get(), want};
+            got = ::preadv2(file.fd, &part, 1, -1, RWF_NOWAIT);
+            m_waitedForDisk = got != static_cast<ssize_t>(want);
+            if (got < 0)
+                continue;  // not cached (EAGAIN) or no such mode here: a plain read follows
+        } else {
+            got = ::read(file.fd, m_block.get() + carried, want);
+        }
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -76,11 +81,28 @@ bool ContentReader::FileContainsText(int dirFd, const char* name, const ContentM
     return false;
 }
 
+bool ContentReader::FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
+                                     const std::atomic<bool>& stop) {
+    return Scan(file, matcher, [&stop] { return stop.load(std::memory_order_relaxed); });
+}
+
+bool ContentReader::FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
+                                     const SearchSink& sink) {
+    return Scan(file, matcher, [&sink] { return sink.StopRequested(); });
+}
+
 bool FileContainsText(const std::string& path, std::string_view text, bool matchCase,
                       const SearchSink& sink) {
     const ContentMatcher matcher(text, matchCase);
+    if (!matcher.CanMatch())
+        return false;
+    const std::optional<ContentFile> file = OpenContentFile(AT_FDCWD, path.c_str());
+    if (!file)
+        return false;
     ContentReader reader;
-    return reader.FileContainsText(AT_FDCWD, path.c_str(), matcher, sink);
+    const bool found = reader.FileContainsText(*file, matcher, sink);
+    ::close(file->fd);
+    return found;
 }
 
 }  // namespace sorvane

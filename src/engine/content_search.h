@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,22 +16,46 @@ namespace sorvane {
 // The most file bytes the content test holds at a time, whatever the file's size.
 constexpr std::size_t ContentBlockSize = 4096000;
 
-// The content test with one reused block, for a whole walk.
-class ContentReader {
-public:
-    // Whether the regular file `name` inside the open directory `dirFd` holds
-    // the text, a match across two reads included. Anything that is not a
-    // regular file, cannot be opened or read, or is empty answers no; a stop
-    // request between two reads answers no as well.
-    bool FileContainsText(int dirFd, const char* name, const ContentMatcher& matcher,
-                          const SearchSink& sink);
-
-private:
-    std::unique_ptr<unsigned char[]> m_block;
-    std::size_t m_capacity = 0;
+// A file opened for the content test: a regular file that is not empty.
+struct ContentFile {
+    int fd = -1;
+    std::uint64_t length = 0;
 };
 
-// The content test of one file by its full path.
+// Opens `name` inside the open directory `dirFd` for the content test. Gives
+// nothing, and holds no descriptor, when it cannot be opened, is not a regular
+// file or is empty: such an entry never contains a text. The caller closes
+// the descriptor it gets.
+std::optional<ContentFile> OpenContentFile(int dirFd, const char* name);
+
+// The content test with one reused block, for many files in turn.
+class ContentReader {
+public:
+    // Whether the open file holds the text, a match across two reads
+    // included. A read error or a file that shrank answers no; so does a stop
+    // (`stop` set, polled before every read). Leaves the descriptor open.
+    bool FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
+                          const std::atomic<bool>& stop);
+
+    // The same with the sink's stop request polled before every read.
+    bool FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
+                          const SearchSink& sink);
+
+    // Whether the first read of the last file tested had to wait for the
+    // disk (its start was not in the page cache), or could not tell.
+    bool WaitedForDisk() const { return m_waitedForDisk; }
+
+private:
+    template <typename StopTest>
+    bool Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped);
+
+    std::unique_ptr<unsigned char[]> m_block;
+    std::size_t m_capacity = 0;
+    bool m_waitedForDisk = true;
+};
+
+// The content test of one file by its full path: anything that is not a
+// regular file, cannot be opened or read, or is empty answers no.
 bool FileContainsText(const std::string& path, std::string_view text, bool matchCase,
                       const SearchSink& sink);
 

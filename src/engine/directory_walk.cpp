@@ -9,7 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/content_search.h"
+#include "engine/content_pipeline.h"
 #include "engine/name_match.h"
 #include "platform/fs/file_status.h"
 #include "platform/fs/file_system_kind.h"
@@ -68,12 +68,23 @@ public:
         : m_context(context),
           m_options(context.options),
           m_sink(sink),
-          m_needsRowTexts(sink.NeedsRowTexts()) {}
+          m_needsRowTexts(sink.NeedsRowTexts()) {
+        if (context.content)
+            m_content.emplace(*context.content, sink, [this](ContentCandidate&& candidate) {
+                return MakeRow(candidate.directory, candidate.name, candidate.info, Kind::File);
+            });
+    }
 
     // Claims the folders of the run's locations before any is searched:
     // each is searched as a location and never entered from another one.
     void ClaimLocations(const std::vector<std::string>& locations);
     void Walk(const std::string& location);
+    // Reports the rows of the files still being tested for content; called
+    // once, after the last location.
+    void Finish() {
+        if (m_content)
+            m_content->Finish();
+    }
 
 private:
     void Run();
@@ -82,6 +93,8 @@ private:
     void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Enter(std::string_view name);
+    ResultRow MakeRow(const std::string& directory, std::string_view name,
+                      const std::optional<EntryInfo>& info, Kind kind) const;
 
     const SearchContext& m_context;
     const SearchOptions& m_options;
@@ -90,7 +103,7 @@ private:
     FolderStack m_folders;
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
     std::vector<FileIdentity> m_searchedLocations;
-    ContentReader m_content;
+    std::optional<ContentPipeline> m_content;  // set when the content test applies
 };
 
 void Walker::ClaimLocations(const std::vector<std::string>& locations) {
@@ -171,6 +184,8 @@ void Walker::Stat(int dirFd, const DirectoryEntry& entry, EntryState& state) {
 
 void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
     m_sink.OnEntrySearched(m_folders.Path(), entry.name);
+    if (m_content)
+        m_content->Drain();
 
     // The listing's type spares a stat; links and file systems that give
     // no type need one to tell a folder from a file.
@@ -226,22 +241,27 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
     if (o.searchForSize &&
         !PassesSizeRange(isFolder ? 0 : info->size, m_context.sizeLower, m_context.sizeUpper))
         return;
-    if (m_context.content) {
-        // A folder, FIFO, device or socket holds no content to search.
-        if (state.kind != Kind::File ||
-            !m_content.FileContainsText(dirFd, entry.name.data(), *m_context.content, m_sink))
-            return;
+    if (m_content) {
+        // A folder, FIFO, device or socket holds no content to search. A file
+        // is tested on the pipeline, which reports its row in walk order.
+        if (state.kind == Kind::File)
+            m_content->Submit(dirFd, entry.name.data(), m_folders.Path(), state.info);
+        return;
     }
-    ResultRow row;
+    m_sink.OnRowFound(MakeRow(m_folders.Path(), entry.name, state.info, state.kind));
+}
+
+ResultRow Walker::MakeRow(const std::string& directory, std::string_view name,
+                          const std::optional<EntryInfo>& info, Kind kind) const {
     if (!m_needsRowTexts) {
-        row.file = std::string(entry.name);
-        row.directory = m_folders.Path();
-    } else if (info) {
-        row = MakeResultRow(m_folders.Path(), *info, m_context.runLanguage, m_context.grouping);
-    } else {
-        row = UnexaminedRow(m_folders.Path(), entry.name, state.kind);
+        ResultRow row;
+        row.file = std::string(name);
+        row.directory = directory;
+        return row;
     }
-    m_sink.OnRowFound(std::move(row));
+    if (info)
+        return MakeResultRow(directory, *info, m_context.runLanguage, m_context.grouping);
+    return UnexaminedRow(directory, name, kind);
 }
 
 void Walker::Enter(std::string_view name) {
@@ -293,7 +313,9 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
 }
 
 void SearchDirectory(const std::string& directory, const SearchContext& context, SearchSink& sink) {
-    Walker(context, sink).Walk(directory);
+    Walker walker(context, sink);
+    walker.Walk(directory);
+    walker.Finish();
 }
 
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,
@@ -304,9 +326,10 @@ void RunSearch(const SearchOptions& options, const NamePattern& pattern,
     walker.ClaimLocations(locations);
     for (const std::string& location : locations) {
         if (sink.StopRequested())
-            return;
+            break;
         walker.Walk(location);
     }
+    walker.Finish();
 }
 
 }  // namespace sorvane

@@ -12,8 +12,9 @@ class SearchSink {
 public:
     virtual ~SearchSink() = default;
 
-    // Polled before every directory entry and between content blocks; true
-    // ends the walk promptly.
+    // Polled on the walk thread before every directory entry and while it
+    // waits for content tests (at least every 10 ms); true ends the walk
+    // promptly. The sink's calls all come from that one thread.
     virtual bool StopRequested() const noexcept = 0;
 
     // One counted entry (searchedCount + 1): `directory` ends with "/",

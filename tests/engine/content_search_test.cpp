@@ -1,10 +1,14 @@
 #include "engine/content_search.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <random>
+#include <vector>
 
 #include "recording_sink.h"
 #include "support/temp_tree.h"
@@ -112,6 +116,38 @@ TEST_F(ContentTest, StopRequestEndsTheTestInsideALargeFile) {
     const std::string path = m_tree.File("big", data);
     RecordingSink stopped(true, 0);
     EXPECT_FALSE(FileContainsText(path, "needle", false, stopped));
+}
+
+// Whether any page of the open file is in the page cache.
+bool AnyPageCached(int fd, std::size_t length) {
+    void* map = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+    if (map == MAP_FAILED)
+        return true;
+    std::vector<unsigned char> pages((length + 4095) / 4096);
+    const bool known = ::mincore(map, length, pages.data()) == 0;
+    ::munmap(map, length);
+    return !known || std::any_of(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; });
+}
+
+TEST_F(ContentTest, TellsWhetherTheFileCameFromTheDisk) {
+    const std::string path = m_tree.File("f", std::string(1 << 20, 'x') + "needle");
+    const ContentMatcher matcher("needle", true);
+    const std::optional<ContentFile> file = OpenContentFile(AT_FDCWD, path.c_str());
+    ASSERT_TRUE(file);
+    ContentReader reader;
+    EXPECT_TRUE(reader.FileContainsText(*file, matcher, m_sink));
+    EXPECT_FALSE(reader.WaitedForDisk());  // just written: in the page cache
+
+    // Written back and dropped from the cache, the file must come from the disk.
+    ::fdatasync(file->fd);
+    ::posix_fadvise(file->fd, 0, 0, POSIX_FADV_DONTNEED);
+    const bool evicted = !AnyPageCached(file->fd, file->length);
+    ASSERT_EQ(::lseek(file->fd, 0, SEEK_SET), 0);
+    EXPECT_TRUE(reader.FileContainsText(*file, matcher, m_sink));
+    ::close(file->fd);
+    if (!evicted)
+        GTEST_SKIP() << "this file system keeps the pages in memory";
+    EXPECT_TRUE(reader.WaitedForDisk());
 }
 
 TEST(ContentMatcher, AgreesWithAPlainReadingOnRandomData) {

@@ -1,0 +1,225 @@
+#include "engine/content_pipeline.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace sorvane {
+
+namespace {
+
+// How often a waiting walk polls the sink's stop request: well inside the
+// tenth of a second in which a stop must take effect.
+constexpr std::chrono::milliseconds kStopPoll{10};
+
+// Bytes of a queued file that the kernel is asked to read ahead. Bounded so
+// that a queue of large files does not flood the page cache ahead of need;
+// the kernel's own read-ahead goes on once a worker reads the file.
+constexpr off_t kReadAheadBytes = 512 * 1024;
+
+// Files in a row found in the page cache after which the walk stops asking
+// for read-ahead, until a file has to wait for the disk again. Files that
+// the advice itself brought in count as found, so a cold run drops the
+// advice at most once in this many files.
+constexpr unsigned kCachedToStopAdvice = 32;
+
+// One worker per processor: with the files cached the work is copying and
+// searching bytes, and more workers than processors only add thread switches.
+// Two at least, so that one file read from the disk does not stall the test.
+unsigned DefaultWorkers() {
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+}
+
+// Files in flight: enough that a large file at the head of the queue, which
+// holds back the rows behind it, does not leave the other workers idle; that
+// the walk, once the queue is full, sleeps until half of it is done rather
+// than waking for every file; and that read-ahead advice reaches far enough
+// ahead to keep a cold disk busy (with the data of 4,500 files out of the
+// page cache, a search took 0.62 s with 8 files in flight and 0.48 s with 32). A queued file holds
+// a descriptor and its row's texts, never a block.
+std::size_t DefaultMaxInFlight(unsigned workers) {
+    return std::min<std::size_t>(16 * std::size_t{workers}, 64);
+}
+
+}  // namespace
+
+ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink, RowMaker makeRow,
+                                 ContentPipelineSetup setup)
+    : m_matcher(matcher),
+      m_sink(sink),
+      m_makeRow(std::move(makeRow)),
+      m_beforeTest(std::move(setup.beforeTest)),
+      m_workerCount(setup.workers != 0 ? setup.workers : DefaultWorkers()),
+      m_capacity(setup.maxInFlight != 0 ? setup.maxInFlight : DefaultMaxInFlight(m_workerCount)),
+      m_slots(std::make_unique<Slot[]>(m_capacity)) {}
+
+ContentPipeline::~ContentPipeline() {
+    Shutdown();
+}
+
+void ContentPipeline::Start() {
+    m_workers.reserve(m_workerCount);
+    for (unsigned i = 0; i < m_workerCount; ++i)
+        m_workers.emplace_back([this] { WorkerLoop(); });
+}
+
+void ContentPipeline::Submit(int dirFd, const char* name, const std::string& directory,
+                             const std::optional<EntryInfo>& info) {
+    if (m_stopped || !m_matcher.CanMatch())
+        return;
+    const std::optional<ContentFile> file = OpenContentFile(dirFd, name);
+    if (!file)
+        return;
+    if (m_workers.empty()) {
+        try {
+            Start();
+        } catch (...) {
+            ::close(file->fd);
+            throw;
+        }
+    }
+    // While files come from the disk, ask the kernel to start reading this
+    // one now, so that the disk works on the files queued ahead while the
+    // workers test the current ones. With everything cached the advice
+    // would only cost a system call per file.
+    if (m_cachedInARow.load(std::memory_order_relaxed) < kCachedToStopAdvice)
+        ::posix_fadvise(file->fd, 0, std::min(static_cast<off_t>(file->length), kReadAheadBytes),
+                        POSIX_FADV_WILLNEED);
+    // Room for one more: every slot from m_reported on is in flight.
+    while (m_submitted - m_reported >= m_capacity) {
+        Drain();
+        if (m_submitted - m_reported < m_capacity)
+            break;
+        // Waiting for half the queue rather than one file lets the walk
+        // refill it in a burst instead of waking for every file.
+        if (!WaitFor(m_reported + std::max<std::size_t>(1, m_capacity / 2))) {
+            ::close(file->fd);
+            return;
+        }
+    }
+    // The slot's last file has been reported, so no worker touches it; its
+    // state changes under the lock so that a worker counting tested files
+    // never sees the slot between its old file and its new one.
+    Slot& slot = SlotOf(m_submitted);
+    slot.file = *file;
+    slot.candidate.directory = directory;
+    slot.candidate.name = name;
+    slot.candidate.info = info;
+    bool wake = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        slot.state.store(kQueued, std::memory_order_relaxed);
+        ++m_submitted;
+        wake = m_idleWorkers > 0;
+    }
+    if (wake)
+        m_workReady.notify_one();
+    m_peakInFlight = std::max<std::size_t>(m_peakInFlight, m_submitted - m_reported);
+}
+
+void ContentPipeline::Drain() {
+    while (m_reported < m_submitted && !m_stopped) {
+        Slot& slot = SlotOf(m_reported);
+        const unsigned char state = slot.state.load(std::memory_order_acquire);
+        if (state == kQueued)
+            return;
+        if (state == kMatch) {
+            // The test of this file may have ended after a stop that the walk
+            // has not seen yet: no row is reported once the sink asked to stop.
+            if (CheckStop())
+                return;
+            m_sink.OnRowFound(m_makeRow(std::move(slot.candidate)));
+        }
+        slot.state.store(kFree, std::memory_order_relaxed);
+        ++m_reported;
+    }
+}
+
+void ContentPipeline::Finish() {
+    CheckStop();
+    while (m_reported < m_submitted && !m_stopped) {
+        Drain();
+        if (m_reported < m_submitted && !WaitFor(m_submitted))
+            break;
+    }
+    Shutdown();
+}
+
+bool ContentPipeline::CheckStop() {
+    if (!m_stopped && m_sink.StopRequested()) {
+        m_stopped = true;
+        m_cancel.store(true, std::memory_order_relaxed);
+    }
+    return m_stopped;
+}
+
+bool ContentPipeline::WaitFor(std::uint64_t front) {
+    {
+        std::unique_lock lock(m_mutex);
+        m_wakeAt = std::min(front, m_submitted);
+        m_walkWaiting = true;
+        m_tested.wait_for(lock, kStopPoll, [&] { return m_testedFront >= m_wakeAt; });
+        m_walkWaiting = false;
+    }
+    return !CheckStop();
+}
+
+void ContentPipeline::WorkerLoop() {
+    ContentReader reader;
+    for (;;) {
+        std::uint64_t sequence = 0;
+        {
+            std::unique_lock lock(m_mutex);
+            ++m_idleWorkers;
+            m_workReady.wait(lock, [&] { return m_closing || m_taken < m_submitted; });
+            --m_idleWorkers;
+            if (m_closing)
+                return;  // files still queued are closed by Shutdown
+            sequence = m_taken++;
+        }
+        Slot& slot = SlotOf(sequence);
+        bool found = false;
+        if (!m_cancel.load(std::memory_order_relaxed)) {
+            if (m_beforeTest)
+                m_beforeTest(slot.candidate, slot.file.fd);
+            found = reader.FileContainsText(slot.file, m_matcher, m_cancel);
+            if (reader.WaitedForDisk())
+                m_cachedInARow.store(0, std::memory_order_relaxed);
+            else
+                m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
+        }
+        ::close(slot.file.fd);
+        bool wake = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            slot.state.store(found ? kMatch : kNoMatch, std::memory_order_release);
+            while (m_testedFront < m_submitted &&
+                   SlotOf(m_testedFront).state.load(std::memory_order_relaxed) != kQueued)
+                ++m_testedFront;
+            wake = m_walkWaiting && m_testedFront >= m_wakeAt;
+        }
+        if (wake)
+            m_tested.notify_one();
+    }
+}
+
+void ContentPipeline::Shutdown() {
+    if (m_workers.empty())
+        return;
+    m_cancel.store(true, std::memory_order_relaxed);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_closing = true;
+    }
+    m_workReady.notify_all();
+    for (std::thread& worker : m_workers)
+        worker.join();
+    m_workers.clear();
+    // Files no worker took: the walk was stopped before their turn came.
+    for (; m_taken < m_submitted; ++m_taken)
+        ::close(SlotOf(m_taken).file.fd);
+}
+
+}  // namespace sorvane

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/content_matcher.h"
+#include "engine/content_search.h"
+#include "engine/result_row.h"
+#include "engine/search_sink.h"
+#include "platform/fs/entry_info.h"
+
+namespace sorvane {
+
+// What makes the row of a file once it has passed the content test: its
+// folder (ending with "/"), its name, and what the walk already knew of it.
+struct ContentCandidate {
+    std::string directory;
+    std::string name;
+    std::optional<EntryInfo> info;
+};
+
+// How a pipeline is set up; the defaults suit a walk.
+struct ContentPipelineSetup {
+    unsigned workers = 0;  // 0: one per processor, at least 2 and at most 8
+    std::size_t maxInFlight =
+        0;  // files queued or being tested at once; 0: 16 per worker, 64 at most
+    // For tests: runs on a worker just before it reads the open file `fd`.
+    std::function<void(const ContentCandidate&, int fd)> beforeTest;
+};
+
+// Tests files for a text on a few worker threads while the walk goes on, and
+// reports the rows of the files that hold it to the sink in the order the
+// walk submitted them, each once.
+//
+// The walk thread opens each file (relative to its folder, which may be
+// closed long before the file is read), submits it, and calls Drain between
+// entries and Finish at the end; every call to the sink (StopRequested and
+// OnRowFound) happens on that thread, so the sinks need no locking. Workers
+// learn of a stop through a flag of their own, polled between reads. At most
+// maxInFlight files are queued, being tested or waiting for their turn to be
+// reported, plus the one the walk holds while it waits for room: the walk
+// waits when the queue is full (a first file that takes long holds the rest
+// back), which bounds descriptors and memory. Each worker holds one block.
+class ContentPipeline {
+public:
+    // Makes the row of a file that holds the text; runs on the walk thread.
+    using RowMaker = std::function<ResultRow(ContentCandidate&&)>;
+
+    ContentPipeline(const ContentMatcher& matcher, SearchSink& sink, RowMaker makeRow,
+                    ContentPipelineSetup setup = {});
+    // Stops the workers and closes every descriptor still held.
+    ~ContentPipeline();
+    ContentPipeline(const ContentPipeline&) = delete;
+    ContentPipeline& operator=(const ContentPipeline&) = delete;
+
+    // Opens `name` inside `dirFd` and queues it for the test. A file that
+    // cannot be opened, is not a regular file or is empty gives no row and is
+    // not queued. While the queue is full, reports the rows that become due
+    // and waits; a stop seen meanwhile drops the file.
+    void Submit(int dirFd, const char* name, const std::string& directory,
+                const std::optional<EntryInfo>& info);
+
+    // Reports, without waiting, the rows of the files at the head of the
+    // queue whose test has ended.
+    void Drain();
+
+    // Waits for every queued file and reports the remaining rows, then stops
+    // the workers. After a stop nothing more is reported; the workers drop
+    // what they hold within one read.
+    void Finish();
+
+    // The most files that were in flight at once in this pipeline.
+    std::size_t PeakInFlight() const { return m_peakInFlight; }
+    std::size_t MaxInFlight() const { return m_capacity; }
+
+private:
+    enum SlotState : unsigned char { kFree, kQueued, kNoMatch, kMatch };
+    struct Slot {
+        ContentFile file;
+        ContentCandidate candidate;
+        std::atomic<unsigned char> state{kFree};
+    };
+
+    void Start();
+    void WorkerLoop();
+    // Waits until the files up to `front` have been tested, a stop or a
+    // short timeout; true unless the run was stopped.
+    bool WaitFor(std::uint64_t front);
+    bool CheckStop();
+    void Shutdown();
+    Slot& SlotOf(std::uint64_t sequence) { return m_slots[sequence % m_capacity]; }
+
+    const ContentMatcher& m_matcher;
+    SearchSink& m_sink;
+    RowMaker m_makeRow;
+    std::function<void(const ContentCandidate&, int)> m_beforeTest;
+    unsigned m_workerCount;
+    std::size_t m_capacity;
+    std::unique_ptr<Slot[]> m_slots;
+    std::vector<std::thread> m_workers;
+
+    // Walk thread only.
+    std::uint64_t m_reported = 0;  // the next file whose row is due
+    std::size_t m_peakInFlight = 0;
+    bool m_stopped = false;
+
+    std::atomic<bool> m_cancel{false};        // the workers' stop flag, set by the walk thread
+    std::atomic<unsigned> m_cachedInARow{0};  // files whose start was in the page cache
+
+    // Behind m_mutex (m_submitted is written only by the walk thread).
+    std::mutex m_mutex;
+    std::condition_variable m_workReady;  // workers wait here for files
+    std::condition_variable m_tested;     // the walk waits here for results
+    std::uint64_t m_submitted = 0;        // files queued so far
+    std::uint64_t m_taken = 0;            // files handed to a worker
+    std::uint64_t m_testedFront = 0;      // files 0 .. m_testedFront - 1 are all tested
+    std::uint64_t m_wakeAt = 0;           // the walk waits for m_testedFront to reach this
+    bool m_walkWaiting = false;
+    unsigned m_idleWorkers = 0;
+    bool m_closing = false;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,345 @@
+#include "engine/content_pipeline.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/directory_walk.h"
+#include "recording_sink.h"
+#include "support/temp_tree.h"
+
+namespace sorvane {
+namespace {
+
+using ::testing::ElementsAreArray;
+using testing::RecordingSink;
+using testing::TempTree;
+
+// Open descriptors of this process.
+std::size_t OpenDescriptors() {
+    std::size_t count = 0;
+    DIR* dir = ::opendir("/proc/self/fd");
+    while (dir != nullptr && ::readdir(dir) != nullptr)
+        ++count;
+    if (dir != nullptr)
+        ::closedir(dir);
+    return count;
+}
+
+// A file of `size` bytes that are zero except for `tail` at the very end,
+// made sparse so that large files cost neither disk nor time to make.
+std::string SparseFile(TempTree& tree, const std::string& relative, off_t size,
+                       const std::string& tail) {
+    const std::string path = tree.File(relative);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(::ftruncate(fd, size), 0);
+    const auto at = size - static_cast<off_t>(tail.size());
+    EXPECT_EQ(::pwrite(fd, tail.data(), tail.size(), at), static_cast<ssize_t>(tail.size()));
+    ::close(fd);
+    return path;
+}
+
+// A sink whose stop is asked for from another thread, and which notes any
+// row that arrives after that.
+class StoppableSink : public SearchSink {
+public:
+    bool StopRequested() const noexcept override { return stop.load(); }
+    void OnEntrySearched(std::string_view, std::string_view) override {}
+    void OnRowFound(ResultRow&& row) override {
+        if (stop.load())
+            rowsAfterStop.fetch_add(1);
+        rows.push_back(row.FullPath());
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> rowsAfterStop{0};
+    std::vector<std::string> rows;
+};
+
+ResultRow PathRow(ContentCandidate&& candidate) {
+    ResultRow row;
+    row.directory = std::move(candidate.directory);
+    row.file = std::move(candidate.name);
+    return row;
+}
+
+// Submits files of one folder, in the given order, as a walk would.
+class Submitter {
+public:
+    explicit Submitter(const std::string& folder)
+        : m_folder(folder + "/"),
+          m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    ~Submitter() { ::close(m_fd); }
+    void Submit(ContentPipeline& pipeline, const std::string& name) {
+        pipeline.Submit(m_fd, name.c_str(), m_folder, std::nullopt);
+        pipeline.Drain();
+    }
+    std::string Path(const std::string& name) const { return m_folder + name; }
+
+private:
+    std::string m_folder;
+    int m_fd;
+};
+
+TEST(ContentPipeline, RowsFollowTheSubmissionOrderWhenLaterFilesFinishFirst) {
+    TempTree tree;
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back("f" + std::to_string(i));
+        tree.File("d/" + names.back(), i % 3 == 2 ? "no" : "a needle here");
+    }
+    // The first file's test waits until the last file's test is about to
+    // begin: every file between them is then tested before it.
+    std::mutex mutex;
+    std::condition_variable lastBegun;
+    bool lastSeen = false;
+    ContentPipelineSetup setup;
+    setup.workers = 2;
+    setup.maxInFlight = names.size();
+    setup.beforeTest = [&](const ContentCandidate& candidate, int) {
+        std::unique_lock lock(mutex);
+        if (candidate.name == names.back()) {
+            lastSeen = true;
+            lastBegun.notify_all();
+        } else if (candidate.name == names.front()) {
+            lastBegun.wait(lock, [&] { return lastSeen; });
+        }
+    };
+    const ContentMatcher matcher("needle", false);
+    RecordingSink sink(false);
+    Submitter submitter(tree.Path("d"));
+    std::vector<std::string> expected;
+    {
+        ContentPipeline pipeline(matcher, sink, PathRow, setup);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            submitter.Submit(pipeline, names[i]);
+            if (i % 3 != 2)
+                expected.push_back(submitter.Path(names[i]));
+        }
+        pipeline.Finish();
+    }
+    EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
+}
+
+TEST(ContentPipeline, WalkReportsContentRowsInTheOrderOfThePlainWalk) {
+    // A large file early in each folder finishes long after the small ones
+    // listed behind it; the rows must still come in walk order, each once.
+    TempTree tree;
+    for (int folder = 0; folder < 3; ++folder) {
+        const std::string dir = "d" + std::to_string(folder) + "/";
+        SparseFile(tree, dir + "big" + std::to_string(folder), 64 << 20, "needle");
+        for (int i = 0; i < 30; ++i) {
+            tree.File(dir + "f" + std::to_string(i), "x NEEDLE y");
+            if (i % 4 == 0)
+                tree.File(dir + "plain" + std::to_string(i), "x NEEDL y");
+        }
+        tree.Folder(dir + "empty");
+    }
+    SearchOptions options;
+    options.locationsText = tree.Root();
+    RecordingSink plain(false);
+    RunSearch(options, {}, "", plain);
+    std::vector<std::string> expected;
+    for (const std::string& path : plain.Paths())
+        if (path.find("/plain") == std::string::npos)
+            expected.push_back(path);
+    ASSERT_EQ(expected.size(), 3u * 31u);
+
+    options.searchContent = true;
+    options.contentText = "needle";
+    for (const bool rowTexts : {false, true}) {
+        RecordingSink content(rowTexts);
+        const std::size_t before = OpenDescriptors();
+        RunSearch(options, {}, "", content);
+        EXPECT_THAT(content.Paths(), ElementsAreArray(expected)) << rowTexts;
+        EXPECT_EQ(content.searched, plain.searched);  // counters stay exact
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+}
+
+TEST(ContentPipeline, StopWhileFilesAreInFlightEndsPromptlyAndClosesEverything) {
+    TempTree tree;
+    std::vector<std::string> names;
+    for (int i = 0; i < 10; ++i) {
+        names.push_back("big" + std::to_string(i));
+        SparseFile(tree, "d/" + names.back(), off_t{16} << 30, "needle");  // seconds each
+    }
+    StoppableSink sink;
+    std::atomic<int> begun{0};
+    ContentPipelineSetup setup;
+    setup.workers = 2;
+    setup.maxInFlight = 4;
+    setup.beforeTest = [&](const ContentCandidate&, int) { begun.fetch_add(1); };
+    const ContentMatcher matcher("needle", true);
+    const std::size_t before = OpenDescriptors();
+
+    std::thread walk([&] {
+        ContentPipeline pipeline(matcher, sink, PathRow, setup);
+        Submitter submitter(tree.Path("d"));
+        for (const std::string& name : names)
+            submitter.Submit(pipeline, name);  // waits once four are in flight
+        pipeline.Finish();
+    });
+    while (begun.load() < 2)
+        std::this_thread::yield();
+    const auto stopAt = std::chrono::steady_clock::now();
+    sink.stop.store(true);
+    walk.join();
+    const auto took = std::chrono::steady_clock::now() - stopAt;
+
+    // The goal is a tenth of a second; the bound leaves room for slow
+    // sanitizer builds on a busy machine while still catching a walk that
+    // reads the files to their end.
+    EXPECT_LT(took, std::chrono::seconds(2));
+    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_EQ(sink.rowsAfterStop.load(), 0);
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST(ContentPipeline, StopDuringAWalkReportsNoRowAfterIt) {
+    TempTree tree;
+    for (int i = 0; i < 40; ++i)
+        tree.File("d/f" + std::to_string(i), "needle");
+    SearchOptions options;
+    options.locationsText = tree.Root();
+    options.searchContent = true;
+    options.contentText = "needle";
+    for (const std::size_t stopAfter : {1u, 2u, 10u, 30u}) {
+        // RecordingSink asks to stop once `stopAfter` entries are counted.
+        RecordingSink sink(false, stopAfter);
+        const std::size_t before = OpenDescriptors();
+        RunSearch(options, {}, "", sink);
+        EXPECT_EQ(sink.searched, stopAfter);
+        // Only files counted before the stop can have rows ("d" is the first).
+        EXPECT_LE(sink.rows.size(), stopAfter - 1);
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+}
+
+TEST(ContentPipeline, FilesThatChangeBetweenWalkAndReadGiveNoRowOrTheirOpenedContent) {
+    TempTree tree;
+    const std::string dir = tree.Folder("d");
+    struct Case {
+        const char* name;
+        const char* change;  // what happens between the walk's open and the read
+        bool row;
+    };
+    const Case cases[] = {
+        {"kept", "nothing", true},
+        {"missing", "never existed", false},
+        {"truncated", "truncated to nothing", false},
+        {"shrunk", "cut before the text", false},
+        {"removed", "removed after the walk opened it", true},
+        {"unreadable", "reads fail", false},
+        {"folder", "a folder", false},
+        {"pipe", "a FIFO (never blocks)", false},
+        {"empty", "empty", false},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        if (name == "folder")
+            tree.Folder("d/folder");
+        else if (name == "pipe")
+            ASSERT_EQ(::mkfifo(tree.Path("d/pipe").c_str(), 0600), 0);
+        else if (name == "empty")
+            tree.File("d/empty");
+        else if (name != "missing")
+            tree.File("d/" + name, std::string(1000, 'x') + "needle");
+    }
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ContentPipelineSetup setup;
+    setup.beforeTest = [&](const ContentCandidate& candidate, int fd) {
+        const std::string path = dir + "/" + candidate.name;
+        int result = 0;
+        if (candidate.name == "truncated")
+            result = ::truncate(path.c_str(), 0);
+        else if (candidate.name == "shrunk")
+            result = ::truncate(path.c_str(), 500);
+        else if (candidate.name == "removed")
+            result = ::unlink(path.c_str());
+        else if (candidate.name == "unreadable")
+            result = ::dup2(dirFd, fd) < 0 ? -1 : 0;  // reading a folder fails with EISDIR
+        EXPECT_EQ(result, 0) << candidate.name;
+    };
+    const ContentMatcher matcher("needle", false);
+    RecordingSink sink(false);
+    const std::size_t before = OpenDescriptors();
+    {
+        ContentPipeline pipeline(matcher, sink, PathRow, setup);
+        Submitter submitter(dir);
+        for (const Case& c : cases)
+            submitter.Submit(pipeline, c.name);
+        pipeline.Finish();
+    }
+    EXPECT_EQ(OpenDescriptors(), before);
+    ::close(dirFd);
+    std::vector<std::string> expected;
+    for (const Case& c : cases)
+        if (c.row)
+            expected.push_back(dir + "/" + c.name);
+    EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
+}
+
+TEST(ContentPipeline, FilesInFlightStayWithinTheBound) {
+    TempTree tree;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("big" + std::to_string(i));
+        SparseFile(tree, "d/" + names.back(), 8 << 20, i % 2 == 0 ? "needle" : "nothing");
+    }
+    const std::size_t before = OpenDescriptors();
+    std::mutex countMutex;  // one /proc listing at a time, or each would count the other's
+    std::size_t mostOpen = 0;
+    ContentPipelineSetup setup;
+    setup.workers = 2;
+    setup.maxInFlight = 4;
+    setup.beforeTest = [&](const ContentCandidate&, int) {
+        const std::lock_guard lock(countMutex);
+        mostOpen = std::max(mostOpen, OpenDescriptors());
+    };
+    const ContentMatcher matcher("needle", true);
+    RecordingSink sink(false);
+    std::vector<std::string> expected;
+    {
+        Submitter submitter(tree.Path("d"));
+        ContentPipeline pipeline(matcher, sink, PathRow, setup);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            submitter.Submit(pipeline, names[i]);
+            if (i % 2 == 0)
+                expected.push_back(submitter.Path(names[i]));
+        }
+        pipeline.Finish();
+        EXPECT_EQ(pipeline.MaxInFlight(), 4u);
+        EXPECT_GE(pipeline.PeakInFlight(), 2u);
+        EXPECT_LE(pipeline.PeakInFlight(), 4u);
+    }
+    // The folder, the files in flight and the one the walk holds while it
+    // waits for room; the /proc listing adds one of its own to each count.
+    EXPECT_LE(mostOpen, before + 1 + 4 + 1);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
+}
+
+TEST(ContentPipeline, DefaultsBoundTheFilesInFlight) {
+    const ContentMatcher matcher("x", false);
+    RecordingSink sink;
+    ContentPipeline pipeline(matcher, sink, PathRow);
+    EXPECT_GE(pipeline.MaxInFlight(), 16u);
+    EXPECT_LE(pipeline.MaxInFlight(), 64u);
+    pipeline.Finish();  // nothing submitted: no worker was started
+}
+
+}  // namespace
+}  // namespace sorvane
