@@ -29,11 +29,17 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
     m_timer0.setSingleShot(true);
     m_timer0.setInterval(0);
     connect(&m_timer0, &QTimer::timeout, this, [this] {
-        if (m_showState == 2)
+        if (m_timer0Maximizes)
             showMaximized();
         activateWindow();
         FocusWindow();
     });
+
+    // A window manager that never reports the placement it was asked for
+    // leaves the window where it put it: from then on that is the user's.
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(kSettleMilliseconds);
+    connect(&m_settleTimer, &QTimer::timeout, this, &CSorvaneDlg::GiveUpPlacement);
 
     CreateMenu();
     CreateControls();
@@ -116,6 +122,7 @@ void CSorvaneDlg::SelectPage(int index) {
 }
 
 void CSorvaneDlg::StartTimer0() {
+    m_timer0Maximizes = m_showState == 2;
     m_timer0.start();
 }
 

@@ -47,25 +47,26 @@ bool IsOffScreen(const QRect& stored) {
            stored.y() + height <= desktop.y();
 }
 
-// Centres the window, at its present size, on the primary screen's work area.
-void CentreWindow(QWidget& window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
+// The restored window's present outer rectangle centred on the primary
+// screen's work area.
+QRect CentredRect(const CSorvaneDlg& window) {
+    QRect frame = window.RestoredRect();
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr)
+        frame.moveCenter(screen->availableGeometry().center());
+    return frame;
 }
 
 // Puts every stored value on the window, in the order the store reads them.
 void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
     window.SetLoading(true);
-    if (window.ShowState() == kShownMaximized)
+    if (window.windowState() & Qt::WindowMaximized)
         window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
     LoadHistories(window.Tabs(), s);
     const QRect stored(s.rectX, s.rectY, s.rectCX, s.rectCY);
+    // A place no screen shows is kept for the next close all the same: the
+    // screen may only be unplugged for the day.
     if (IsOffScreen(stored))
-        CentreWindow(window);
+        window.PlaceWindow(stored, CentredRect(window));
     else
         window.SetNormalRect(stored);
     window.SetShowState(s.maximized ? kShownMaximized : 0);
