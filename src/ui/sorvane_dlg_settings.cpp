@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "results/result_list_view.h"
 #include "settings/history_list.h"
 #include "settings/ini/search_file.h"
+#include "settings/store_notice.h"
 #include "ui/date_size_page.h"
 #include "ui/search_in_files_page.h"
 #include "ui/search_page.h"
@@ -92,6 +94,11 @@ QString FailureText(const std::string& path, int error) {
 void CSorvaneDlg::ReadAllSettings() {
     m_store.Load();
     ApplySettings(*this, ReadStoredSettings(m_store.Document()));
+    // Said once, over the shown window: the next close stores a sound file.
+    if (const QString notice = StoreDamageNotice(m_languageName, m_store); !notice.isEmpty())
+        QTimer::singleShot(0, this, [this, notice] {
+            m_services.ShowMessage(this, notice, PlatformServices::MessageKind::Information);
+        });
 }
 
 void CSorvaneDlg::WriteAllSettings() {
