@@ -26,9 +26,6 @@ namespace {
 
 constexpr int kShownMaximized = 2;
 
-// A hand-written search file is small; anything this large is not one.
-constexpr std::size_t kLargestSearchFile = 16 * 1024 * 1024;
-
 QString SearchFileFilter() {
     return QStringLiteral("Sorvane Search (*.qvr)");
 }
@@ -115,14 +112,14 @@ void CSorvaneDlg::LoadSearchFile() {
         return;
     // A file that cannot be read would load as all defaults and wipe the
     // histories for nothing: say so and keep everything as it is.
-    std::string content;
-    if (const int error = ReadWholeFile(*path, content, kLargestSearchFile); error != 0) {
+    IniDocument document;
+    if (const int error = ReadSearchFile(*path, document); error != 0) {
         m_services.ShowMessage(this, FailureText(*path, error),
                                PlatformServices::MessageKind::Error);
         return;
     }
     ClearHistory();
-    ApplySettings(*this, ReadStoredSettings(IniDocument::Parse(content)));
+    ApplySettings(*this, ReadStoredSettings(document));
     // The options changed their usable state; they stay locked until a
     // running search has ended.
     if (IsSearchRunning())
