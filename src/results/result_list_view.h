@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 #include <vector>
@@ -30,8 +31,9 @@ public:
     std::vector<int> SelectedRows() const;
     void SetColumnWidth(int column, int width);
     int ColumnWidth(int column) const;
-    // The anchor row of the selection (the row last clicked or moved to);
-    // -1 when there is none.
+    // The selection mark: the anchor row of the selection (the row last
+    // clicked or moved to without Shift; a Shift+click range keeps it), else
+    // the current row; -1 when there is none.
     int SelectionMarkRow() const;
 
 signals:
@@ -51,9 +53,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
     ResultModel& m_model;
+    // The selection mark: the row of the last click or key move that did not
+    // extend the selection (a Shift+click range keeps it at its anchor).
+    mutable QPersistentModelIndex m_selectionMark;
 };
 
 }  // namespace sorvane

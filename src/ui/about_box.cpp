@@ -125,8 +125,11 @@ CAbout::CAbout(PlatformServices& services, const std::string& languageName, QWid
 }
 
 void CAbout::OpenMakerWebPage() {
-    // A page that cannot be opened is not reported; the box stays open.
-    m_services.OpenPath(kMakerWebPage);
+    // An address, not a file: the desktop's handler for it opens it. The
+    // box stays open.
+    if (const QString failure = m_services.OpenUrl(QString::fromUtf8(kMakerWebPage));
+        !failure.isEmpty())
+        m_services.ShowMessage(this, failure, PlatformServices::MessageKind::Error);
 }
 
 void ShowAbout(QWidget* parent, PlatformServices& services, const std::string& languageName) {

@@ -8,9 +8,9 @@
 
 namespace sorvane {
 
-// The real desktop: Qt dialogs, xdg-open through QDesktopServices, the
-// freedesktop trash, D-Bus file manager properties and the system clipboard.
-// Lives on the user-interface thread.
+// The real desktop: Qt dialogs, xdg-open run directly (its exit code tells
+// the reason of a failure), the freedesktop trash, the D-Bus file manager
+// and the system clipboard. Lives on the user-interface thread.
 class DesktopServices : public PlatformServices {
 public:
     Answer ShowMessage(QWidget* parent, const QString& text, MessageKind kind) override;
@@ -21,6 +21,8 @@ public:
     std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& title,
                                                 const QString& filter) override;
     QString OpenPath(const std::string& path) override;
+    QString OpenUrl(const QString& url) override;
+    QString ShowInFolder(const std::string& entry, const std::string& folder) override;
     std::vector<QString> MoveToTrash(const std::vector<std::string>& paths) override;
     std::vector<QString> DeletePermanently(const std::vector<std::string>& paths) override;
     void ShowProperties(QWidget* parent, const std::vector<std::string>& paths) override;
