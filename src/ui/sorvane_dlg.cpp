@@ -29,8 +29,18 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
     m_timer0.setSingleShot(true);
     m_timer0.setInterval(0);
     connect(&m_timer0, &QTimer::timeout, this, [this] {
-        if (m_timer0Maximizes)
+        // Maximized only once the window manager has placed the restored
+        // window, or it would keep that placement's rectangle as its own.
+        if (m_timer0Maximizes && m_placedFrame) {
+            m_timer0.start(kPlacementPollMilliseconds);
+            return;
+        }
+        m_timer0.setInterval(0);
+        if (m_timer0Maximizes) {
             showMaximized();
+            // After Qt's own report of the state it asked for.
+            m_maximizeAsked.start();
+        }
         activateWindow();
         FocusWindow();
     });

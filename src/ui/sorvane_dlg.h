@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>
 #include <QTimer>
@@ -127,6 +128,8 @@ public:
     // How long a placement may take the window manager before the window's
     // reported rectangle counts as the user's again.
     static constexpr int kSettleMilliseconds = 1000;
+    // How often timer 0 looks whether a placement is done before it maximizes.
+    static constexpr int kPlacementPollMilliseconds = 20;
 
 protected:
     // The search run (sorvane_dlg_search.cpp); virtual so tests can stand in.
@@ -259,6 +262,8 @@ private:
     // carried out; the moves and sizes it reports meanwhile are its steps,
     // not the user's. Given up after kSettleMilliseconds.
     std::optional<QRect> m_placedFrame;
+    // A placement not carried out in time is asked for once more.
+    bool m_placedAgain = false;
     QTimer m_settleTimer;
     // The frame around the restored window (a maximized one often has a
     // thinner one), once known.
@@ -273,6 +278,9 @@ private:
     // Whether the running timer 0 maximizes: decided when it is started, so
     // that a window manager's late report of an earlier state cannot undo it.
     bool m_timer0Maximizes = false;
+    // When timer 0 last asked for the maximized state: until the window
+    // manager reports it, a report of the restored state is an old one.
+    QElapsedTimer m_maximizeAsked;
     bool m_loading = false;
     QTimer m_timer0;
 

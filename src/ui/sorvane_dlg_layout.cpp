@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "results/result_list_view.h"
 #include "ui/sorvane_dlg.h"
@@ -81,6 +82,7 @@ void CSorvaneDlg::ApplyMinimumSize() {
 
 void CSorvaneDlg::PlaceWindow(const QRect& kept, const QRect& shown) {
     m_normalRect = kept;
+    m_placedAgain = false;
     PlaceRestored(shown);
 }
 
@@ -125,18 +127,31 @@ QRect CSorvaneDlg::RestoredOuterRect() const {
 }
 
 void CSorvaneDlg::GiveUpPlacement() {
-    // Where the window manager left the window counts as placed by us.
+    const std::optional<QRect> placed = m_placedFrame;
     m_placedFrame.reset();
-    if (IsRestored(windowState()))
-        m_restoreRect = RestoredOuterRect();
+    if (!placed || !IsRestored(windowState()))
+        return;
+    // By now the frame Qt knows is the restored window's own; the one taken
+    // earlier may have been the maximized window's, reported late.
+    if (frameGeometry() != geometry())
+        m_restoredFrame = FrameMargins();
+    if (RestoredOuterRect() != *placed && !m_placedAgain) {
+        m_placedAgain = true;
+        PlaceRestored(*placed);
+        return;
+    }
+    // Where the window manager left the window counts as placed by us.
+    m_restoreRect = RestoredOuterRect();
 }
 
 bool CSorvaneDlg::PlacementDone() const {
     if (!m_placedFrame || !IsRestored(windowState()))
         return false;
-    // Right after a restore Qt may still count the maximized window's frame.
-    if (m_restoredFrame)
-        return RestoredOuterRect() == *m_placedFrame;
+    // Right after a restore Qt may still count the maximized window's frame,
+    // so without the restored window's own frame known the placement cannot
+    // be judged: it waits for the settling time.
+    if (FrameComesLater() && !m_restoredFrame)
+        return false;
     const QRect frame = frameGeometry();
     return (frame != geometry() || !FrameComesLater()) && frame == *m_placedFrame;
 }
@@ -189,13 +204,30 @@ void CSorvaneDlg::UpdateWindowState() {
         kind = 2;
     if (!m_loading)
         m_showState = kind;
-    const bool restoredFromMaximized = kind == 0 && m_windowKind == 2;
+    if (kind == 2)
+        m_maximizeAsked.invalidate();
+    // Reported between our request to maximize and the window manager's
+    // carrying it out: the state from before, not a restore by the user.
+    const bool maximizing =
+        m_maximizeAsked.isValid() && !m_maximizeAsked.hasExpired(kSettleMilliseconds);
+    const bool restoredFromMaximized = kind == 0 && m_windowKind == 2 && !maximizing;
     m_windowKind = kind;
+    // The window manager may answer the request with the state from before
+    // and drop it (openbox does while it places the window): asked again.
+    if (kind == 0 && maximizing) {
+        m_maximizeAsked.invalidate();
+        QTimer::singleShot(0, this, [this] {
+            if (m_timer0Maximizes && !isMaximized())
+                showMaximized();
+        });
+    }
     // The window manager restores a maximized window to a rectangle of its
     // own keeping, which need not be ours (it may have been taken before the
     // frame was known); the restored window stands at its normal place.
-    if (restoredFromMaximized && m_restoreRect.isValid())
+    if (restoredFromMaximized && m_restoreRect.isValid()) {
+        m_placedAgain = false;
         PlaceRestored(m_restoreRect);
+    }
 }
 
 void CSorvaneDlg::resizeEvent(QResizeEvent* event) {
