@@ -85,25 +85,31 @@ QString DesktopServices::OpenPath(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0)
         return EntryError(path, errno);
     // The path's own bytes, so a name that is not UTF-8 reaches the program.
-    const QString shown = DecodedPath(path);
-    return StartOpener(QByteArray::fromStdString(path), [this, shown](const QString& reason) {
-        ShowMessage(nullptr, shown + QStringLiteral("\n\n") + reason, MessageKind::Error);
-    });
+    return StartOpener(QByteArray::fromStdString(path), ReportLater(DecodedPath(path)));
 }
 
 QString DesktopServices::OpenUrl(const QString& url) {
-    return StartOpener(url.toUtf8(), [this, url](const QString& reason) {
-        ShowMessage(nullptr, url + QStringLiteral("\n\n") + reason, MessageKind::Error);
-    });
+    return StartOpener(url.toUtf8(), ReportLater(url));
+}
+
+std::function<void(const QString&)> DesktopServices::ReportLater(const QString& subject) {
+    return [self = std::weak_ptr<DesktopServices*>(m_self), subject](const QString& reason) {
+        if (const auto services = self.lock())
+            (*services)->ShowMessage(nullptr, subject + QStringLiteral("\n\n") + reason,
+                                     MessageKind::Error);
+    };
 }
 
 QString DesktopServices::ShowInFolder(const std::string& entry, const std::string& folder) {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0)
         return EntryError(folder, errno);
-    ShowItemInFileManager(entry, [this, folder] {
-        if (const QString failure = OpenPath(folder); !failure.isEmpty())
-            ShowMessage(nullptr, failure, MessageKind::Error);
+    ShowItemInFileManager(entry, [self = std::weak_ptr<DesktopServices*>(m_self), folder] {
+        const auto services = self.lock();
+        if (!services)
+            return;
+        if (const QString failure = (*services)->OpenPath(folder); !failure.isEmpty())
+            (*services)->ShowMessage(nullptr, failure, MessageKind::Error);
     });
     return {};
 }

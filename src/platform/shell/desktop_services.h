@@ -4,6 +4,9 @@
 #include <QIcon>
 #include <QMimeDatabase>
 
+#include <functional>
+#include <memory>
+
 #include "platform/shell/platform_services.h"
 
 namespace sorvane {
@@ -31,6 +34,11 @@ public:
     QIcon IconFor(const std::string& path, bool isFolder) override;
 
 private:
+    // Reports a failure the opener gives later, while these services live.
+    std::function<void(const QString&)> ReportLater(const QString& subject);
+
+    // Dropped with the services: a late report finds them gone.
+    std::shared_ptr<DesktopServices*> m_self = std::make_shared<DesktopServices*>(this);
     // Icons by MIME type name; the folder icon under an empty key. Looking a
     // type up by name never touches the disk, so a repaint stays cheap.
     QHash<QString, QIcon> m_icons;
