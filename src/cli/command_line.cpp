@@ -175,11 +175,12 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
     for (const Given& g : given) {
         if (g.name != "--load")
             continue;
-        std::optional<SearchFileValues> values = load(g.value);
-        if (!values)
-            return Message({"cannot read search file '", g.value, "'"});
-        o = values->options;
-        line.language = values->language;
+        auto loaded = load(g.value);
+        if (const auto* reason = std::get_if<std::string>(&loaded))
+            return Message({"cannot read search file '", g.value, "': ", *reason});
+        const SearchFileValues& values = std::get<SearchFileValues>(loaded);
+        o = values.options;
+        line.language = values.language;
         keepDateBounds = o.searchForDate;
         keepSizeBounds = o.searchForSize;
     }

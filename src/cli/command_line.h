@@ -30,8 +30,9 @@ struct UsageError {
     std::string message;
 };
 
-// Reads a search file; nothing when it cannot be read.
-using SearchFileLoader = std::function<std::optional<SearchFileValues>(const std::string& path)>;
+// Reads a search file: its values, or the reason it cannot be read.
+using SearchFileLoader =
+    std::function<std::variant<SearchFileValues, std::string>(const std::string& path)>;
 
 // Turns the arguments (without the program name) into a command line. With
 // --load the file's values come first and the other options override them.

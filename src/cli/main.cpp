@@ -3,14 +3,17 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "cli/command_line.h"
 #include "cli/output_sink.h"
 #include "engine/directory_walk.h"
+#include "settings/ini/search_file.h"
 
 namespace {
 
@@ -24,10 +27,20 @@ void OnInterrupt(int) {
     g_interrupted.store(true, std::memory_order_relaxed);
 }
 
-std::optional<sorvane::SearchFileValues> LoadSearchFile(const std::string& path) {
-    if (!std::ifstream(path, std::ios::binary))
-        return std::nullopt;
-    return sorvane::ReadSearchFile(path);
+// The search file as the window loads it; anything else (a folder, a FIFO,
+// a device, a file too large) is refused with the reason.
+std::variant<sorvane::SearchFileValues, std::string> LoadSearchFile(const std::string& path) {
+    sorvane::IniDocument document;
+    switch (const int error = sorvane::ReadSearchFile(path, document)) {
+        case 0:
+            return sorvane::SearchValuesFrom(document);
+        case EINVAL:
+            return std::string("not a regular file");
+        case EFBIG:
+            return std::string("larger than a search file can be");
+        default:
+            return std::string(std::strerror(error));
+    }
 }
 
 }  // namespace

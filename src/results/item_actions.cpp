@@ -71,8 +71,16 @@ void ItemActions::OpenRow(int row) {
 
 void ItemActions::ShowFolder() {
     const int row = m_list.SelectionMarkRow();
-    if (row >= 0 && row < m_list.Model().rowCount())
-        OpenEntry(m_list.Model().Store().Directory(static_cast<std::size_t>(row)));
+    if (row < 0 || row >= m_list.Model().rowCount())
+        return;
+    // The folder of an entry deleted since the search still opens while the
+    // folder is there.
+    const std::string folder = m_list.Model().Store().Directory(static_cast<std::size_t>(row));
+    if (!Exists(folder))
+        return;
+    if (const QString failure = m_services.ShowInFolder(m_list.Model().FullPath(row), folder);
+        !failure.isEmpty())
+        m_services.ShowMessage(m_owner, failure, PlatformServices::MessageKind::Error);
 }
 
 void ItemActions::CopySelected() {

@@ -29,7 +29,8 @@ public:
     void OpenSelected(const QString& question);
     // Opens row `row` alone (a double click).
     void OpenRow(int row);
-    // Opens the folder of the selection-mark row.
+    // Shows the selection-mark row's entry selected in its folder (the
+    // folder alone where no file manager answers).
     void ShowFolder();
     // Puts the selected rows on the clipboard as a file list (an empty list
     // when none is selected).

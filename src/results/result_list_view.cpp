@@ -134,9 +134,22 @@ void ResultListView::setSelectionModel(QItemSelectionModel* selectionModel) {
 }
 
 int ResultListView::SelectionMarkRow() const {
-    // The view's current row is where a click or a key last put the anchor.
+    if (m_selectionMark.isValid())
+        return m_selectionMark.row();
+    // A selection made by the program, not by a click or key: its current row.
     const QModelIndex current = currentIndex();
     return current.isValid() ? current.row() : -1;
+}
+
+QItemSelectionModel::SelectionFlags ResultListView::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
+    // A command that extends from the anchor (Shift) carries Current; any
+    // other that changes the selection starts from this row.
+    if (index.isValid() && command != QItemSelectionModel::NoUpdate &&
+        !(command & QItemSelectionModel::Current))
+        m_selectionMark = index;
+    return command;
 }
 
 void ResultListView::mouseReleaseEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHeaderView>
+#include <QPersistentModelIndex>
 #include <QTableView>
 
 #include <array>
@@ -38,8 +39,9 @@ public:
     // scroll bar below them.
     int HeightForRows(int rows) const;
     int ColumnWidth(int column) const;
-    // The anchor row of the selection (the row last clicked or moved to);
-    // -1 when there is none.
+    // The selection mark: the anchor row of the selection (the row last
+    // clicked or moved to without Shift; a Shift+click range keeps it), else
+    // the current row; -1 when there is none.
     int SelectionMarkRow() const;
     // Sets the list's selection; the column header keeps its own, empty one.
     void setSelectionModel(QItemSelectionModel* selectionModel) override;
@@ -62,6 +64,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(
+        const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
     // Where a menu opened from the keyboard stands: below the current row's
@@ -76,6 +80,9 @@ private:
     bool m_menuKeyHandled = false;
     // The column header's own selection, which stays empty.
     QItemSelectionModel* m_headerSelection = nullptr;
+    // The selection mark: the row of the last click or key move that did not
+    // extend the selection (a Shift+click range keeps it at its anchor).
+    mutable QPersistentModelIndex m_selectionMark;
 };
 
 }  // namespace sorvane

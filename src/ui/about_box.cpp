@@ -147,8 +147,12 @@ void CAbout::showEvent(QShowEvent* event) {
 }
 
 void CAbout::OpenMakerWebPage() {
-    // A page that cannot be opened is not reported; the box stays open.
-    m_services.OpenPath(ManualAddress(QCoreApplication::applicationDirPath()));
+    // The installed manual, or the project's page: the desktop's handler for
+    // the address opens it. The box stays open.
+    if (const QString failure = m_services.OpenUrl(
+            QString::fromStdString(ManualAddress(QCoreApplication::applicationDirPath())));
+        !failure.isEmpty())
+        m_services.ShowMessage(this, failure, PlatformServices::MessageKind::Error);
 }
 
 void ShowAbout(QWidget* parent, PlatformServices& services, const std::string& languageName) {

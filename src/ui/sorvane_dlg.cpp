@@ -29,11 +29,27 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
     m_timer0.setSingleShot(true);
     m_timer0.setInterval(0);
     connect(&m_timer0, &QTimer::timeout, this, [this] {
-        if (m_showState == 2)
+        // Maximized only once the window manager has placed the restored
+        // window, or it would keep that placement's rectangle as its own.
+        if (m_timer0Maximizes && m_placedFrame) {
+            m_timer0.start(kPlacementPollMilliseconds);
+            return;
+        }
+        m_timer0.setInterval(0);
+        if (m_timer0Maximizes) {
             showMaximized();
+            // After Qt's own report of the state it asked for.
+            m_maximizeAsked.start();
+        }
         activateWindow();
         FocusWindow();
     });
+
+    // A window manager that never reports the placement it was asked for
+    // leaves the window where it put it: from then on that is the user's.
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(kSettleMilliseconds);
+    connect(&m_settleTimer, &QTimer::timeout, this, &CSorvaneDlg::GiveUpPlacement);
 
     CreateMenu();
     CreateControls();
@@ -118,6 +134,7 @@ void CSorvaneDlg::SelectPage(int index) {
 }
 
 void CSorvaneDlg::StartTimer0() {
+    m_timer0Maximizes = m_showState == 2;
     m_timer0.start();
 }
 

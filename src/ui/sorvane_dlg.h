@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QRect>
 #include <QTimer>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "engine/search_options.h"
@@ -80,11 +82,19 @@ public:
     // Layout and window values (sorvane_dlg_layout.cpp).
     // Places every control for the current client size.
     void LayoutMainWindow();
-    // The window's last outer rectangle in its restored state.
+    // The window's last outer rectangle in its restored state, as it is
+    // stored; maximizing and restoring leave it as it is.
     QRect NormalRect() const { return m_normalRect; }
     // Places the restored window at the outer rectangle `outer` (the frame
-    // counted as far as it is known yet).
-    void SetNormalRect(const QRect& outer);
+    // counted as far as it is known yet) and makes it the normal rectangle.
+    void SetNormalRect(const QRect& outer) { PlaceWindow(outer, outer); }
+    // Places the restored window at the outer rectangle `shown` but keeps
+    // `kept` as the normal rectangle until the user next moves or sizes the
+    // window (a stored place that no screen shows any more).
+    void PlaceWindow(const QRect& kept, const QRect& shown);
+    // The outer rectangle the restored window stands at (or will, once a
+    // maximized one is restored).
+    QRect RestoredRect() const { return m_restoreRect.isValid() ? m_restoreRect : frameGeometry(); }
     // Kind of the last size change: 0 restored, 1 minimized, 2 maximized.
     int ShowState() const { return m_showState; }
     void SetShowState(int state) { m_showState = state; }
@@ -120,6 +130,11 @@ public:
     static constexpr QSize kMinimumSize{590, 350};
     // The smallest outer size in the font in use: also the first-start size.
     QSize MinimumOuterSize() const;
+    // How long a placement may take the window manager before the window's
+    // reported rectangle counts as the user's again.
+    static constexpr int kSettleMilliseconds = 1000;
+    // How often timer 0 looks whether a placement is done before it maximizes.
+    static constexpr int kPlacementPollMilliseconds = 20;
 
 protected:
     // The search run (sorvane_dlg_search.cpp); virtual so tests can stand in.
@@ -213,6 +228,19 @@ private:
     // once the frame is known.
     void ApplyPendingOuterSize();
     void UpdateWindowState();
+    // Puts the restored window at the outer rectangle `outer` and waits for
+    // the window manager to carry that out.
+    void PlaceRestored(const QRect& outer);
+    // A move or size change of the restored window: the user's, which
+    // renews the normal rectangle, or a step of a placement of ours.
+    void NoteRestoredGeometry();
+    bool PlacementDone() const;
+    // The outer rectangle of the restored window, counted with its own frame.
+    QRect RestoredOuterRect() const;
+    // The window manager did not carry a placement out in time.
+    void GiveUpPlacement();
+    // The frame around the window as Qt knows it at this moment.
+    QMargins FrameMargins() const;
     // Enter and Escape for the whole window, other keys outside the pages.
     bool PreTranslateKey(QKeyEvent& event, bool fromPage);
     // Focus to the window as a dialog takes it: back to the control that had
@@ -245,10 +273,32 @@ private:
     AnchorOffsets m_anchors;
     ColumnSort m_sort;
     QRect m_normalRect;
+    // Where the restored window stands when no placement is under way: the
+    // normal rectangle, except while a stored place off the screens is kept.
+    QRect m_restoreRect;
+    // The outer rectangle of a placement the window manager has not yet
+    // carried out; the moves and sizes it reports meanwhile are its steps,
+    // not the user's. Given up after kSettleMilliseconds.
+    std::optional<QRect> m_placedFrame;
+    // A placement not carried out in time is asked for once more.
+    bool m_placedAgain = false;
+    QTimer m_settleTimer;
+    // The frame around the restored window (a maximized one often has a
+    // thinner one), once known.
+    std::optional<QMargins> m_restoredFrame;
     // Outer size set by SetNormalRect while the frame was not known yet;
     // invalid once applied.
     QSize m_pendingOuterSize;
     int m_showState = 0;
+    // The window's own state at its last state change (0, 1 or 2), kept
+    // also while loading.
+    int m_windowKind = 0;
+    // Whether the running timer 0 maximizes: decided when it is started, so
+    // that a window manager's late report of an earlier state cannot undo it.
+    bool m_timer0Maximizes = false;
+    // When timer 0 last asked for the maximized state: until the window
+    // manager reports it, a report of the restored state is an old one.
+    QElapsedTimer m_maximizeAsked;
     bool m_loading = false;
     QTimer m_timer0;
 

@@ -4,6 +4,7 @@
 // their distance to the right edge and the list and tab control grow by
 // exactly the window's growth.
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +13,7 @@
 #include <QResizeEvent>
 #include <QTabBar>
 
+#include <QTimer>
 #include <algorithm>
 #include <array>
 
@@ -45,6 +47,16 @@ constexpr const char* kLanguages[] = {"English", "German", "Japanese"};
 
 int ScaledUp(int pixels, int base, int templateBase) {
     return std::max(pixels, (pixels * base + templateBase / 2) / templateBase);
+}
+
+bool IsRestored(Qt::WindowStates state) {
+    return !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// Under X11 the window manager draws the frame and reports it some time
+// after the window is shown; elsewhere the frame is known at once.
+bool FrameComesLater() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 }  // namespace
@@ -170,14 +182,105 @@ void CSorvaneDlg::ApplyMinimumSize() {
         setMinimumSize(minimum);
 }
 
-void CSorvaneDlg::SetNormalRect(const QRect& outer) {
-    const QSize frame = frameGeometry().size() - geometry().size();
-    move(outer.topLeft());
-    resize(outer.size() - frame);
+void CSorvaneDlg::PlaceWindow(const QRect& kept, const QRect& shown) {
+    m_normalRect = kept;
+    m_placedAgain = false;
+    PlaceRestored(shown);
+}
+
+QMargins CSorvaneDlg::FrameMargins() const {
+    const QRect outer = frameGeometry();
+    const QRect inner = geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void CSorvaneDlg::PlaceRestored(const QRect& outer) {
+    m_restoreRect = outer;
+    // Set first: a shown window reports the move and the resize at once.
+    m_placedFrame = outer;
+    m_settleTimer.start();
+    if (m_restoredFrame) {
+        // The inner rectangle within the restored window's own frame: the
+        // frame Qt knows at this moment may still be the maximized one.
+        setGeometry(outer.marginsRemoved(*m_restoredFrame));
+        m_pendingOuterSize = QSize();
+    } else {
+        const QMargins frame = FrameMargins();
+        move(outer.topLeft());
+        resize(outer.size() - QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+        // Before the first show the frame counts as nothing; without a
+        // second look the window would come back larger by its frame at
+        // every start.
+        m_pendingOuterSize = frame.isNull() ? outer.size() : QSize();
+    }
+    // The size the window can take (the minimum size applies at once).
+    m_placedFrame = QRect(outer.topLeft(), frameGeometry().size());
+    if (m_restoredFrame)
+        m_placedFrame->setSize(size().grownBy(*m_restoredFrame));
+    if (PlacementDone()) {
+        m_placedFrame.reset();
+        m_settleTimer.stop();
+    }
+}
+
+QRect CSorvaneDlg::RestoredOuterRect() const {
+    return m_restoredFrame ? geometry().marginsAdded(*m_restoredFrame) : frameGeometry();
+}
+
+void CSorvaneDlg::GiveUpPlacement() {
+    const std::optional<QRect> placed = m_placedFrame;
+    m_placedFrame.reset();
+    if (!placed || !IsRestored(windowState()))
+        return;
+    // By now the frame Qt knows is the restored window's own; the one taken
+    // earlier may have been the maximized window's, reported late.
+    if (frameGeometry() != geometry())
+        m_restoredFrame = FrameMargins();
+    if (RestoredOuterRect() != *placed && !m_placedAgain) {
+        m_placedAgain = true;
+        PlaceRestored(*placed);
+        return;
+    }
+    // Where the window manager left the window counts as placed by us.
+    m_restoreRect = RestoredOuterRect();
+}
+
+bool CSorvaneDlg::PlacementDone() const {
+    if (!m_placedFrame || !IsRestored(windowState()))
+        return false;
+    // Right after a restore Qt may still count the maximized window's frame,
+    // so without the restored window's own frame known the placement cannot
+    // be judged: it waits for the settling time.
+    if (FrameComesLater() && !m_restoredFrame)
+        return false;
+    const QRect frame = frameGeometry();
+    return (frame != geometry() || !FrameComesLater()) && frame == *m_placedFrame;
+}
+
+void CSorvaneDlg::NoteRestoredGeometry() {
+    if (!IsRestored(windowState()))
+        return;
+    if (m_placedFrame) {
+        // The window manager's steps towards a placement of ours (restoring
+        // from maximized reports the maximized frame and positions off by
+        // it): the normal rectangle stays as it was.
+        if (!PlacementDone())
+            return;
+        m_placedFrame.reset();
+        m_settleTimer.stop();
+        return;
+    }
+    const QRect frame = frameGeometry();
+    if (!m_restoredFrame && frame != geometry())
+        m_restoredFrame = FrameMargins();
+    const QRect outer = RestoredOuterRect();
+    // A report that changes nothing is no move of the user's: it keeps a
+    // stored place off the screens.
+    if (outer == m_restoreRect)
+        return;
     m_normalRect = outer;
-    // Before the first show the frame counts as nothing; without a second
-    // look the window would come back larger by its frame at every start.
-    m_pendingOuterSize = frame.isNull() ? outer.size() : QSize();
+    m_restoreRect = outer;
 }
 
 void CSorvaneDlg::ApplyPendingOuterSize() {
@@ -186,8 +289,12 @@ void CSorvaneDlg::ApplyPendingOuterSize() {
         return;
     const QSize outer = m_pendingOuterSize;
     m_pendingOuterSize = QSize();
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (IsRestored(windowState())) {
+        m_restoredFrame = FrameMargins();
         resize(outer - frame);
+        if (m_placedFrame)
+            m_placedFrame = QRect(m_placedFrame->topLeft(), size() + frame);
+    }
 }
 
 void CSorvaneDlg::UpdateWindowState() {
@@ -199,8 +306,30 @@ void CSorvaneDlg::UpdateWindowState() {
         kind = 2;
     if (!m_loading)
         m_showState = kind;
-    if (kind == 0)
-        m_normalRect = frameGeometry();
+    if (kind == 2)
+        m_maximizeAsked.invalidate();
+    // Reported between our request to maximize and the window manager's
+    // carrying it out: the state from before, not a restore by the user.
+    const bool maximizing =
+        m_maximizeAsked.isValid() && !m_maximizeAsked.hasExpired(kSettleMilliseconds);
+    const bool restoredFromMaximized = kind == 0 && m_windowKind == 2 && !maximizing;
+    m_windowKind = kind;
+    // The window manager may answer the request with the state from before
+    // and drop it (openbox does while it places the window): asked again.
+    if (kind == 0 && maximizing) {
+        m_maximizeAsked.invalidate();
+        QTimer::singleShot(0, this, [this] {
+            if (m_timer0Maximizes && !isMaximized())
+                showMaximized();
+        });
+    }
+    // The window manager restores a maximized window to a rectangle of its
+    // own keeping, which need not be ours (it may have been taken before the
+    // frame was known); the restored window stands at its normal place.
+    if (restoredFromMaximized && m_restoreRect.isValid()) {
+        m_placedAgain = false;
+        PlaceRestored(m_restoreRect);
+    }
 }
 
 void CSorvaneDlg::resizeEvent(QResizeEvent* event) {
@@ -208,8 +337,7 @@ void CSorvaneDlg::resizeEvent(QResizeEvent* event) {
     // The kind of size change comes with the state change itself; a plain
     // resize (the first show among them) only renews the normal rectangle,
     // so a maximized state read from the settings survives until timer 0.
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-        m_normalRect = frameGeometry();
+    NoteRestoredGeometry();
     // The window's layout has already given the central widget its new size.
     LayoutMainWindow();
 }
@@ -220,8 +348,7 @@ void CSorvaneDlg::moveEvent(QMoveEvent* event) {
     // show, usually with a move.
     ApplyMinimumSize();
     ApplyPendingOuterSize();
-    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
-        m_normalRect.moveTopLeft(frameGeometry().topLeft());
+    NoteRestoredGeometry();
 }
 
 void CSorvaneDlg::changeEvent(QEvent* event) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "results/result_list_view.h"
 #include "settings/history_list.h"
 #include "settings/ini/search_file.h"
+#include "settings/store_notice.h"
 #include "ui/date_size_page.h"
 #include "ui/search_in_files_page.h"
 #include "ui/search_page.h"
@@ -23,9 +25,6 @@ namespace sorvane {
 namespace {
 
 constexpr int kShownMaximized = 2;
-
-// A hand-written search file is small; anything this large is not one.
-constexpr std::size_t kLargestSearchFile = 16 * 1024 * 1024;
 
 QString SearchFileFilter() {
     return QStringLiteral("Sorvane Search (*.qvr)");
@@ -47,25 +46,26 @@ bool IsOffScreen(const QRect& stored) {
            stored.y() + height <= desktop.y();
 }
 
-// Centres the window, at its present size, on the primary screen's work area.
-void CentreWindow(QWidget& window) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
+// The restored window's present outer rectangle centred on the primary
+// screen's work area.
+QRect CentredRect(const CSorvaneDlg& window) {
+    QRect frame = window.RestoredRect();
+    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr)
+        frame.moveCenter(screen->availableGeometry().center());
+    return frame;
 }
 
 // Puts every stored value on the window, in the order the store reads them.
 void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
     window.SetLoading(true);
-    if (window.ShowState() == kShownMaximized)
+    if (window.windowState() & Qt::WindowMaximized)
         window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
     LoadHistories(window.Tabs(), s);
     const QRect stored(s.rectX, s.rectY, s.rectCX, s.rectCY);
+    // A place no screen shows is kept for the next close all the same: the
+    // screen may only be unplugged for the day.
     if (IsOffScreen(stored))
-        CentreWindow(window);
+        window.PlaceWindow(stored, CentredRect(window));
     else
         window.SetNormalRect(stored);
     window.SetShowState(s.maximized ? kShownMaximized : 0);
@@ -91,6 +91,11 @@ QString FailureText(const std::string& path, int error) {
 void CSorvaneDlg::ReadAllSettings() {
     m_store.Load();
     ApplySettings(*this, ReadStoredSettings(m_store.Document()));
+    // Said once, over the shown window: the next close stores a sound file.
+    if (const QString notice = StoreDamageNotice(m_languageName, m_store); !notice.isEmpty())
+        QTimer::singleShot(0, this, [this, notice] {
+            m_services.ShowMessage(this, notice, PlatformServices::MessageKind::Information);
+        });
 }
 
 void CSorvaneDlg::WriteAllSettings() {
@@ -107,14 +112,14 @@ void CSorvaneDlg::LoadSearchFile() {
         return;
     // A file that cannot be read would load as all defaults and wipe the
     // histories for nothing: say so and keep everything as it is.
-    std::string content;
-    if (const int error = ReadWholeFile(*path, content, kLargestSearchFile); error != 0) {
+    IniDocument document;
+    if (const int error = ReadSearchFile(*path, document); error != 0) {
         m_services.ShowMessage(this, FailureText(*path, error),
                                PlatformServices::MessageKind::Error);
         return;
     }
     ClearHistory();
-    ApplySettings(*this, ReadStoredSettings(IniDocument::Parse(content)));
+    ApplySettings(*this, ReadStoredSettings(document));
     // The options changed their usable state; they stay locked until a
     // running search has ended.
     if (IsSearchRunning())

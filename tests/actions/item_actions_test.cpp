@@ -79,11 +79,43 @@ TEST_F(ItemActionsTest, DoubleClickOpensOnlyTheClickedRow) {
     EXPECT_EQ(m_services.opened, (Paths{PathOf("b.txt")}));
 }
 
-TEST_F(ItemActionsTest, ShowFolderOpensTheFolderOfTheMarkRowOnlyEvenWhenTheEntryIsGone) {
+TEST_F(ItemActionsTest, ShowFolderShowsTheMarkRowInItsFolderEvenWhenTheEntryIsGone) {
     Select({0, 2});  // row 2 is the current one
     ASSERT_EQ(::unlink(PathOf("c.txt").c_str()), 0);
     Command(ids::kCmdShowFolder);
-    EXPECT_EQ(m_services.opened, (Paths{m_tree.Root() + "sub/"}));
+    EXPECT_TRUE(m_services.opened.empty());
+    using Shown = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(m_services.shownInFolder, (Shown{{PathOf("c.txt"), m_tree.Root() + "sub/"}}));
+    EXPECT_TRUE(m_services.messages.empty());
+}
+
+// The selection mark is the anchor of a Shift+click range (the row of the
+// last plain or Ctrl click), not the range's end.
+TEST_F(ItemActionsTest, ShowFolderAfterAShiftClickRangeTakesItsAnchor) {
+    auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        const QRect cell = List().visualRect(Model().index(row, kColumnFile));
+        QTest::mouseClick(List().viewport(), Qt::LeftButton, modifiers, cell.center());
+    };
+    using Shown = std::vector<std::pair<std::string, std::string>>;
+    const std::string folder = m_tree.Root() + "sub/";
+    click(1, Qt::NoModifier);
+    click(3, Qt::ShiftModifier);
+    EXPECT_EQ(List().SelectedRows(), (std::vector<int>{1, 2, 3}));
+    Command(ids::kCmdShowFolder);
+    click(2, Qt::ControlModifier);  // a Ctrl click moves the mark
+    click(0, Qt::ShiftModifier);
+    Command(ids::kCmdShowFolder);
+    EXPECT_EQ(m_services.shownInFolder,
+              (Shown{{PathOf("b.txt"), folder}, {PathOf("c.txt"), folder}}));
+}
+
+TEST_F(ItemActionsTest, ShowFolderFailureIsShown) {
+    Select({1});
+    m_services.openError = QStringLiteral("xdg-open: No such file or directory");
+    Command(ids::kCmdShowFolder);
+    ASSERT_EQ(m_services.messages.size(), 1u);
+    EXPECT_EQ(m_services.messages[0].kind, Kind::Error);
+    EXPECT_EQ(m_services.messages[0].text, m_services.openError);
 }
 
 TEST_F(ItemActionsTest, PathBytesThatAreNotUtf8ReachTheServicesIntact) {
@@ -91,13 +123,18 @@ TEST_F(ItemActionsTest, PathBytesThatAreNotUtf8ReachTheServicesIntact) {
     Command(ids::kCmdOpen);
     Command(ids::kCmdCopy);
     Command(ids::kCmdProperties);
+    Command(ids::kCmdShowFolder);
     m_services.answer = PlatformServices::Answer::Yes;
     Command(ids::kCmdDelete);
+    Command(ids::kCmdDelete, true);
     const Paths odd{PathOf(m_oddName)};
     EXPECT_EQ(m_services.opened, odd);
     EXPECT_EQ(m_services.copied, (std::vector<Paths>{odd}));
     EXPECT_EQ(m_services.propertiesShown, (std::vector<Paths>{odd}));
     EXPECT_EQ(m_services.trashed, (std::vector<Paths>{odd}));
+    EXPECT_EQ(m_services.deleted, (std::vector<Paths>{odd}));
+    ASSERT_EQ(m_services.shownInFolder.size(), 1u);
+    EXPECT_EQ(m_services.shownInFolder[0].first, odd[0]);
 }
 
 TEST_F(ItemActionsTest, CopyAndPropertiesTakeTheSelectedRowsInListOrder) {

@@ -7,8 +7,8 @@
 namespace sorvane::cli {
 namespace {
 
-std::optional<SearchFileValues> NoFile(const std::string&) {
-    return std::nullopt;
+std::variant<SearchFileValues, std::string> NoFile(const std::string&) {
+    return std::string("No such file or directory");
 }
 
 CommandLine Parsed(const std::vector<std::string>& args, const SearchFileLoader& load = NoFile) {
@@ -105,7 +105,8 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
         {{"--reverse"}, "--reverse needs --sort"},
         {{"--rows", "--print0"}, "--rows and --print0 cannot be combined"},
         {{"--language", "german"}, "unknown language 'german'"},
-        {{"--load", "/nowhere.qvr"}, "cannot read search file '/nowhere.qvr'"},
+        {{"--load", "/nowhere.qvr"},
+         "cannot read search file '/nowhere.qvr': No such file or directory"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ErrorOf(c.args).rfind(c.message, 0), 0u)
@@ -122,7 +123,7 @@ TEST(ParseCommandLine, LoadedValuesAreOverriddenByTheCommandLine) {
     file.options.sizeTo = 9;
     file.options.sizeToUnit = 2;
     file.language = "Japanese";
-    auto load = [&](const std::string& path) -> std::optional<SearchFileValues> {
+    auto load = [&](const std::string& path) -> std::variant<SearchFileValues, std::string> {
         EXPECT_EQ(path, "saved.qvr");
         return file;
     };

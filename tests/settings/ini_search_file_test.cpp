@@ -47,11 +47,13 @@ TEST(SearchFile, ReadsEveryOptionOfTheLayout) {
         "Search for Size=1\r\nSize from=5\r\nSize type from=1\r\nSize to=2\r\nSize type to=-1\r\n"
         "Search In Files=1\r\nSearch In Files Match case=1\r\nCurrent "
         "Tab=2\r\nLanguage=Japanese\r\n");
-    const SearchFileValues values = ReadSearchFile(path);
+    IniDocument document;
+    ASSERT_EQ(ReadSearchFile(path, document), 0);
+    const SearchFileValues values = SearchValuesFrom(document);
     const SearchOptions& o = values.options;
     EXPECT_EQ(o.patternText, "*.txt;*.doc");
     EXPECT_EQ(o.locationsText, "/home; /tmp");
-    EXPECT_EQ(o.contentText, " needle ");
+    EXPECT_EQ(o.contentText, "needle") << "as the box shows it after loading";
     EXPECT_TRUE(o.searchForFolders && o.searchOnlyFolders && o.noSubdirectory && o.matchCase &&
                 o.searchOnlyTitle && o.searchForDate && o.searchForSize && o.searchContent &&
                 o.contentMatchCase);
@@ -64,9 +66,21 @@ TEST(SearchFile, ReadsEveryOptionOfTheLayout) {
     EXPECT_EQ(values.language, "Japanese");
 }
 
-TEST(SearchFile, MissingOrUnreadableFileGivesDefaults) {
+TEST(SearchFile, OnlyARegularFileOfAtMost16MegabytesIsRead) {
     testing::TempTree tree;
-    const SearchFileValues values = ReadSearchFile(tree.Path("missing.qvr"));
+    IniDocument document = IniDocument::Parse("[Settings]\r\nLanguage=German\r\n");
+    EXPECT_EQ(ReadSearchFile(tree.Path("missing.qvr"), document), ENOENT);
+    EXPECT_EQ(document.Value("Settings", "Language"), std::nullopt) << "emptied";
+    EXPECT_EQ(ReadSearchFile(tree.Folder("dir.qvr"), document), EINVAL);
+    EXPECT_EQ(ReadSearchFile("/dev/zero", document), EINVAL);
+    EXPECT_EQ(
+        ReadSearchFile(tree.File("big.qvr", std::string(kLargestSearchFile + 1, ' ')), document),
+        EFBIG);
+    EXPECT_EQ(ReadSearchFile(tree.File("empty.qvr"), document), 0);
+}
+
+TEST(SearchFile, EmptyDocumentGivesDefaults) {
+    const SearchFileValues values = SearchValuesFrom(IniDocument());
     const SearchOptions& o = values.options;
     EXPECT_TRUE(o.patternText.empty() && o.locationsText.empty() && o.contentText.empty());
     EXPECT_FALSE(o.searchForFolders || o.searchForDate || o.searchForSize || o.searchContent);

@@ -3,8 +3,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -146,12 +149,13 @@ TEST(SettingsStore, FirstSaveCreatesThePrivateFolderAndTheFile) {
     EXPECT_EQ(again.Document().Number("Rect", "RectX", 0), 4);
 }
 
-// The user's file must never be made worse: what cannot be read or parsed
-// gives defaults and is left exactly as it was.
-TEST(SettingsStore, DamagedOrUnreadableFileGivesDefaultsAndIsNeverWritten) {
+// A damaged file gives defaults, is kept beside byte for byte, and from then
+// on the store is written as usual: the user's later changes are not lost.
+TEST(SettingsStore, DamagedFileIsKeptBesideOnceAndTheStoreWrittenAgain) {
     const std::string damaged[] = {
         std::string("[Rect]\r\nRectX=9\r\n\0\0\0\0", 21),
         "[Rect]\r\nRectX=9\r\nthis is no ini line\r\n",
+        "[Rect]\r\nRectX=9\r\nRect",
         "[Settings]\r\nLanguage=\xE9\r\n",
     };
     for (const std::string& text : damaged) {
@@ -159,23 +163,101 @@ TEST(SettingsStore, DamagedOrUnreadableFileGivesDefaultsAndIsNeverWritten) {
         const std::string path = tree.File("Kelmaris/Sorvane.ini", text);
         SettingsStore store(path);
         store.Load();
-        EXPECT_FALSE(store.Writable());
+        EXPECT_EQ(store.FoundDamage(), SettingsStore::Damage::KeptCopy);
+        EXPECT_EQ(store.DamagedCopy(), path + ".damaged");
+        EXPECT_EQ(Content(path + ".damaged"), text);
+        EXPECT_TRUE(store.Writable());
         EXPECT_EQ(store.Document().Number("Rect", "RectX", 0), 0);
         store.Document().SetNumber("Rect", "RectX", 1);
-        EXPECT_NE(store.Save(), 0);
-        store.Document().Set("MRUList", "FileList", "x");
-        EXPECT_NE(store.RemoveSection("MRUList"), 0);
-        EXPECT_EQ(Content(path), text);
-        EXPECT_EQ(Names(tree.Path("Kelmaris")), std::vector<std::string>{"Sorvane.ini"});
-    }
+        EXPECT_EQ(store.Save(), 0);
+        EXPECT_EQ(Content(path), "[Rect]\r\nRectX=1\r\n");
 
+        SettingsStore next(path);
+        next.Load();
+        EXPECT_EQ(next.FoundDamage(), SettingsStore::Damage::None) << "told once";
+        EXPECT_EQ(next.Document().Number("Rect", "RectX", 0), 1);
+        EXPECT_EQ(Content(path + ".damaged"), text);
+    }
+}
+
+// An older kept copy is never written over: the same bytes use it again,
+// other bytes go under the next free name, and with no free name left the
+// damaged file itself is left alone.
+TEST(SettingsStore, KeptCopiesAreNeverWrittenOver) {
+    TempTree tree;
+    const std::string path = tree.File("Sorvane.ini", "broken one");
+    tree.File("Sorvane.ini.damaged", "older damage");
+    SettingsStore store(path);
+    store.Load();
+    EXPECT_EQ(store.DamagedCopy(), path + ".damaged.2");
+    EXPECT_EQ(Content(path + ".damaged"), "older damage");
+    EXPECT_EQ(Content(path + ".damaged.2"), "broken one");
+
+    store.Load();
+    EXPECT_EQ(store.DamagedCopy(), path + ".damaged.2") << "the same bytes: no third copy";
+    EXPECT_EQ(Names(tree.Root()).size(), 3u);
+
+    for (int i = 3; i <= 9; ++i)
+        tree.File("Sorvane.ini.damaged." + std::to_string(i), "other");
+    tree.File("Sorvane.ini", "broken two");
+    store.Load();
+    EXPECT_EQ(store.FoundDamage(), SettingsStore::Damage::NotKept);
+    EXPECT_FALSE(store.Writable());
+    EXPECT_NE(store.Save(), 0);
+    EXPECT_EQ(Content(path), "broken two");
+}
+
+// A file that cannot be read for another reason may still hold the user's
+// settings: defaults, and the file is never written over.
+TEST(SettingsStore, UnreadableFileGivesDefaultsAndIsNeverWritten) {
     TempTree tree;
     const std::string folder = tree.Folder("Kelmaris/Sorvane.ini");
     SettingsStore store(folder);
     store.Load();
+    EXPECT_EQ(store.FoundDamage(), SettingsStore::Damage::None);
     EXPECT_FALSE(store.Writable());
     EXPECT_NE(store.Save(), 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root reads any file: no permission case";
+    const std::string path = tree.File("locked/Sorvane.ini", "[Rect]\r\nRectX=9\r\n");
+    ::chmod(path.c_str(), 0);
+    SettingsStore locked(path);
+    locked.Load();
+    EXPECT_FALSE(locked.Writable());
+    EXPECT_NE(locked.Save(), 0);
+    ::chmod(path.c_str(), 0600);
+    EXPECT_EQ(Content(path), "[Rect]\r\nRectX=9\r\n");
+}
+
+// Only this program's own temporaries of the store's file, and only old
+// ones, are removed: a young one may be a save under way in another window.
+TEST(SettingsStore, LoadRemovesStaleTemporaryFilesOfTheStore) {
+    TempTree tree;
+    const std::int64_t old = std::time(nullptr) - SettingsStore::kStaleTemporarySeconds - 60;
+    const std::int64_t young = std::time(nullptr) - 60;
+    struct Case {
+        const char* name;
+        std::int64_t mtime;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".Sorvane.ini.a1B2c3", old, true},    {".Sorvane.ini.XXXXXX", old, true},
+        {".Sorvane.ini.a1B2c3x", old, false},  {".Sorvane.ini.a1-2c3", old, false},
+        {".Other.ini.a1B2c3", old, false},     {"Sorvane.ini.a1B2c3", old, false},
+        {".Sorvane.ini.young1", young, false},
+    };
+    for (const Case& c : cases)
+        tree.File(std::string("cfg/") + c.name, "partial", c.mtime);
+    tree.Folder("cfg/.Sorvane.ini.folder");
+    TempTree::SetTime(tree.Path("cfg/.Sorvane.ini.folder"), old);
+    SettingsStore store(tree.Path("cfg/Sorvane.ini"));
+    store.Load();
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(tree.Path(std::string("cfg/") + c.name)), !c.removed)
+            << c.name;
+    EXPECT_TRUE(std::filesystem::exists(tree.Path("cfg/.Sorvane.ini.folder")));
 }
 
 TEST(SettingsStore, RemovingTheHistoryReachesTheFileAtOnceAndKeepsTheRest) {

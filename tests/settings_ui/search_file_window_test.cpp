@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "results/result_model.h"
+#include "settings/ini/search_file.h"
 #include "settings_ui_test_support.h"
 
 namespace sorvane::testing {
@@ -158,6 +159,50 @@ TEST_F(SearchFileTest, LoadingReplacesTheStoredHistoryWithTheFilesLists) {
     const std::string stored = Content(StorePath());
     EXPECT_NE(stored.find("PathList00=/from/file\r\n"), std::string::npos);
     EXPECT_EQ(stored.find("mine"), std::string::npos);
+}
+
+// The command and the window read a search file with one reader: what the
+// window shows after loading a file is exactly what the command searches.
+TEST_F(SearchFileTest, WindowAfterLoadingShowsWhatTheCommandSearches) {
+    const std::string files[] = {
+        "[MRUList]\r\nFileList00= a \r\nFileList=  *.txt \t\r\nFileListCount=1\r\n"
+        "PathList= /tmp ; /home \r\nSearchInFilesList=\t needle  \r\n",
+        "[MRUList]\r\nFileList00=first\r\nFileListCount=1\r\nPathList=   \r\n",
+        "[Settings]\r\nSearch for Date=1\r\nDate/Time from=2009/02/30 - 08:05:00\r\n"
+        "Date/Time to=2010/12/31 - 23:59:59\r\nSearch for Size=1\r\nSize from=-5\r\n"
+        "Size type from=7\r\nSize to=12abc\r\nSize type to=-1\r\n",
+        "[Settings]\r\nSearch for Folders=2\r\nSearch only Folders=1\r\nMatch case=1\r\n"
+        "Search In Files=1\r\nSearch In Files Match case=1\r\n",
+        "",
+    };
+    auto window = OpenWindow();
+    for (const std::string& text : files) {
+        const std::string path = m_tree.File("same.qvr", text);
+        m_services.openFileChoice = path;
+        window->LoadSearchFile();
+        IniDocument document;
+        ASSERT_EQ(ReadSearchFile(path, document), 0);
+        const SearchOptions command = SearchValuesFrom(document).options;
+        const SearchOptions shown = window->ReadSearchOptions();
+        EXPECT_EQ(shown.patternText, command.patternText) << text;
+        EXPECT_EQ(shown.locationsText, command.locationsText) << text;
+        EXPECT_EQ(shown.contentText, command.contentText) << text;
+        EXPECT_EQ(shown.searchForFolders, command.searchForFolders) << text;
+        EXPECT_EQ(shown.searchOnlyFolders, command.searchOnlyFolders) << text;
+        EXPECT_EQ(shown.noSubdirectory, command.noSubdirectory) << text;
+        EXPECT_EQ(shown.matchCase, command.matchCase) << text;
+        EXPECT_EQ(shown.searchOnlyTitle, command.searchOnlyTitle) << text;
+        EXPECT_EQ(shown.searchForDate, command.searchForDate) << text;
+        EXPECT_EQ(shown.dateFrom, command.dateFrom) << text;
+        EXPECT_EQ(shown.dateTo, command.dateTo) << text;
+        EXPECT_EQ(shown.searchForSize, command.searchForSize) << text;
+        EXPECT_EQ(shown.sizeFrom, command.sizeFrom) << text;
+        EXPECT_EQ(shown.sizeFromUnit, command.sizeFromUnit) << text;
+        EXPECT_EQ(shown.sizeTo, command.sizeTo) << text;
+        EXPECT_EQ(shown.sizeToUnit, command.sizeToUnit) << text;
+        EXPECT_EQ(shown.searchContent, command.searchContent) << text;
+        EXPECT_EQ(shown.contentMatchCase, command.contentMatchCase) << text;
+    }
 }
 
 }  // namespace

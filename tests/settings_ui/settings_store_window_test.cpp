@@ -63,19 +63,32 @@ TEST_F(SettingsStoreTest, FirstStartShowsTheDefaults) {
     EXPECT_FALSE(std::filesystem::exists(StorePath())) << "reading writes nothing";
 }
 
-// The user's file must never be made worse: a damaged store gives the
-// defaults, and closing leaves it byte for byte as it was.
-TEST_F(SettingsStoreTest, DamagedStoreGivesDefaultsAndIsLeftAlone) {
+// A damaged store gives the defaults; the user is told once where the old
+// file is kept, and the changes made since are stored at the close.
+TEST_F(SettingsStoreTest, DamagedStoreIsKeptBesideTheUserToldAndChangesStored) {
     const std::string damaged = "[Settings]\r\nLanguage=German\r\nCurrent Tab=2\r\n\x01\x02garbage";
     m_tree.File("config/Kelmaris/Sorvane.ini", damaged);
-    auto window = OpenWindow();
-    EXPECT_EQ(window->LanguageName(), "");
-    EXPECT_EQ(window->Tabs().currentIndex(), 0);
-    AddToHistory(*window->Tabs().SearchPage().PatternBox(), QStringLiteral("*.txt"));
-    window->ClearHistory();
-    EXPECT_TRUE(window->close());
-    EXPECT_EQ(Content(StorePath()), damaged);
-    EXPECT_EQ(Names(m_tree.Path("config/Kelmaris")), std::vector<std::string>{"Sorvane.ini"});
+    {
+        auto window = OpenWindow();
+        EXPECT_EQ(window->LanguageName(), "");
+        EXPECT_EQ(window->Tabs().currentIndex(), 0);
+        EXPECT_TRUE(Eventually([&] { return !m_services.messages.empty(); }));
+        ASSERT_EQ(m_services.messages.size(), 1u);
+        EXPECT_TRUE(
+            m_services.messages[0].text.contains(QString::fromStdString(StorePath() + ".damaged")))
+            << m_services.messages[0].text.toStdString();
+        window->SelectPage(2);
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_EQ(Content(StorePath() + ".damaged"), damaged);
+    EXPECT_NE(Content(StorePath()).find("Current Tab=2\r\n"), std::string::npos);
+    EXPECT_EQ(Content(StorePath()).find("garbage"), std::string::npos);
+
+    m_services.messages.clear();
+    auto again = OpenWindow();
+    EXPECT_EQ(again->Tabs().currentIndex(), 2);
+    QApplication::processEvents();
+    EXPECT_TRUE(m_services.messages.empty()) << "told once";
 }
 
 TEST_F(SettingsStoreTest, MaximizedWindowComesBackMaximizedOverItsNormalRectangle) {
@@ -121,6 +134,29 @@ TEST_F(SettingsStoreTest, PositionOffTheScreensIsCentredAtThePresentSize) {
     auto window = OpenWindow();
     EXPECT_TRUE(Eventually([&] { return window->frameGeometry().x() < 0; }))
         << ::testing::PrintToString(window->frameGeometry());
+}
+
+// The stored place is kept for the next close until the user moves or
+// sizes the window: a screen unplugged for a day must not cost the window its
+// place for good.
+TEST_F(SettingsStoreTest, PositionOffTheScreensIsStoredAgainUntilTheWindowIsMoved) {
+    const std::string rect = "RectX=5000\r\nRectY=80\r\nRectCX=700\r\nRectCY=500\r\n";
+    m_tree.File("config/Kelmaris/Sorvane.ini", "[Rect]\r\n" + rect);
+    {
+        auto window = OpenWindow();
+        QTest::qWait(CSorvaneDlg::kSettleMilliseconds + 200);
+        EXPECT_NE(window->frameGeometry().x(), 5000);
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_NE(Content(StorePath()).find(rect), std::string::npos) << Content(StorePath());
+    {
+        auto window = OpenWindow();
+        QTest::qWait(CSorvaneDlg::kSettleMilliseconds + 200);
+        window->move(window->frameGeometry().topLeft() + QPoint(10, 10));
+        QApplication::processEvents();
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_EQ(Content(StorePath()).find("RectX=5000"), std::string::npos) << Content(StorePath());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/shell/platform_services.h"
@@ -40,6 +41,9 @@ public:
     std::vector<QString> folderTitles;
     std::vector<std::string> folderStarts;
     std::vector<std::string> opened;
+    std::vector<QString> openedUrls;
+    // Entry and folder of each ShowInFolder.
+    std::vector<std::pair<std::string, std::string>> shownInFolder;
     std::vector<std::vector<std::string>> trashed;
     std::vector<std::vector<std::string>> deleted;
     std::vector<std::vector<std::string>> propertiesShown;
@@ -67,6 +71,14 @@ public:
     }
     QString OpenPath(const std::string& path) override {
         opened.push_back(path);
+        return openError;
+    }
+    QString OpenUrl(const QString& url) override {
+        openedUrls.push_back(url);
+        return openError;
+    }
+    QString ShowInFolder(const std::string& entry, const std::string& folder) override {
+        shownInFolder.push_back({entry, folder});
         return openError;
     }
     std::vector<QString> MoveToTrash(const std::vector<std::string>& paths) override {

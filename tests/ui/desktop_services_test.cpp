@@ -1,10 +1,21 @@
+#include <sys/stat.h>
+
 #include <QClipboard>
+#include <QDBusConnection>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "platform/shell/desktop_services.h"
+#include "platform/shell/file_manager.h"
+#include "support/temp_tree.h"
 
 namespace sorvane {
 namespace {
@@ -32,5 +43,147 @@ TEST(DesktopServicesTest, IconsComeFromTheTypeAndAreCached) {
     EXPECT_EQ(services.IconFor("/x", true).cacheKey(), services.IconFor("/y", true).cacheKey());
 }
 
+// The real services with the message boxes recorded instead of shown.
+class RecordingDesktop : public DesktopServices {
+public:
+    std::vector<QString> errors;
+    Answer ShowMessage(QWidget*, const QString& text, MessageKind) override {
+        errors.push_back(text);
+        return Answer::Ok;
+    }
+};
+
+std::string Content(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// An xdg-open of the test's own, first in PATH: it writes the argument it
+// got to a file and ends with `status`.
+class FakeOpener : public ::testing::Test {
+protected:
+    testing::TempTree m_tree;
+    std::string m_path =
+        m_tree.Folder("bin") + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    testing::ScopedEnv m_pathEnv{"PATH", m_path.c_str()};
+
+    std::string Install(int status) {
+        const std::string script = m_tree.File(
+            "bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + m_tree.Path("argument") +
+                                "'\nexit " + std::to_string(status) + "\n");
+        ::chmod(script.c_str(), 0755);
+        return m_tree.Path("argument");
+    }
+};
+
+// A name that is not UTF-8 reaches the opener byte for byte, and nothing is
+// said when the opener succeeds.
+TEST_F(FakeOpener, OpenHandsOnTheEntrysOwnBytes) {
+    const std::string argument = Install(0);
+    const std::string odd = m_tree.File("bad\xff\xfe.txt", "x");
+    RecordingDesktop services;
+    EXPECT_EQ(services.OpenPath(odd), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Content(argument) == odd; }, 5000))
+        << Content(argument);
+    QTest::qWait(300);
+    EXPECT_TRUE(services.errors.empty());
+}
+
+// The opener's exit code is its reason: 3 when no program is set up for
+// the type.
+TEST_F(FakeOpener, FailureOfTheOpenerIsShownWithItsReason) {
+    Install(3);
+    const std::string file = m_tree.File("data.unknowntype", "x");
+    RecordingDesktop services;
+    EXPECT_EQ(services.OpenPath(file), QString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !services.errors.empty(); }, 5000));
+    ASSERT_EQ(services.errors.size(), 1u);
+    EXPECT_TRUE(services.errors[0].contains(QStringLiteral("data.unknowntype")));
+    EXPECT_TRUE(services.errors[0].contains(
+        QStringLiteral("No program is set up to open this kind of entry.")))
+        << services.errors[0].toStdString();
+}
+
+TEST_F(FakeOpener, AddressesGoToTheOpenerAsTheyAre) {
+    const std::string argument = Install(0);
+    RecordingDesktop services;
+    EXPECT_EQ(services.OpenUrl(QStringLiteral("https://example.org/a?b=c")), QString());
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Content(argument) == "https://example.org/a?b=c"; }, 5000));
+}
+
+TEST_F(FakeOpener, MissingOpenerOrEntryIsSaidAtOnce) {
+    testing::ScopedEnv noPath("PATH", m_tree.Folder("empty").c_str());
+    RecordingDesktop services;
+    EXPECT_NE(services.OpenPath(m_tree.File("here.txt")), QString());
+    EXPECT_NE(services.OpenPath(m_tree.Path("gone.txt")), QString());
+}
+
+// A file manager on a private session bus of the test's own.
+class FileManagerBus : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+
+public:
+    QStringList shownUris;
+
+public slots:
+    Q_SCRIPTABLE void ShowItems(const QStringList& uris, const QString&) { shownUris << uris; }
+};
+
+class PrivateBus : public ::testing::Test {
+protected:
+    QProcess m_daemon;
+    QString m_address;
+
+    void SetUp() override {
+        if (QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")).isEmpty())
+            GTEST_SKIP() << "dbus-daemon is not installed";
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address=1")});
+        ASSERT_TRUE(m_daemon.waitForReadyRead(5000));
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    void TearDown() override {
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+    QDBusConnection Connect(const QString& name) {
+        return QDBusConnection::connectToBus(m_address, name);
+    }
+};
+
+// The entry's URI (its bytes percent-encoded) goes to ShowItems; with a
+// file manager answering, the folder is not opened as well.
+TEST_F(PrivateBus, ShowFolderAsksTheFileManagerToShowTheEntry) {
+    QDBusConnection managerBus = Connect(QStringLiteral("manager"));
+    FileManagerBus manager;
+    ASSERT_TRUE(managerBus.registerService(QStringLiteral("org.freedesktop.FileManager1")));
+    ASSERT_TRUE(managerBus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &manager,
+                                          QDBusConnection::ExportScriptableSlots));
+    bool fellBack = false;
+    ShowItemInFileManager(
+        "/tmp/a b/bad\xff.txt", [&] { fellBack = true; }, Connect(QStringLiteral("caller")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.shownUris.isEmpty(); }, 5000));
+    EXPECT_EQ(manager.shownUris, QStringList{QStringLiteral("file:///tmp/a%20b/bad%FF.txt")});
+    QTest::qWait(100);
+    EXPECT_FALSE(fellBack);
+    QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
+}
+
+TEST_F(PrivateBus, WithoutAFileManagerTheFolderOpens) {
+    bool fellBack = false;
+    ShowItemInFileManager(
+        "/tmp/x.txt", [&] { fellBack = true; }, Connect(QStringLiteral("lonely")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fellBack; }, 5000));
+    QDBusConnection::disconnectFromBus(QStringLiteral("lonely"));
+}
+
 }  // namespace
 }  // namespace sorvane
+
+#include "desktop_services_test.moc"

@@ -77,11 +77,14 @@ TEST_F(AboutBoxTest, EmptyLanguageFollowsTheLocale) {
     EXPECT_EQ(CAbout(m_services, "Japanese").windowTitle(), QStringLiteral("Sorvaneについて"));
 }
 
+// An address goes to the desktop's handler for addresses, never through
+// the file opener (which first looks for a file of that name).
 TEST_F(AboutBoxTest, WebButtonOpensTheMakersPageAndTheBoxStays) {
     CAbout about(m_services, "English");
     about.show();
     Control<QPushButton>(about, ids::kAboutWebButton)->click();
-    EXPECT_EQ(m_services.opened, std::vector<std::string>{kMakerWebPage});
+    EXPECT_EQ(m_services.openedUrls, std::vector<QString>{QString::fromUtf8(kMakerWebPage)});
+    EXPECT_TRUE(m_services.opened.empty());
     EXPECT_TRUE(about.isVisible());
 
     QPushButton* ok = Control<QPushButton>(about, 1);
@@ -89,7 +92,15 @@ TEST_F(AboutBoxTest, WebButtonOpensTheMakersPageAndTheBoxStays) {
     EXPECT_TRUE(ok->isDefault());
     ok->click();
     EXPECT_FALSE(about.isVisible());
-    EXPECT_EQ(m_services.opened.size(), 1u);
+    EXPECT_EQ(m_services.openedUrls.size(), 1u);
+}
+
+TEST_F(AboutBoxTest, WebPageThatCannotBeOpenedIsReported) {
+    CAbout about(m_services, "English");
+    m_services.openError = QStringLiteral("xdg-open: No such file or directory");
+    Control<QPushButton>(about, ids::kAboutWebButton)->click();
+    ASSERT_EQ(m_services.messages.size(), 1u);
+    EXPECT_EQ(m_services.messages[0].text, m_services.openError);
 }
 
 // Controls sit where the template puts them in the dialog's font, and the box

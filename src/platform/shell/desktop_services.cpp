@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDrag>
 #include <QFile>
 #include <QFileDialog>
@@ -17,7 +16,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/shell/file_manager.h"
 #include "platform/shell/file_properties.h"
+#include "platform/shell/opener.h"
 #include "platform/shell/trash.h"
 
 namespace sorvane {
@@ -82,10 +83,34 @@ std::optional<std::string> DesktopServices::ChooseFileToSave(QWidget* parent, co
 QString DesktopServices::OpenPath(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    // The desktop gives no reason of its own when it cannot start a program.
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(DecodedPath(path))))
-        return QStringLiteral("No program could be started for this entry.");
+        return EntryError(path, errno);
+    // The path's own bytes, so a name that is not UTF-8 reaches the program.
+    return StartOpener(QByteArray::fromStdString(path), ReportLater(DecodedPath(path)));
+}
+
+QString DesktopServices::OpenUrl(const QString& url) {
+    return StartOpener(url.toUtf8(), ReportLater(url));
+}
+
+std::function<void(const QString&)> DesktopServices::ReportLater(const QString& subject) {
+    return [self = std::weak_ptr<DesktopServices*>(m_self), subject](const QString& reason) {
+        if (const auto services = self.lock())
+            (*services)->ShowMessage(nullptr, subject + QStringLiteral("\n\n") + reason,
+                                     MessageKind::Error);
+    };
+}
+
+QString DesktopServices::ShowInFolder(const std::string& entry, const std::string& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        return EntryError(folder, errno);
+    ShowItemInFileManager(entry, [self = std::weak_ptr<DesktopServices*>(m_self), folder] {
+        const auto services = self.lock();
+        if (!services)
+            return;
+        if (const QString failure = (*services)->OpenPath(folder); !failure.isEmpty())
+            (*services)->ShowMessage(nullptr, failure, MessageKind::Error);
+    });
     return {};
 }
 

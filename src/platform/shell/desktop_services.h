@@ -4,13 +4,16 @@
 #include <QIcon>
 #include <QMimeDatabase>
 
+#include <functional>
+#include <memory>
+
 #include "platform/shell/platform_services.h"
 
 namespace sorvane {
 
-// The real desktop: Qt dialogs, xdg-open through QDesktopServices, the
-// freedesktop trash, D-Bus file manager properties and the system clipboard.
-// Lives on the user-interface thread.
+// The real desktop: Qt dialogs, xdg-open run directly (its exit code tells
+// the reason of a failure), the freedesktop trash, the D-Bus file manager
+// and the system clipboard. Lives on the user-interface thread.
 class DesktopServices : public PlatformServices {
 public:
     Answer ShowMessage(QWidget* parent, const QString& text, MessageKind kind) override;
@@ -21,6 +24,8 @@ public:
     std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& title,
                                                 const QString& filter) override;
     QString OpenPath(const std::string& path) override;
+    QString OpenUrl(const QString& url) override;
+    QString ShowInFolder(const std::string& entry, const std::string& folder) override;
     std::vector<QString> MoveToTrash(const std::vector<std::string>& paths) override;
     std::vector<QString> DeletePermanently(const std::vector<std::string>& paths) override;
     void ShowProperties(QWidget* parent, const std::vector<std::string>& paths) override;
@@ -29,6 +34,11 @@ public:
     QIcon IconFor(const std::string& path, bool isFolder) override;
 
 private:
+    // Reports a failure the opener gives later, while these services live.
+    std::function<void(const QString&)> ReportLater(const QString& subject);
+
+    // Dropped with the services: a late report finds them gone.
+    std::shared_ptr<DesktopServices*> m_self = std::make_shared<DesktopServices*>(this);
     // Icons by MIME type name; the folder icon under an empty key. Looking a
     // type up by name never touches the disk, so a repaint stays cheap.
     QHash<QString, QIcon> m_icons;

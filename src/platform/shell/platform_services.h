@@ -39,8 +39,19 @@ public:
                                                         const QString& filter) = 0;
 
     // Opens a file in its associated program, or a folder in the file
-    // manager. Returns the system's reason on failure, empty on success.
+    // manager, handing on the path's own bytes. Returns the reason when it
+    // cannot be started, empty otherwise; a failure the desktop reports
+    // later is shown by the service itself in an error box.
     virtual QString OpenPath(const std::string& path) = 0;
+
+    // Opens an address (https:, mailto:) with the desktop's handler for it,
+    // the web browser for a web page. Failures as for OpenPath.
+    virtual QString OpenUrl(const QString& url) = 0;
+
+    // Shows `entry` selected in its folder `folder` in the desktop's file
+    // manager; where none answers, opens the folder as OpenPath does.
+    // Returns the reason when nothing could be started, empty otherwise.
+    virtual QString ShowInFolder(const std::string& entry, const std::string& folder) = 0;
 
     // Moves each path to the trash, or deletes it for good. Returns one
     // error text per path that failed (path first), empty when all went.

@@ -1,8 +1,6 @@
 #include "settings/ini/ini_document.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "engine/ascii_case.h"
 #include "engine/text_number.h"
@@ -117,15 +115,6 @@ IniDocument IniDocument::Parse(std::string_view text) {
 
 std::optional<IniDocument> IniDocument::ParseStrict(std::string_view text) {
     return Read(text, true);
-}
-
-IniDocument IniDocument::ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return {};
-    std::ostringstream content;
-    content << file.rdbuf();
-    return Parse(content.str());
 }
 
 std::optional<std::string> IniDocument::Value(std::string_view section,

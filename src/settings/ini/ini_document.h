@@ -25,9 +25,6 @@ public:
     // byte, or when it is not UTF-8. Such a file was damaged or is not ours.
     static std::optional<IniDocument> ParseStrict(std::string_view text);
 
-    // Reads the file at `path`; a file that cannot be read gives an empty document.
-    static IniDocument ReadFile(const std::string& path);
-
     // The text of a value, or nothing when the section or value is missing.
     std::optional<std::string> Value(std::string_view section, std::string_view name) const;
 

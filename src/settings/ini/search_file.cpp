@@ -1,6 +1,8 @@
 #include "settings/ini/search_file.h"
 
 #include "engine/ascii_case.h"
+#include "engine/text_number.h"
+#include "platform/fs/file_text.h"
 #include "platform/fs/local_time.h"
 #include "settings/ini/stored_settings.h"
 
@@ -10,14 +12,10 @@ SearchFileValues SearchValuesFrom(const IniDocument& document) {
     const StoredSettings stored = ReadStoredSettings(document);
     SearchFileValues values;
     SearchOptions& o = values.options;
-    // The box texts as they stand in the file, blanks included: a search
-    // takes them whole.
-    auto text = [&](std::string_view name) {
-        return document.Value(kHistorySection, name).value_or(std::string());
-    };
-    o.patternText = text("FileList");
-    o.locationsText = text("PathList");
-    o.contentText = text("SearchInFilesList");
+    // The box texts as loading puts them into the boxes.
+    o.patternText = stored.patterns.editText;
+    o.locationsText = stored.locations.editText;
+    o.contentText = stored.contents.editText;
     o.searchForFolders = stored.searchForFolders;
     o.searchOnlyFolders = stored.searchOnlyFolders;
     o.noSubdirectory = stored.noSubdirectory;
@@ -43,8 +41,13 @@ std::string WithSearchFileExtension(std::string path) {
     return path;
 }
 
-SearchFileValues ReadSearchFile(const std::string& path) {
-    return SearchValuesFrom(IniDocument::ReadFile(path));
+int ReadSearchFile(const std::string& path, IniDocument& document) {
+    document = IniDocument();
+    std::string content;
+    if (const int error = ReadWholeFile(path, content, kLargestSearchFile); error != 0)
+        return error;
+    document = IniDocument::Parse(content);
+    return 0;
 }
 
 }  // namespace sorvane

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/search_options.h"
@@ -14,13 +15,23 @@ struct SearchFileValues {
     std::string language;
 };
 
-// The search values of a search file's document. A missing value takes its
-// default: boxes empty, options off, sizes 0 B, the dates today from 00:00:00
-// to 23:59:59 (also for a date that is no valid date), no language.
+// The search values of a search file's document, exactly as the window
+// shows them after loading it: the box texts as the history reading gives
+// them (without surrounding blanks). A missing value takes its default:
+// boxes empty, options off, sizes 0 B, the dates today from 00:00:00 to
+// 23:59:59 (also for a date that is no valid date), no language.
 SearchFileValues SearchValuesFrom(const IniDocument& document);
 
-// Reads a search file; one that cannot be read gives the defaults.
-SearchFileValues ReadSearchFile(const std::string& path);
+// The largest search file read; a hand-written one is small, and anything
+// this large is not one.
+inline constexpr std::size_t kLargestSearchFile = 16 * 1024 * 1024;
+
+// Reads the search file at `path` into `document`, as the window and the
+// command both take it: a regular file only (a FIFO or device is never
+// waited on), of at most kLargestSearchFile bytes. Returns 0, ENOENT,
+// EINVAL for a folder or other non-regular file, EFBIG for a larger file, or
+// the errno of the failed read; `document` is empty then.
+int ReadSearchFile(const std::string& path, IniDocument& document);
 
 // The path a search file is saved under: `path` unchanged when its last
 // three characters are "qvr" in any case (with or without a dot before

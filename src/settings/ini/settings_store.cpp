@@ -1,7 +1,14 @@
 #include "settings/ini/settings_store.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <string_view>
 
 #include "platform/fs/file_text.h"
 #include "platform/fs/path_text.h"
@@ -12,6 +19,86 @@ namespace {
 
 // Far above any file the program writes; a larger one is not ours.
 constexpr std::size_t kLargestStore = 16 * 1024 * 1024;
+
+// How many kept copies of damaged files there may be.
+constexpr int kDamagedCopies = 9;
+
+// Whether `name` is a temporary file that ReplaceFileAtomically makes for
+// `file`: "." + file + "." + six letters or digits.
+bool IsTemporaryOf(std::string_view name, std::string_view file) {
+    const std::size_t prefix = file.size() + 2;
+    if (name.size() != prefix + 6 || name[0] != '.' || name.substr(1, file.size()) != file ||
+        name[prefix - 1] != '.')
+        return false;
+    for (char c : name.substr(prefix))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// Removes the temporary files a save cut short (a crash, a power cut) left
+// beside `path`. Only old ones: a younger one may belong to a save that
+// another running copy of the program is making right now.
+void RemoveStaleTemporaries(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryOf(entry->d_name, file))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && now - st.st_mtime > SettingsStore::kStaleTemporarySeconds)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Writes `data` to a new file at `path`, readable by the user only. Returns
+// 0, EEXIST when there is a file of that name already, or the errno.
+int WriteNewFile(const std::string& path, std::string_view data) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    while (error == 0 && !data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0 && errno != EINTR)
+            error = errno;
+        else if (written > 0)
+            data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        ::unlink(path.c_str());
+    return error;
+}
+
+// Keeps `content`, a damaged store, beside `path`. Returns the copy's path,
+// empty when none could be made. A copy holding the same bytes is used
+// again; a different one is never written over.
+std::string KeepDamagedCopy(const std::string& path, const std::string& content) {
+    for (int i = 1; i <= kDamagedCopies; ++i) {
+        const std::string copy =
+            path + ".damaged" + (i == 1 ? std::string() : "." + std::to_string(i));
+        const int error = WriteNewFile(copy, content);
+        if (error == 0)
+            return copy;
+        if (error != EEXIST)
+            return {};
+        std::string existing;
+        if (ReadWholeFile(copy, existing, kLargestStore) == 0 && existing == content)
+            return copy;
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -29,8 +116,11 @@ std::string SettingsStore::DefaultPath() {
 void SettingsStore::Load() {
     m_document = IniDocument();
     m_writable = true;
+    m_damage = Damage::None;
+    m_damagedCopy.clear();
     if (m_path.empty())
         return;
+    RemoveStaleTemporaries(m_path);
     std::string content;
     if (const int error = ReadWholeFile(m_path, content, kLargestStore); error != 0) {
         // A file that is there but cannot be read may still hold the user's
@@ -38,10 +128,15 @@ void SettingsStore::Load() {
         m_writable = error == ENOENT;
         return;
     }
-    if (std::optional<IniDocument> document = IniDocument::ParseStrict(content))
+    if (std::optional<IniDocument> document = IniDocument::ParseStrict(content)) {
         m_document = std::move(*document);
-    else
-        m_writable = false;
+        return;
+    }
+    // Damaged: whatever it held is kept beside it, and the store starts
+    // afresh, so that the user's later changes are not lost as well.
+    m_damagedCopy = KeepDamagedCopy(m_path, content);
+    m_damage = m_damagedCopy.empty() ? Damage::NotKept : Damage::KeptCopy;
+    m_writable = !m_damagedCopy.empty();
 }
 
 int SettingsStore::Save() {

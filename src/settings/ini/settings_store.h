@@ -10,11 +10,25 @@
 namespace sorvane {
 
 // The per-user store of the main window's settings: one INI file, read once,
-// changed in memory, and written whole and atomically. A file that cannot be
-// read or is damaged gives an empty store and is never written over, so a
-// fault elsewhere never costs the user the file.
+// changed in memory, and written whole and atomically. A damaged file gives
+// an empty store; a copy of it is kept beside it first, and only then is the
+// store written again. A file that cannot be read (permissions, I/O errors)
+// gives an empty store and is never written over.
 class SettingsStore {
 public:
+    // What Load found wrong with the file.
+    enum class Damage {
+        None,
+        // Damaged; kept as DamagedCopy(), and the store starts afresh.
+        KeptCopy,
+        // Damaged, and no copy could be made: the file is left alone.
+        NotKept,
+    };
+
+    // Temporary files of an interrupted save older than this are removed
+    // by Load.
+    static constexpr long kStaleTemporarySeconds = 24 * 60 * 60;
+
     // ${XDG_CONFIG_HOME}/Kelmaris/Sorvane.ini, with $HOME/.config when
     // XDG_CONFIG_HOME is unset, empty or relative; empty when neither names
     // a folder.
@@ -22,10 +36,17 @@ public:
 
     explicit SettingsStore(std::string path) : m_path(std::move(path)) {}
 
-    // Reads the file into the store. A missing file gives an empty store
-    // that Save may create; an unreadable or damaged one gives an empty
-    // store that Save leaves alone.
+    // Removes stale temporary files of earlier saves, then reads the file
+    // into the store. A missing file gives an empty store that Save may
+    // create; a damaged one gives an empty store, kept beside as
+    // "<name>.damaged" (or ".damaged.2" up to ".damaged.9": an older copy is
+    // never written over) before Save may replace it; an unreadable one
+    // gives an empty store that Save leaves alone.
     void Load();
+
+    Damage FoundDamage() const { return m_damage; }
+    // The path of the kept copy of a damaged file; empty when none was kept.
+    const std::string& DamagedCopy() const { return m_damagedCopy; }
 
     const IniDocument& Document() const { return m_document; }
     IniDocument& Document() { return m_document; }
@@ -45,6 +66,8 @@ private:
     std::string m_path;
     IniDocument m_document;
     bool m_writable = true;
+    Damage m_damage = Damage::None;
+    std::string m_damagedCopy;
 };
 
 }  // namespace sorvane

@@ -1,0 +1,184 @@
+// Maximizing, restoring, loading search files and a stored place off the
+// screens, with openbox doing what a window manager does: restoring to a
+// rectangle of its own keeping, reporting frames late and positions off by
+// the frame.
+#include <QApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "support/fake_platform_services.h"
+#include "support/temp_tree.h"
+#include "ui/sorvane_dlg.h"
+#include "window_manager_support.h"
+
+namespace sorvane::testing {
+namespace {
+
+class PlacementDlg : public CSorvaneDlg {
+public:
+    using CSorvaneDlg::CSorvaneDlg;
+    using CSorvaneDlg::LoadSearchFile;
+};
+
+class WindowPlacementTest : public ::testing::Test {
+protected:
+    TempTree m_tree;
+    ScopedEnv m_config{"XDG_CONFIG_HOME", m_tree.Path("config").c_str()};
+    ScopedEnv m_lang{"LANG", "C.UTF-8"};
+    FakePlatformServices m_services;
+
+    void SetUp() override {
+        if (!g_windowManager)
+            GTEST_SKIP() << "needs Xvfb, openbox and wmctrl";
+    }
+
+    std::string StorePath() const { return m_tree.Path("config/Kelmaris/Sorvane.ini"); }
+    static std::string Content(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    // The stored rectangle and state, as one text.
+    std::string StoredRect() const {
+        const std::string text = Content(StorePath());
+        const std::size_t start = text.find("[Rect]\r\n");
+        const std::size_t end = text.find("[Columns]");
+        return start == std::string::npos ? text : text.substr(start, end - start);
+    }
+    static std::string Rect(int x, int y, int cx, int cy, int maximized) {
+        return "[Rect]\r\nRectX=" + std::to_string(x) + "\r\nRectY=" + std::to_string(y) +
+               "\r\nRectCX=" + std::to_string(cx) + "\r\nRectCY=" + std::to_string(cy) +
+               "\r\nMaximized=" + std::to_string(maximized) + "\r\n";
+    }
+
+    // The window's outer rectangle as the X server has it (Qt's count of the
+    // frame may lag behind a change of state).
+    static QRect ActualFrame(const QWidget& window) {
+        const QString id = QStringLiteral("0x%1").arg(window.winId(), 0, 16);
+        auto output = [](const QString& program, const QStringList& args) {
+            QProcess process;
+            process.start(program, args);
+            process.waitForFinished(5000);
+            return QString::fromLatin1(process.readAllStandardOutput());
+        };
+        const QString info = output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+        auto field = [&](const char* name) {
+            const qsizetype at = info.indexOf(QLatin1String(name));
+            return at < 0 ? -1
+                          : info.mid(at + qsizetype(std::strlen(name)))
+                                .section(QLatin1Char('\n'), 0, 0)
+                                .trimmed()
+                                .toInt();
+        };
+        const QStringList extents =
+            output(QStringLiteral("xprop"),
+                   {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
+                .section(QLatin1Char('='), 1)
+                .split(QLatin1Char(','));
+        if (extents.size() != 4)
+            return {};
+        const int left = extents[0].trimmed().toInt(), right = extents[1].trimmed().toInt();
+        const int top = extents[2].trimmed().toInt(), bottom = extents[3].trimmed().toInt();
+        return {field("Absolute upper-left X:") - left, field("Absolute upper-left Y:") - top,
+                field("Width:") + left + right, field("Height:") + top + bottom};
+    }
+
+    // Waits until the window manager and the window have settled.
+    static void Settle() { QTest::qWait(CSorvaneDlg::kSettleMilliseconds + 500); }
+
+    std::unique_ptr<PlacementDlg> OpenWindow() {
+        auto window = std::make_unique<PlacementDlg>(m_services);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        Settle();
+        return window;
+    }
+
+    // What a double click on the title bar does: the window manager toggles
+    // the maximized state.
+    static void ToggleMaximized(const QWidget& window) {
+        const QString id = QStringLiteral("0x%1").arg(window.winId(), 0, 16);
+        EXPECT_EQ(
+            QProcess::execute(QStringLiteral("wmctrl"),
+                              {QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-b"),
+                               QStringLiteral("toggle,maximized_vert,maximized_horz")}),
+            0);
+        Settle();
+    }
+};
+
+// Each maximize and restore leaves the stored rectangle and the restored
+// window's outer frame exactly as they were, start after start.
+TEST_F(WindowPlacementTest, MaximizeAndRestoreCyclesDoNotMoveOrGrowTheWindow) {
+    const std::string stored = Rect(100, 80, 800, 600, 1);
+    m_tree.File("config/Kelmaris/Sorvane.ini", stored);
+    for (int start = 0; start < 3; ++start) {
+        auto window = OpenWindow();
+        EXPECT_TRUE(window->isMaximized()) << "start " << start;
+        ToggleMaximized(*window);
+        EXPECT_FALSE(window->isMaximized());
+        EXPECT_EQ(ActualFrame(*window), QRect(100, 80, 800, 600)) << "start " << start;
+        ToggleMaximized(*window);
+        EXPECT_TRUE(window->isMaximized());
+        EXPECT_TRUE(window->close());
+        EXPECT_EQ(StoredRect(), stored) << "start " << start;
+    }
+}
+
+// Loading search files while the window is maximized gives each file's
+// rectangle and state.
+TEST_F(WindowPlacementTest, SearchFilesLoadedWhileMaximizedGiveTheirRectangleAndState) {
+    const std::string maximized = Rect(100, 80, 800, 600, 1);
+    const std::string restored = Rect(200, 150, 700, 500, 0);
+    const std::string big = m_tree.File("big.qvr", maximized);
+    const std::string small = m_tree.File("small.qvr", restored);
+    auto window = OpenWindow();
+    for (int round = 0; round < 2; ++round) {
+        m_services.openFileChoice = big;
+        window->LoadSearchFile();
+        Settle();
+        EXPECT_TRUE(window->isMaximized()) << "round " << round;
+        m_services.openFileChoice = small;
+        window->LoadSearchFile();
+        Settle();
+        EXPECT_FALSE(window->isMaximized()) << "round " << round;
+        EXPECT_EQ(ActualFrame(*window), QRect(200, 150, 700, 500)) << "round " << round;
+        EXPECT_EQ(window->NormalRect(), QRect(200, 150, 700, 500)) << "round " << round;
+    }
+    m_services.openFileChoice = big;
+    window->LoadSearchFile();
+    Settle();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(StoredRect(), maximized);
+}
+
+// A place off the screens centres the window but is stored again, through
+// maximizing and restoring, until the user moves the window.
+TEST_F(WindowPlacementTest, PlaceOffTheScreensIsKeptUntilTheWindowIsMoved) {
+    const std::string stored = Rect(5000, 80, 800, 600, 0);
+    m_tree.File("config/Kelmaris/Sorvane.ini", stored);
+    {
+        auto window = OpenWindow();
+        EXPECT_LT(ActualFrame(*window).x(), 1600);
+        ToggleMaximized(*window);
+        ToggleMaximized(*window);
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_EQ(StoredRect(), stored);
+    auto window = OpenWindow();
+    window->move(300, 200);
+    Settle();
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(StoredRect().rfind("[Rect]\r\nRectX=300\r\nRectY=200\r\n", 0), 0u) << StoredRect();
+}
+
+}  // namespace
+}  // namespace sorvane::testing
