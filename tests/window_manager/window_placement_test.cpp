@@ -137,7 +137,7 @@ TEST_F(WindowPlacementTest, MaximizeAndRestoreCyclesDoNotMoveOrGrowTheWindow) {
 // rectangle and state.
 TEST_F(WindowPlacementTest, SearchFilesLoadedWhileMaximizedGiveTheirRectangleAndState) {
     const std::string maximized = Rect(100, 80, 800, 600, 1);
-    const std::string restored = Rect(200, 150, 700, 500, 0);
+    const std::string restored = Rect(200, 150, 900, 600, 0);
     const std::string big = m_tree.File("big.qvr", maximized);
     const std::string small = m_tree.File("small.qvr", restored);
     auto window = OpenWindow();
@@ -150,8 +150,8 @@ TEST_F(WindowPlacementTest, SearchFilesLoadedWhileMaximizedGiveTheirRectangleAnd
         window->LoadSearchFile();
         Settle();
         EXPECT_FALSE(window->isMaximized()) << "round " << round;
-        EXPECT_EQ(ActualFrame(*window), QRect(200, 150, 700, 500)) << "round " << round;
-        EXPECT_EQ(window->NormalRect(), QRect(200, 150, 700, 500)) << "round " << round;
+        EXPECT_EQ(ActualFrame(*window), QRect(200, 150, 900, 600)) << "round " << round;
+        EXPECT_EQ(window->NormalRect(), QRect(200, 150, 900, 600)) << "round " << round;
     }
     m_services.openFileChoice = big;
     window->LoadSearchFile();
