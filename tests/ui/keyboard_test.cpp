@@ -28,8 +28,8 @@ protected:
         m_window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         std::vector<ResultRow> rows;
-        for (int i = 0; i < 3; ++i)
-            rows.push_back({"f" + std::to_string(i), "/d/", "1 KB", "A", "", "", ""});
+        for (const char* name : {"f0", "f1", "f2"})
+            rows.push_back({name, "/d/", "1 KB", "A", "", "", ""});
         m_window->Results().AppendRows(std::move(rows));
     }
     QWidget* Get(int id) { return Find(*m_window, id); }

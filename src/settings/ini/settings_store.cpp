@@ -86,8 +86,11 @@ int WriteNewFile(const std::string& path, std::string_view data) {
 // again; a different one is never written over.
 std::string KeepDamagedCopy(const std::string& path, const std::string& content) {
     for (int i = 1; i <= kDamagedCopies; ++i) {
-        const std::string copy =
-            path + ".damaged" + (i == 1 ? std::string() : "." + std::to_string(i));
+        // Built by appending: GCC 12 at -O3 misreads a chain of "+" here.
+        std::string copy = path;
+        copy.append(".damaged");
+        if (i > 1)
+            copy.append(".").append(std::to_string(i));
         const int error = WriteNewFile(copy, content);
         if (error == 0)
             return copy;
