@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/text_number.h"
 #include "engine/search_options.h"
+#include "engine/text_number.h"
 
 namespace sorvane {
 
