@@ -30,7 +30,11 @@ public:
     using Picker::Picker;
 
 protected:
-    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    // Skips the picker's own handling, which moves Tab from field to field:
+    // Tab leaves the picker, as from any other one-stop control.
+    bool focusNextPrevChild(bool next) override {
+        return QWidget::focusNextPrevChild(next);  // NOLINT(bugprone-parent-virtual-call)
+    }
     void keyPressEvent(QKeyEvent* event) override {
         const bool left = event->key() == Qt::Key_Left;
         if ((left || event->key() == Qt::Key_Right) && event->modifiers() == Qt::NoModifier) {

@@ -10,7 +10,7 @@
 namespace sorvane {
 
 void ShowItemInFileManager(const std::string& entry, std::function<void()> fallback,
-                           QDBusConnection bus) {
+                           const QDBusConnection& bus) {
     if (!bus.isConnected()) {
         fallback();
         return;

@@ -12,6 +12,6 @@ namespace sorvane {
 // bytes percent-encoded). Does not wait: when none answers or it refuses,
 // `fallback` runs.
 void ShowItemInFileManager(const std::string& entry, std::function<void()> fallback,
-                           QDBusConnection bus = QDBusConnection::sessionBus());
+                           const QDBusConnection& bus = QDBusConnection::sessionBus());
 
 }  // namespace sorvane

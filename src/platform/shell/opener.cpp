@@ -10,8 +10,6 @@
 
 #include <cstring>
 
-extern char** environ;
-
 namespace sorvane {
 namespace {
 
