@@ -21,9 +21,13 @@ LocalDateTime Combined(const QDate& date, const QTime& time) {
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }
 
+// A picker that already shows its part of `value` is left alone, so that
+// applying stored settings without a date does not touch the pickers.
 void SetPickers(QDateEdit& date, QTimeEdit& time, const LocalDateTime& value) {
-    date.setDate(QDate(value.year, value.month, value.day));
-    time.setTime(QTime(value.hour, value.minute, value.second));
+    if (const QDate day(value.year, value.month, value.day); date.date() != day)
+        date.setDate(day);
+    if (const QTime clock(value.hour, value.minute, value.second); time.time() != clock)
+        time.setTime(clock);
 }
 
 std::uint32_t SizeField(const QLineEdit& edit) {
