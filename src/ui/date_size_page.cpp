@@ -21,6 +21,23 @@ LocalDateTime Combined(const QDate& date, const QTime& time) {
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }
 
+// A picker that already shows its part of `value` is left alone, so that
+// applying stored settings without a date does not touch the pickers.
+void SetPickers(QDateEdit& date, QTimeEdit& time, const LocalDateTime& value) {
+    if (const QDate day(value.year, value.month, value.day); date.date() != day)
+        date.setDate(day);
+    if (const QTime clock(value.hour, value.minute, value.second); time.time() != clock)
+        time.setTime(clock);
+}
+
+std::uint32_t SizeField(const QLineEdit& edit) {
+    return ParseSizeField(edit.text().toStdString());
+}
+
+int Unit(const QComboBox& list) {
+    return list.currentIndex() < 0 ? kNoUnit : list.currentIndex();
+}
+
 // A date or time picker that is one Tab stop: Tab and Shift+Tab leave it
 // whichever field is selected, and the Left and Right arrow keys move from
 // field to field.
@@ -154,6 +171,29 @@ LocalDateTime CDateSize::DateFrom() const {
 
 LocalDateTime CDateSize::DateTo() const {
     return Combined(m_dateTo->date(), m_timeTo->time());
+}
+
+void CDateSize::ReadInto(SearchOptions& options) const {
+    options.searchForDate = m_searchForDate->isChecked();
+    options.dateFrom = DateFrom();
+    options.dateTo = DateTo();
+    options.searchForSize = m_searchForSize->isChecked();
+    options.sizeFrom = SizeField(*m_sizeFrom);
+    options.sizeFromUnit = Unit(*m_sizeFromUnit);
+    options.sizeTo = SizeField(*m_sizeTo);
+    options.sizeToUnit = Unit(*m_sizeToUnit);
+}
+
+void CDateSize::Apply(const SearchOptions& options) {
+    m_searchForDate->setChecked(options.searchForDate);
+    SetPickers(*m_dateFrom, *m_timeFrom, options.dateFrom);
+    SetPickers(*m_dateTo, *m_timeTo, options.dateTo);
+    m_searchForSize->setChecked(options.searchForSize);
+    m_sizeFrom->setText(QString::number(options.sizeFrom));
+    m_sizeFromUnit->setCurrentIndex(options.sizeFromUnit);
+    m_sizeTo->setText(QString::number(options.sizeTo));
+    m_sizeToUnit->setCurrentIndex(options.sizeToUnit);
+    UpdateControls();
 }
 
 }  // namespace sorvane

@@ -33,6 +33,13 @@ public:
     LocalDateTime DateFrom() const;
     LocalDateTime DateTo() const;
 
+    // Reads the date and size options of this page into `options`: a size
+    // edit without a number reads 0, a unit list without a selection kNoUnit.
+    void ReadInto(SearchOptions& options) const;
+    // Sets the date and size options of this page from `options` and
+    // refreshes the dependent controls.
+    void Apply(const SearchOptions& options);
+
     QCheckBox* SearchForDate() const { return m_searchForDate; }
     QCheckBox* SearchForSize() const { return m_searchForSize; }
     QPushButton* TodayButton() const { return m_today; }

@@ -1,6 +1,7 @@
 #include "ui/option_page.h"
 
 #include <QComboBox>
+#include <QFile>
 
 #include <algorithm>
 
@@ -52,6 +53,10 @@ QComboBox* OptionPage::EditableList() {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
+}
+
+std::string OptionPage::BoxText(const QComboBox& box) {
+    return QFile::encodeName(box.currentText()).toStdString();
 }
 
 }  // namespace sorvane

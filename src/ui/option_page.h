@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 #include "ui/dialog_units.h"
@@ -53,6 +54,9 @@ protected:
     // An editable drop-down list whose entries only the program adds (the
     // history lists), not the Enter key.
     QComboBox* EditableList();
+    // The text in a history box's edit field as a search takes it: the
+    // bytes of the file name it spells.
+    static std::string BoxText(const QComboBox& box);
 
 private:
     TemplateLayout m_layout;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 
+#include "engine/search_options.h"
 #include "texts/resource_ids.h"
 
 namespace sorvane {
@@ -22,6 +23,18 @@ void CSearchInFiles::UpdateControls() {
     const bool content = m_searchContent->isChecked();
     m_contentBox->setEnabled(content);
     m_matchCase->setEnabled(content);
+}
+
+void CSearchInFiles::ReadInto(SearchOptions& options) const {
+    options.searchContent = m_searchContent->isChecked();
+    options.contentText = BoxText(*m_contentBox);
+    options.contentMatchCase = m_matchCase->isChecked();
+}
+
+void CSearchInFiles::Apply(const SearchOptions& options) {
+    m_searchContent->setChecked(options.searchContent);
+    m_matchCase->setChecked(options.contentMatchCase);
+    UpdateControls();
 }
 
 void CSearchInFiles::ResetControls() {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "engine/search_options.h"
 #include "platform/shell/platform_services.h"
 #include "texts/resource_ids.h"
 #include "ui/location_list.h"
@@ -71,6 +72,25 @@ void CSearch::UpdateControls() {
         m_searchOnlyFolders->setChecked(false);
         m_searchOnlyFolders->setEnabled(false);
     }
+}
+
+void CSearch::ReadInto(SearchOptions& options) const {
+    options.patternText = BoxText(*m_patternBox);
+    options.locationsText = BoxText(*m_locationsBox);
+    options.searchForFolders = m_searchForFolders->isChecked();
+    options.searchOnlyFolders = m_searchOnlyFolders->isChecked();
+    options.noSubdirectory = m_noSubdirectory->isChecked();
+    options.matchCase = m_matchCase->isChecked();
+    options.searchOnlyTitle = m_searchOnlyTitle->isChecked();
+}
+
+void CSearch::Apply(const SearchOptions& options) {
+    m_searchForFolders->setChecked(options.searchForFolders);
+    m_searchOnlyFolders->setChecked(options.searchOnlyFolders);
+    m_noSubdirectory->setChecked(options.noSubdirectory);
+    m_matchCase->setChecked(options.matchCase);
+    m_searchOnlyTitle->setChecked(options.searchOnlyTitle);
+    UpdateControls();
 }
 
 void CSearch::ResetControls() {

@@ -12,6 +12,7 @@ class QPushButton;
 namespace sorvane {
 
 class PlatformServices;
+struct SearchOptions;
 
 // Page "Search" (dialog 162): the "Search for" and "Search in" boxes, Browse,
 // "+", "R" and the name options. The boxes and the three buttons keep their
@@ -30,6 +31,12 @@ public:
     void AnchorToRightEdge();
     // "Search only Folders" follows "Search for Folders".
     void UpdateControls();
+    // Reads the two box texts and the five options of this page into
+    // `options`.
+    void ReadInto(SearchOptions& options) const;
+    // Sets the five options of this page from `options` and refreshes the
+    // dependent controls; the box texts stay, the histories hold them.
+    void Apply(const SearchOptions& options);
     // Unchecks every check box; the two boxes keep their texts.
     void ResetControls();
     // Asks for a folder and puts it into "Search in": replacing the text, or

@@ -38,6 +38,18 @@ void CSorvaneTabs::SelectPage(int index) {
     Page(index).FocusFirstControl();
 }
 
+void CSorvaneTabs::ReadInto(SearchOptions& options) const {
+    m_search->ReadInto(options);
+    m_dateSize->ReadInto(options);
+    m_searchInFiles->ReadInto(options);
+}
+
+void CSorvaneTabs::Apply(const SearchOptions& options) {
+    m_search->Apply(options);
+    m_dateSize->Apply(options);
+    m_searchInFiles->Apply(options);
+}
+
 OptionPage& CSorvaneTabs::Page(int index) const {
     switch (index) {
         case 1:

@@ -12,6 +12,7 @@ class CSearchInFiles;
 class OptionPage;
 class PlatformServices;
 class DialogUnits;
+struct SearchOptions;
 
 // The tab control (control 138) with the three option pages. Exactly one
 // page is visible; a click on a tab other than the current one shows its
@@ -39,6 +40,13 @@ public:
     CDateSize& DateSizePage() const { return *m_dateSize; }
     CSearchInFiles& SearchInFilesPage() const { return *m_searchInFiles; }
     OptionPage& Page(int index) const;
+
+    // Reads every option control and the three box texts of the pages
+    // into `options`: the one reading a search run and the store take.
+    void ReadInto(SearchOptions& options) const;
+    // Sets every option control of the three pages from `options` and lets
+    // each page refresh its dependent controls; the box texts stay.
+    void Apply(const SearchOptions& options);
 
     // How much larger the tab control is than the area its pages get: the
     // tab row and the frame, in this style and font.

@@ -17,14 +17,16 @@ StoredSettings EveryValueSet() {
     s.rectCY = 600;
     s.maximized = true;
     s.columnWidths = {1, 2, 3, 4, 5, 6, 7};
-    s.searchForFolders = s.searchOnlyFolders = s.noSubdirectory = s.matchCase = s.searchOnlyTitle =
-        s.searchForDate = s.searchForSize = s.searchContent = s.contentMatchCase = true;
-    s.dateFrom = LocalDateTime{2009, 3, 14, 8, 5, 0};
-    s.dateTo = LocalDateTime{2024, 2, 29, 23, 59, 59};
-    s.sizeFrom = 5;
-    s.sizeFromUnit = 1;
-    s.sizeTo = 2147483647;
-    s.sizeToUnit = kNoUnit;
+    SearchOptions& o = s.options;
+    o.searchForFolders = o.searchOnlyFolders = o.noSubdirectory = o.matchCase = o.searchOnlyTitle =
+        o.searchForDate = o.searchForSize = o.searchContent = o.contentMatchCase = true;
+    o.dateFrom = LocalDateTime{2009, 3, 14, 8, 5, 0};
+    o.dateTo = LocalDateTime{2024, 2, 29, 23, 59, 59};
+    s.hasDateFrom = s.hasDateTo = true;
+    o.sizeFrom = 5;
+    o.sizeFromUnit = 1;
+    o.sizeTo = 2147483647;
+    o.sizeToUnit = kNoUnit;
     s.currentTab = 2;
     s.language = "Japanese";
     return s;
@@ -39,16 +41,19 @@ void ExpectSame(const StoredSettings& a, const StoredSettings& b) {
     EXPECT_EQ(std::tie(a.rectX, a.rectY, a.rectCX, a.rectCY, a.maximized),
               std::tie(b.rectX, b.rectY, b.rectCX, b.rectCY, b.maximized));
     EXPECT_EQ(a.columnWidths, b.columnWidths);
-    EXPECT_EQ(std::tie(a.searchForFolders, a.searchOnlyFolders, a.noSubdirectory, a.matchCase,
-                       a.searchOnlyTitle, a.searchForDate, a.searchForSize, a.searchContent,
-                       a.contentMatchCase),
-              std::tie(b.searchForFolders, b.searchOnlyFolders, b.noSubdirectory, b.matchCase,
-                       b.searchOnlyTitle, b.searchForDate, b.searchForSize, b.searchContent,
-                       b.contentMatchCase));
-    EXPECT_EQ(a.dateFrom, b.dateFrom);
-    EXPECT_EQ(a.dateTo, b.dateTo);
-    EXPECT_EQ(std::tie(a.sizeFrom, a.sizeFromUnit, a.sizeTo, a.sizeToUnit, a.currentTab),
-              std::tie(b.sizeFrom, b.sizeFromUnit, b.sizeTo, b.sizeToUnit, b.currentTab));
+    const SearchOptions& x = a.options;
+    const SearchOptions& y = b.options;
+    EXPECT_EQ(std::tie(x.searchForFolders, x.searchOnlyFolders, x.noSubdirectory, x.matchCase,
+                       x.searchOnlyTitle, x.searchForDate, x.searchForSize, x.searchContent,
+                       x.contentMatchCase),
+              std::tie(y.searchForFolders, y.searchOnlyFolders, y.noSubdirectory, y.matchCase,
+                       y.searchOnlyTitle, y.searchForDate, y.searchForSize, y.searchContent,
+                       y.contentMatchCase));
+    EXPECT_EQ(std::tie(a.hasDateFrom, a.hasDateTo), std::tie(b.hasDateFrom, b.hasDateTo));
+    EXPECT_EQ(x.dateFrom, y.dateFrom);
+    EXPECT_EQ(x.dateTo, y.dateTo);
+    EXPECT_EQ(std::tie(x.sizeFrom, x.sizeFromUnit, x.sizeTo, x.sizeToUnit, a.currentTab),
+              std::tie(y.sizeFrom, y.sizeFromUnit, y.sizeTo, y.sizeToUnit, b.currentTab));
     EXPECT_EQ(a.language, b.language);
 }
 
@@ -76,7 +81,7 @@ TEST(StoredSettings, NothingStoredGivesTheDefaults) {
     const StoredSettings s = ReadStoredSettings(IniDocument());
     ExpectSame(s, StoredSettings());
     EXPECT_EQ(s.columnWidths, (std::array<int, 7>{150, 100, 100, 80, 80, 140, 140}));
-    EXPECT_FALSE(s.dateFrom.has_value());
+    EXPECT_FALSE(s.hasDateFrom);
     EXPECT_EQ(s.currentTab, 0);
 }
 
@@ -129,14 +134,16 @@ TEST(StoredSettings, CorrectsValuesTheControlsCannotTake) {
     const StoredSettings s = ReadStoredSettings(document);
     EXPECT_FALSE(s.maximized) << "only 1 means maximized";
     EXPECT_EQ(s.currentTab, 2);
-    EXPECT_EQ(s.sizeFromUnit, kNoUnit);
-    EXPECT_EQ(s.sizeToUnit, kNoUnit);
-    EXPECT_EQ(s.sizeFrom, 0);
-    EXPECT_EQ(s.sizeTo, 12);
-    EXPECT_TRUE(s.matchCase);
+    EXPECT_EQ(s.options.sizeFromUnit, kNoUnit);
+    EXPECT_EQ(s.options.sizeToUnit, kNoUnit);
+    EXPECT_EQ(s.options.sizeFrom, 0u);
+    EXPECT_EQ(s.options.sizeTo, 12u);
+    EXPECT_TRUE(s.options.matchCase);
     EXPECT_EQ(s.language, "German");
-    EXPECT_FALSE(s.dateFrom.has_value()) << "30 February";
-    EXPECT_EQ(s.dateTo, (LocalDateTime{2010, 12, 31, 0, 0, 0})) << "date part only: midnight";
+    EXPECT_FALSE(s.hasDateFrom) << "30 February";
+    EXPECT_TRUE(s.hasDateTo);
+    EXPECT_EQ(s.options.dateTo, (LocalDateTime{2010, 12, 31, 0, 0, 0}))
+        << "date part only: midnight";
 
     const struct {
         const char* text;
@@ -148,7 +155,7 @@ TEST(StoredSettings, CorrectsValuesTheControlsCannotTake) {
     for (const auto& d : dates) {
         IniDocument one;
         one.Set("Settings", "Date/Time to", d.text);
-        EXPECT_EQ(ReadStoredSettings(one).dateTo.has_value(), d.valid) << d.text;
+        EXPECT_EQ(ReadStoredSettings(one).hasDateTo, d.valid) << d.text;
     }
     IniDocument negative;
     negative.SetNumber("Settings", "Current Tab", -1);

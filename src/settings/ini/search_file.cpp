@@ -10,28 +10,12 @@ namespace sorvane {
 
 SearchFileValues SearchValuesFrom(const IniDocument& document) {
     const StoredSettings stored = ReadStoredSettings(document);
-    SearchFileValues values;
-    SearchOptions& o = values.options;
-    // The box texts as loading puts them into the boxes.
-    o.patternText = stored.patterns.editText;
-    o.locationsText = stored.locations.editText;
-    o.contentText = stored.contents.editText;
-    o.searchForFolders = stored.searchForFolders;
-    o.searchOnlyFolders = stored.searchOnlyFolders;
-    o.noSubdirectory = stored.noSubdirectory;
-    o.matchCase = stored.matchCase;
-    o.searchOnlyTitle = stored.searchOnlyTitle;
-    o.searchForDate = stored.searchForDate;
-    o.dateFrom = stored.dateFrom.value_or(TodayAt(0, 0, 0));
-    o.dateTo = stored.dateTo.value_or(TodayAt(23, 59, 59));
-    o.searchForSize = stored.searchForSize;
-    o.sizeFrom = static_cast<std::uint32_t>(stored.sizeFrom);
-    o.sizeFromUnit = stored.sizeFromUnit;
-    o.sizeTo = static_cast<std::uint32_t>(stored.sizeTo);
-    o.sizeToUnit = stored.sizeToUnit;
-    o.searchContent = stored.searchContent;
-    o.contentMatchCase = stored.contentMatchCase;
-    values.language = stored.language;
+    SearchFileValues values{stored.options, stored.language};
+    // A date the file lacks is the day's whole range, as the pickers start.
+    if (!stored.hasDateFrom)
+        values.options.dateFrom = TodayAt(0, 0, 0);
+    if (!stored.hasDateTo)
+        values.options.dateTo = TodayAt(23, 59, 59);
     return values;
 }
 

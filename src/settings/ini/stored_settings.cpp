@@ -1,6 +1,7 @@
 #include "settings/ini/stored_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/ascii_case.h"
@@ -58,15 +59,18 @@ void WriteHistory(const StoredHistory& history, HistoryNames names, IniDocument&
     document.SetNumber(kHistorySection, names.count, count);
 }
 
-std::optional<LocalDateTime> ReadDateTime(const IniDocument& document, std::string_view name) {
+// Reads a stored date into `value`; false, with `value` left alone, when
+// the text is empty or no valid date and time.
+bool ReadDateTime(const IniDocument& document, std::string_view name, LocalDateTime& value) {
     const std::string text = document.Value(kSettings, name).value_or(std::string());
     if (text.empty())
-        return std::nullopt;
-    const LocalDateTime value = DateTimeFields(text, DateLayout::YearFirst);
+        return false;
+    const LocalDateTime read = DateTimeFields(text, DateLayout::YearFirst);
     // The pickers show dates from 1900 on.
-    if (value.year < 1900 || !IsCalendarDateTime(value))
-        return std::nullopt;
-    return value;
+    if (read.year < 1900 || !IsCalendarDateTime(read))
+        return false;
+    value = read;
+    return true;
 }
 
 // Stored dates are always written year first, whatever the language.
@@ -96,21 +100,29 @@ StoredSettings ReadStoredSettings(const IniDocument& document) {
                                                  StoredSettings::kDefaultColumnWidths[column]);
 
     auto flag = [&](std::string_view name) { return document.Number(kSettings, name, 0) != 0; };
-    s.searchForFolders = flag("Search for Folders");
-    s.searchOnlyFolders = flag("Search only Folders");
-    s.noSubdirectory = flag("No Subdirectory");
-    s.matchCase = flag("Match case");
-    s.searchOnlyTitle = flag("Search only Title");
-    s.searchForDate = flag("Search for Date");
-    s.dateFrom = ReadDateTime(document, "Date/Time from");
-    s.dateTo = ReadDateTime(document, "Date/Time to");
-    s.searchForSize = flag("Search for Size");
-    s.sizeFrom = std::max(document.Number(kSettings, "Size from", 0), 0);
-    s.sizeFromUnit = UnitIndex(document.Number(kSettings, "Size type from", 0));
-    s.sizeTo = std::max(document.Number(kSettings, "Size to", 0), 0);
-    s.sizeToUnit = UnitIndex(document.Number(kSettings, "Size type to", 0));
-    s.searchContent = flag("Search In Files");
-    s.contentMatchCase = flag("Search In Files Match case");
+    // A stored number is never above kMaxSizeField, the largest int.
+    auto size = [&](std::string_view name) {
+        return static_cast<std::uint32_t>(std::max(document.Number(kSettings, name, 0), 0));
+    };
+    SearchOptions& o = s.options;
+    o.patternText = s.patterns.editText;
+    o.locationsText = s.locations.editText;
+    o.contentText = s.contents.editText;
+    o.searchForFolders = flag("Search for Folders");
+    o.searchOnlyFolders = flag("Search only Folders");
+    o.noSubdirectory = flag("No Subdirectory");
+    o.matchCase = flag("Match case");
+    o.searchOnlyTitle = flag("Search only Title");
+    o.searchForDate = flag("Search for Date");
+    s.hasDateFrom = ReadDateTime(document, "Date/Time from", o.dateFrom);
+    s.hasDateTo = ReadDateTime(document, "Date/Time to", o.dateTo);
+    o.searchForSize = flag("Search for Size");
+    o.sizeFrom = size("Size from");
+    o.sizeFromUnit = UnitIndex(document.Number(kSettings, "Size type from", 0));
+    o.sizeTo = size("Size to");
+    o.sizeToUnit = UnitIndex(document.Number(kSettings, "Size type to", 0));
+    o.searchContent = flag("Search In Files");
+    o.contentMatchCase = flag("Search In Files Match case");
     s.currentTab = std::clamp(document.Number(kSettings, "Current Tab", 0), 0, 2);
     s.language = document.Value(kSettings, "Language").value_or(std::string());
     return s;
@@ -132,21 +144,22 @@ void WriteStoredSettings(const StoredSettings& s, IniDocument& document) {
     auto flag = [&](std::string_view name, bool value) {
         document.SetNumber(kSettings, name, value ? 1 : 0);
     };
-    flag("Search for Folders", s.searchForFolders);
-    flag("Search only Folders", s.searchOnlyFolders);
-    flag("No Subdirectory", s.noSubdirectory);
-    flag("Match case", s.matchCase);
-    flag("Search only Title", s.searchOnlyTitle);
-    flag("Search for Date", s.searchForDate);
-    document.Set(kSettings, "Date/Time from", s.dateFrom ? StoredText(*s.dateFrom) : "");
-    document.Set(kSettings, "Date/Time to", s.dateTo ? StoredText(*s.dateTo) : "");
-    flag("Search for Size", s.searchForSize);
-    document.SetNumber(kSettings, "Size from", s.sizeFrom);
-    document.SetNumber(kSettings, "Size type from", s.sizeFromUnit);
-    document.SetNumber(kSettings, "Size to", s.sizeTo);
-    document.SetNumber(kSettings, "Size type to", s.sizeToUnit);
-    flag("Search In Files", s.searchContent);
-    flag("Search In Files Match case", s.contentMatchCase);
+    const SearchOptions& o = s.options;
+    flag("Search for Folders", o.searchForFolders);
+    flag("Search only Folders", o.searchOnlyFolders);
+    flag("No Subdirectory", o.noSubdirectory);
+    flag("Match case", o.matchCase);
+    flag("Search only Title", o.searchOnlyTitle);
+    flag("Search for Date", o.searchForDate);
+    document.Set(kSettings, "Date/Time from", s.hasDateFrom ? StoredText(o.dateFrom) : "");
+    document.Set(kSettings, "Date/Time to", s.hasDateTo ? StoredText(o.dateTo) : "");
+    flag("Search for Size", o.searchForSize);
+    document.SetNumber(kSettings, "Size from", static_cast<int>(o.sizeFrom));
+    document.SetNumber(kSettings, "Size type from", o.sizeFromUnit);
+    document.SetNumber(kSettings, "Size to", static_cast<int>(o.sizeTo));
+    document.SetNumber(kSettings, "Size type to", o.sizeToUnit);
+    flag("Search In Files", o.searchContent);
+    flag("Search In Files Match case", o.contentMatchCase);
     document.SetNumber(kSettings, "Current Tab", s.currentTab);
     document.Set(kSettings, "Language", s.language);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,23 +30,13 @@ struct StoredSettings {
     bool maximized = false;
     std::array<int, 7> columnWidths = kDefaultColumnWidths;
 
-    bool searchForFolders = false;
-    bool searchOnlyFolders = false;
-    bool noSubdirectory = false;
-    bool matchCase = false;
-    bool searchOnlyTitle = false;
-    bool searchForDate = false;
-    // Nothing when the stored text is empty or no valid date and time: the
-    // pickers then keep what they show.
-    std::optional<LocalDateTime> dateFrom;
-    std::optional<LocalDateTime> dateTo;
-    bool searchForSize = false;
-    int sizeFrom = 0;      // never negative
-    int sizeFromUnit = 0;  // 0..3, or kNoUnit
-    int sizeTo = 0;
-    int sizeToUnit = 0;
-    bool searchContent = false;
-    bool contentMatchCase = false;
+    // Every search option. Its three box texts are read from the histories'
+    // edit texts and never written from here: the histories hold them.
+    SearchOptions options;
+    // False when the stored date text is empty or no valid date and time:
+    // the pickers then keep what they show.
+    bool hasDateFrom = false;
+    bool hasDateTo = false;
     int currentTab = 0;  // 0..2
     std::string language;
 };
