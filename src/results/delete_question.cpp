@@ -31,14 +31,6 @@ constexpr DeleteTexts kTexts[] = {
      "%1 個の項目を完全に削除しますか? 元に戻すことはできません。"},
 };
 
-const DeleteTexts& TextsFor(std::string_view languageName) {
-    const std::string_view chosen = ChosenLanguageName(languageName);
-    for (const DeleteTexts& texts : kTexts)
-        if (texts.language == chosen)
-            return texts;
-    return kTexts[0];
-}
-
 QString EntryName(const std::string& path) {
     return QFile::decodeName(QByteArray::fromStdString(std::string(NameOfPath(path))));
 }
@@ -47,7 +39,7 @@ QString EntryName(const std::string& path) {
 
 QString DeleteQuestion(std::string_view languageName, const std::vector<std::string>& paths,
                        bool permanently) {
-    const DeleteTexts& texts = TextsFor(languageName);
+    const DeleteTexts& texts = TextsForLanguage(kTexts, languageName);
     if (paths.size() == 1)
         return QString::fromUtf8(permanently ? texts.deleteOne : texts.trashOne)
             .arg(EntryName(paths.front()));

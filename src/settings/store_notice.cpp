@@ -34,18 +34,10 @@ constexpr NoticeTexts kTexts[] = {
      "設定の変更は保存されません:\n%1"},
 };
 
-const NoticeTexts& TextsFor(std::string_view languageName) {
-    const std::string_view chosen = ChosenLanguageName(languageName);
-    for (const NoticeTexts& texts : kTexts)
-        if (texts.language == chosen)
-            return texts;
-    return kTexts[0];
-}
-
 }  // namespace
 
 QString StoreDamageNotice(std::string_view languageName, const SettingsStore& store) {
-    const NoticeTexts& texts = TextsFor(languageName);
+    const NoticeTexts& texts = TextsForLanguage(kTexts, languageName);
     switch (store.FoundDamage()) {
         case SettingsStore::Damage::None:
             return {};
