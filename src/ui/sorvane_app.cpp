@@ -17,7 +17,8 @@ CSorvaneApp::CSorvaneApp(int& argc, char** argv) : QApplication(argc, argv) {
 
 int CSorvaneApp::InitInstance() {
     DesktopServices services;
-    CSorvaneDlg window(services);
+    // Each search walks the locations of its options.
+    CSorvaneDlg window(services, MakeWalkWork);
     window.show();
     return exec();
 }

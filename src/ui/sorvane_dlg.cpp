@@ -18,7 +18,7 @@
 
 namespace sorvane {
 
-CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
+CSorvaneDlg::CSorvaneDlg(PlatformServices& services, SearchWorkFactory makeWork, QWidget* parent)
     : QMainWindow(parent), m_services(services), m_units(QApplication::font()) {
     setObjectName(QString::fromStdString(ids::ControlName(ids::kDialogMain)));
     setWindowTitle(QStringLiteral("Sorvane"));
@@ -26,39 +26,26 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, QWidget* parent)
     for (int size : {16, 24, 32, 48, 128, 256})
         icon.addFile(QStringLiteral(":/sorvane/icon-%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
-    m_timer0.setSingleShot(true);
-    m_timer0.setInterval(0);
-    connect(&m_timer0, &QTimer::timeout, this, [this] {
-        // Maximized only once the window manager has placed the restored
-        // window, or it would keep that placement's rectangle as its own.
-        if (m_timer0Maximizes && m_placedFrame) {
-            m_timer0.start(kPlacementPollMilliseconds);
-            return;
-        }
-        m_timer0.setInterval(0);
-        if (m_timer0Maximizes) {
-            showMaximized();
-            // After Qt's own report of the state it asked for.
-            m_maximizeAsked.start();
-        }
+    m_placement = new WindowPlacement(*this);
+    connect(m_placement, &WindowPlacement::Timer0Done, this, [this] {
         activateWindow();
         FocusWindow();
     });
 
-    // A window manager that never reports the placement it was asked for
-    // leaves the window where it put it: from then on that is the user's.
-    m_settleTimer.setSingleShot(true);
-    m_settleTimer.setInterval(kSettleMilliseconds);
-    connect(&m_settleTimer, &QTimer::timeout, this, &CSorvaneDlg::GiveUpPlacement);
-
     CreateMenu();
     CreateControls();
+    ConnectSearch(std::move(makeWork));
     FitTemplateToTexts();
     ApplyLanguage();
     RecordAnchorOffsets(TemplateClientSize());
     resize(TemplateClientSize() +
            QSize(0, menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0));
-    ApplyMinimumSize();
+    // Larger than the template's own minimum by the dialog units of a larger
+    // font and by what the texts made the template grow.
+    const QSize grown = TemplateClientSize() - QSize(m_units.X(414), m_units.Y(274));
+    m_placement->SetMinimumSizes(
+        WindowPlacement::ScaledMinimumSize(m_units.BaseWidth(), m_units.BaseHeight(), grown),
+        m_minimumClient);
     ReadAllSettings();
     LayoutMainWindow();
     RefreshCounters();
@@ -112,14 +99,33 @@ void CSorvaneDlg::CreateControls() {
         m_grip->setPixmap(grip);
         m_grip->resize(grip.size());
     }
+}
 
-    connect(m_searchButton, &QPushButton::clicked, this, [this] { OnSearch(); });
-    connect(&m_run, &SearchRun::RowsArrived, this,
-            [this](std::vector<ResultRow>* rows) { m_model->AppendRows(std::move(*rows)); });
-    connect(&m_run, &SearchRun::ProgressChanged, this, &CSorvaneDlg::OnRunProgress);
-    connect(&m_run, &SearchRun::Finished, this, &CSorvaneDlg::OnRunFinished);
-    connect(&m_tabs->SearchPage(), &CSearch::ClearResultsClicked, this,
-            [this] { OnClearResultsButton(); });
+void CSorvaneDlg::ConnectSearch(SearchWorkFactory makeWork) {
+    SearchControls controls{*m_tabs,
+                            *m_model,
+                            *m_list,
+                            *m_searchButton,
+                            *m_foundValue,
+                            *m_selectedValue,
+                            *m_searchedValue,
+                            *m_statusLine,
+                            [this](int textId) { return KeptText(textId); },
+                            [this] { return m_languageName; }};
+    m_search = std::make_unique<SearchController>(std::move(controls), m_services,
+                                                  std::move(makeWork), *this);
+    connect(m_searchButton, &QPushButton::clicked, m_search.get(), &SearchController::StartOrStop);
+    connect(&m_tabs->SearchPage(), &CSearch::ClearResultsClicked, m_search.get(),
+            &SearchController::StopAndClearResults);
+    connect(m_search.get(), &SearchController::ListReset, this, &CSorvaneDlg::ResetSort);
+    connect(m_search.get(), &SearchController::CloseRequested, this, &CSorvaneDlg::close);
+}
+
+void CSorvaneDlg::CreateResultList() {
+    m_model = new ResultModel(m_services, this);
+    m_list = new ResultListView(*m_model, m_client);
+    m_layout.Add(m_list, ids::kResultList, QRect(7, 122, 400, 134));
+    ConnectResultList();
 }
 
 QLabel* CSorvaneDlg::Counter(int id, const QString& text, QRect rect) {
@@ -133,19 +139,14 @@ void CSorvaneDlg::SelectPage(int index) {
     m_tabs->SelectPage(index);
 }
 
-void CSorvaneDlg::StartTimer0() {
-    m_timer0Maximizes = m_showState == 2;
-    m_timer0.start();
-}
-
 void CSorvaneDlg::FocusWindow() {
     QWidget* last = focusWidget();
     (last != nullptr ? last : static_cast<QWidget*>(m_tabs))->setFocus(Qt::OtherFocusReason);
 }
 
 bool CSorvaneDlg::CloseMainWindow() {
-    if (IsSearchRunning()) {
-        RequestStopAndClose();
+    if (m_search->IsRunning()) {
+        m_search->StopAndClose();
         return false;
     }
     WriteAllSettings();

@@ -48,13 +48,12 @@ bool CSorvaneDlg::PreTranslateKey(QKeyEvent& event, bool fromPage) {
                 OpenSelected();
             } else {
                 FocusWindow();
-                OnSearch();
+                m_search->StartOrStop();
             }
             return true;
         case Qt::Key_Escape:
             // Escape never closes the window.
-            if (IsSearchRunning())
-                RequestStop();
+            m_search->Stop();
             return true;
         default:
             return !fromPage && HandleWindowKey(event);

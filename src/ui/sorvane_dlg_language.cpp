@@ -47,16 +47,15 @@ void CSorvaneDlg::ApplyLanguage() {
 
     // Hidden while relabelling, so the changes are not seen one by one.
     const bool wasVisible = isVisible();
-    if (wasVisible && !m_loading)
+    const bool loading = m_placement->IsLoading();
+    if (wasVisible && !loading)
         hide();
 
     for (int column = 0; column < 7; ++column)
         m_model->SetColumnTitle(column, LoadLanguageString(language, kColumnTitles[column]));
     for (int id : kKeptFirst)
         keep(id);
-    const bool running = IsSearchRunning();
-    m_statusLine->setText(KeptText(running ? ids::kTextSearchInProgress : ids::kTextReady));
-    m_searchButton->setText(KeptText(running ? ids::kTextCancel : ids::kTextSearchButton));
+    m_search->ApplyTexts();
 
     CSearch& search = m_tabs->SearchPage();
     search.LocationsLabel()->setText(text(ids::kTextSearchIn));
@@ -91,9 +90,9 @@ void CSorvaneDlg::ApplyLanguage() {
     ApplyMenuTexts();
     setWindowTitle(QStringLiteral("Sorvane"));
 
-    if (wasVisible && !m_loading) {
+    if (wasVisible && !loading) {
         // A maximized window comes back maximized through timer 0.
-        if (m_showState == 2)
+        if (m_placement->ShowState() == WindowPlacement::kMaximized)
             StartTimer0();
         else
             showNormal();

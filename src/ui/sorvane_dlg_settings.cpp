@@ -24,8 +24,6 @@
 namespace sorvane {
 namespace {
 
-constexpr int kShownMaximized = 2;
-
 QString SearchFileFilter() {
     return QStringLiteral("Sorvane Search (*.qvr)");
 }
@@ -39,8 +37,8 @@ bool IsOffScreen(const QRect& stored) {
     if (screen == nullptr)
         return false;
     const QRect desktop = screen->virtualGeometry();
-    const int width = std::max(stored.width(), CSorvaneDlg::kMinimumSize.width());
-    const int height = std::max(stored.height(), CSorvaneDlg::kMinimumSize.height());
+    const int width = std::max(stored.width(), WindowPlacement::kMinimumSize.width());
+    const int height = std::max(stored.height(), WindowPlacement::kMinimumSize.height());
     return stored.x() > desktop.x() + desktop.width() ||
            stored.y() > desktop.y() + desktop.height() || stored.x() + width <= desktop.x() ||
            stored.y() + height <= desktop.y();
@@ -48,8 +46,8 @@ bool IsOffScreen(const QRect& stored) {
 
 // The restored window's present outer rectangle centred on the primary
 // screen's work area.
-QRect CentredRect(const CSorvaneDlg& window) {
-    QRect frame = window.RestoredRect();
+QRect CentredRect(const WindowPlacement& placement) {
+    QRect frame = placement.RestoredRect();
     if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr)
         frame.moveCenter(screen->availableGeometry().center());
     return frame;
@@ -57,7 +55,8 @@ QRect CentredRect(const CSorvaneDlg& window) {
 
 // Puts every stored value on the window, in the order the store reads them.
 void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
-    window.SetLoading(true);
+    WindowPlacement& placement = window.Placement();
+    placement.SetLoading(true);
     if (window.windowState() & Qt::WindowMaximized)
         window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
     LoadHistories(window.Tabs(), s);
@@ -65,10 +64,10 @@ void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
     // A place no screen shows is kept for the next close all the same: the
     // screen may only be unplugged for the day.
     if (IsOffScreen(stored))
-        window.PlaceWindow(stored, CentredRect(window));
+        placement.PlaceWindow(stored, CentredRect(placement));
     else
-        window.SetNormalRect(stored);
-    window.SetShowState(s.maximized ? kShownMaximized : 0);
+        placement.SetNormalRect(stored);
+    placement.SetShowState(s.maximized ? WindowPlacement::kMaximized : WindowPlacement::kRestored);
     for (int column = 0; column < 7; ++column)
         window.ResultList().SetColumnWidth(column, s.columnWidths[column]);
     ApplyOptionSettings(window.Tabs(), s);
@@ -76,8 +75,8 @@ void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
     window.SetLanguageName(s.language);
     // Timer 0 maximizes the window, if the settings say so, once it stands
     // where it belongs.
-    window.StartTimer0();
-    window.SetLoading(false);
+    placement.StartTimer0();
+    placement.SetLoading(false);
     window.ApplyLanguage();
 }
 
@@ -122,8 +121,7 @@ void CSorvaneDlg::LoadSearchFile() {
     ApplySettings(*this, ReadStoredSettings(document));
     // The options changed their usable state; they stay locked until a
     // running search has ended.
-    if (IsSearchRunning())
-        EnableSearchControls(false);
+    m_search->KeepLockedWhileRunning();
 }
 
 void CSorvaneDlg::SaveSearchFile() {
@@ -151,12 +149,7 @@ void CSorvaneDlg::ClearHistory() {
     m_tabs->DateSizePage().ResetControls();
     m_tabs->SearchInFilesPage().ResetControls();
     SelectPage(0);
-    if (IsSearchRunning()) {
-        RequestStopAndClear();
-        EnableSearchControls(false);
-    }
-    ClearResults();
-    ResetSort();
+    m_search->StopAndClearResults();
 }
 
 }  // namespace sorvane

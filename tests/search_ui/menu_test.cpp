@@ -14,7 +14,7 @@ QAction* Command(const QWidget& window, int command) {
     return window.findChild<QAction*>(QString::number(command));
 }
 
-QStringList MenuTitles(ScriptedDlg& window) {
+QStringList MenuTitles(CSorvaneDlg& window) {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
         titles << action->text();
@@ -22,7 +22,7 @@ QStringList MenuTitles(ScriptedDlg& window) {
 }
 
 TEST_F(SearchWindowTest, LanguageCommandsRelabelTheWindowMenusAndChecks) {
-    ScriptedDlg& window = Window();
+    CSorvaneDlg& window = Window();
     // No language chosen yet: the locale decides and nothing is checked.
     EXPECT_FALSE(Command(window, ids::kCmdEnglish)->isChecked());
     EXPECT_EQ(MenuTitles(window), (QStringList{Text("English", ids::kTextMenuFile),
@@ -53,21 +53,21 @@ TEST_F(SearchWindowTest, LanguageCommandsRelabelTheWindowMenusAndChecks) {
 }
 
 TEST_F(SearchWindowTest, SwitchDuringRunShowsTheRunningTextsOfTheNewLanguage) {
-    ScriptedDlg& window = Window();
-    window.useRealWalk = false;
-    window.holdUntilStopped = true;
+    CSorvaneDlg& window = Window();
+    m_script.useRealWalk = false;
+    m_script.holdUntilStopped = true;
     Search(QString(), QStringLiteral("/"));
     Command(window, ids::kCmdGerman)->trigger();
     EXPECT_TRUE(Status().startsWith(Text("German", ids::kTextSearchInProgress)));
     EXPECT_EQ(SearchButton().text(), Text("German", ids::kTextCancel));
     SearchButton().click();
-    ASSERT_TRUE(window.WaitUntilIdle());
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(Status(), Text("German", ids::kTextReady));
     EXPECT_EQ(SearchButton().text(), Text("German", ids::kTextSearchButton));
 }
 
 TEST_F(SearchWindowTest, HelpKeyShowsOneExamplesMessageAndIgnoresModifiers) {
-    ScriptedDlg& window = Window();
+    CSorvaneDlg& window = Window();
     // F1 pressed again while the message shows opens no second one.
     m_services.duringMessage = [&] { PressKey(ids::kResultList, Qt::Key_F1); };
     PressKey(ids::kPatternBox, Qt::Key_F1);
@@ -86,10 +86,10 @@ TEST_F(SearchWindowTest, HelpKeyShowsOneExamplesMessageAndIgnoresModifiers) {
 }
 
 TEST_F(SearchWindowTest, ExitCommandTakesTheOneClosePath) {
-    ScriptedDlg& window = Window();
+    CSorvaneDlg& window = Window();
     Command(window, ids::kCmdExit)->trigger();
     EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.settingsWrites, 1);
+    EXPECT_TRUE(StoreWritten());
 }
 
 }  // namespace

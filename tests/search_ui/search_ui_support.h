@@ -9,12 +9,11 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <atomic>
-#include <chrono>
+#include <filesystem>
 #include <memory>
-#include <thread>
 
 #include "support/fake_platform_services.h"
+#include "support/scripted_search.h"
 #include "support/temp_tree.h"
 #include "support/widget_lookup.h"
 #include "texts/language_texts.h"
@@ -27,49 +26,12 @@ inline QString Text(std::string_view language, int id) {
     return QString::fromStdString(LoadLanguageString(language, id));
 }
 
-// A main window whose run can be the real walk or a scripted one: `rows`
-// rows, then, when `holdUntilStopped`, waiting until the run is asked to stop.
-class ScriptedDlg : public CSorvaneDlg {
-public:
-    using CSorvaneDlg::CSorvaneDlg;
-
-    bool useRealWalk = true;
-    int rows = 0;
-    bool holdUntilStopped = false;
-    int settingsWrites = 0;
-
-    bool Running() const { return IsSearchRunning(); }
-
-    // Waits (running the event loop) until no search runs.
-    bool WaitUntilIdle() {
-        return QTest::qWaitFor([this] { return !IsSearchRunning(); }, 10000);
-    }
-
-protected:
-    SearchRun::Work MakeSearchWork(SearchOptions options, NamePattern pattern,
-                                   std::string runLanguage) override {
-        if (useRealWalk)
-            return CSorvaneDlg::MakeSearchWork(std::move(options), std::move(pattern),
-                                               std::move(runLanguage));
-        return [rows = rows, hold = holdUntilStopped](SearchSink& sink) {
-            for (int i = 0; i < rows; ++i) {
-                ResultRow row;
-                row.file = "row" + std::to_string(i);
-                row.directory = "/scripted/";
-                row.attribute = " ";
-                sink.OnEntrySearched(row.directory, row.file);
-                sink.OnRowFound(std::move(row));
-            }
-            while (hold && !sink.StopRequested())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        };
-    }
-    void WriteAllSettings() override { ++settingsWrites; }
-};
-
-// A shown main window in English with a recording fake of the services.
+// A shown main window in English with a recording fake of the services,
+// whose searches run `m_script`: the real walk unless a test scripts them.
 class SearchWindowTest : public ::testing::Test {
 protected:
+    SearchWindowTest() { m_script.useRealWalk = true; }
+
     ScopedEnv m_lcAll{"LC_ALL", nullptr};
     ScopedEnv m_lcMessages{"LC_MESSAGES", nullptr};
     ScopedEnv m_lang{"LANG", "en_GB.UTF-8"};
@@ -77,15 +39,25 @@ protected:
     TempTree m_tree;
     ScopedEnv m_config{"XDG_CONFIG_HOME", m_tree.Path("config").c_str()};
     FakePlatformServices m_services;
-    std::unique_ptr<ScriptedDlg> m_window;
+    ScriptedSearch m_script;
+    std::unique_ptr<CSorvaneDlg> m_window;
 
-    ScriptedDlg& Window() {
+    CSorvaneDlg& Window() {
         if (!m_window) {
-            m_window = std::make_unique<ScriptedDlg>(m_services);
+            m_window = std::make_unique<CSorvaneDlg>(m_services, m_script.Factory());
             m_window->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         }
         return *m_window;
+    }
+    bool Running() { return Window().Search().IsRunning(); }
+    // Waits (running the event loop) until no search runs.
+    bool WaitUntilIdle() {
+        return QTest::qWaitFor([this] { return !Running(); }, 10000);
+    }
+    // Whether the window has written the per-user settings store.
+    bool StoreWritten() const {
+        return std::filesystem::exists(m_tree.Path("config/Kelmaris/Sorvane.ini"));
     }
     QComboBox& Box(int id) { return *Find<QComboBox>(Window(), id); }
     QPushButton& SearchButton() { return *Find<QPushButton>(Window(), ids::kSearchButton); }

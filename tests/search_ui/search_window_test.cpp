@@ -16,12 +16,12 @@ TEST_F(SearchWindowTest, RealRunFillsListCountersAndHistoryThenIdles) {
     m_tree.File("a/notes.txt", "x");
     m_tree.File("a/b/more.TXT", "y");
     m_tree.File("a/other.doc", "z");
-    ScriptedDlg& window = Window();
+    CSorvaneDlg& window = Window();
     Search(QStringLiteral("*.txt"), QString::fromStdString(m_tree.Path("a")));
-    EXPECT_TRUE(window.Running());
+    EXPECT_TRUE(Running());
     EXPECT_EQ(SearchButton().text(), QStringLiteral("Cancel"));
     EXPECT_FALSE(Box(ids::kPatternBox).isEnabled());
-    ASSERT_TRUE(window.WaitUntilIdle());
+    ASSERT_TRUE(WaitUntilIdle());
 
     EXPECT_EQ(window.Results().rowCount(), 2);
     EXPECT_EQ(Counter(ids::kFoundValue), QStringLiteral("2"));
@@ -38,10 +38,10 @@ TEST_F(SearchWindowTest, RealRunFillsListCountersAndHistoryThenIdles) {
 }
 
 TEST_F(SearchWindowTest, EmptyLocationWithChooserCancelledEndsWithNoResultsMessage) {
-    ScriptedDlg& window = Window();
+    CSorvaneDlg& window = Window();
     Search(QString(), QString());
     ASSERT_EQ(m_services.folderTitles.size(), 1u);  // the chooser opened first
-    ASSERT_TRUE(window.WaitUntilIdle());
+    ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(m_services.messages.size(), 1u);
     EXPECT_EQ(m_services.messages[0].text, Text("English", ids::kTextNoResults));
     EXPECT_EQ(m_services.messages[0].kind, PlatformServices::MessageKind::Information);
@@ -50,29 +50,29 @@ TEST_F(SearchWindowTest, EmptyLocationWithChooserCancelledEndsWithNoResultsMessa
 TEST_F(SearchWindowTest, ChosenFolderReplacesTheEmptyLocation) {
     m_tree.File("picked/x.txt");
     m_services.folderChoice = m_tree.Path("picked");
-    ScriptedDlg& window = Window();
+    CSorvaneDlg& window = Window();
     Search(QStringLiteral("x"), QString());
-    ASSERT_TRUE(window.WaitUntilIdle());
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(Box(ids::kLocationsBox).currentText(), QString::fromStdString(m_tree.Path("picked")));
     EXPECT_EQ(window.Results().rowCount(), 1);
 }
 
 TEST_F(SearchWindowTest, SecondPressOnlyStopsAndAStoppedRunShowsNoMessage) {
-    ScriptedDlg& window = Window();
-    window.useRealWalk = false;
-    window.holdUntilStopped = true;
+    CSorvaneDlg& window = Window();
+    m_script.useRealWalk = false;
+    m_script.holdUntilStopped = true;
     Search(QStringLiteral("nothing"), QStringLiteral("/"));
     SearchButton().click();  // asks the run to stop, starts nothing
-    ASSERT_TRUE(window.WaitUntilIdle());
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_TRUE(m_services.messages.empty());
     EXPECT_EQ(SearchButton().text(), QStringLiteral("Search"));
 }
 
 TEST_F(SearchWindowTest, EveryStopKeepsTheRowsFoundSoFar) {
-    ScriptedDlg& window = Window();
-    window.useRealWalk = false;
-    window.holdUntilStopped = true;
-    window.rows = 7;
+    CSorvaneDlg& window = Window();
+    m_script.useRealWalk = false;
+    m_script.holdUntilStopped = true;
+    m_script.rows = 7;
     const auto stopBy = std::vector<std::function<void()>>{
         [&] { SearchButton().click(); },
         [&] { PressKey(ids::kResultList, Qt::Key_Escape); },
@@ -85,7 +85,7 @@ TEST_F(SearchWindowTest, EveryStopKeepsTheRowsFoundSoFar) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return window.Results().rowCount() == 7; }, 5000));
         EXPECT_EQ(Counter(ids::kFoundValue), QStringLiteral("7"));
         stop();
-        ASSERT_TRUE(window.WaitUntilIdle());
+        ASSERT_TRUE(WaitUntilIdle());
         EXPECT_EQ(window.Results().rowCount(), 7);
         EXPECT_EQ(Counter(ids::kFoundValue), QStringLiteral("7"));
     }
@@ -93,38 +93,42 @@ TEST_F(SearchWindowTest, EveryStopKeepsTheRowsFoundSoFar) {
 }
 
 TEST_F(SearchWindowTest, ClosingDuringRunWaitsForTheWorkerThenClosesAndSavesOnce) {
-    ScriptedDlg& window = Window();
-    window.useRealWalk = false;
-    window.holdUntilStopped = true;
+    CSorvaneDlg& window = Window();
+    m_script.useRealWalk = false;
+    m_script.holdUntilStopped = true;
     Search(QString(), QStringLiteral("/"));
     window.close();
     EXPECT_TRUE(window.isVisible());  // the window stays while the worker ends
-    EXPECT_EQ(window.settingsWrites, 0);
+    EXPECT_FALSE(StoreWritten());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
-    EXPECT_FALSE(window.Running());
-    EXPECT_EQ(window.settingsWrites, 1);
+    EXPECT_FALSE(Running());
+    ASSERT_TRUE(StoreWritten());
+    // Written once: nothing writes it again afterwards.
+    std::filesystem::remove(m_tree.Path("config/Kelmaris/Sorvane.ini"));
+    QTest::qWait(100);
+    EXPECT_FALSE(StoreWritten());
 }
 
 TEST_F(SearchWindowTest, ClearResultsButtonDuringRunEmptiesTheListWhenTheRunEnds) {
-    ScriptedDlg& window = Window();
-    window.useRealWalk = false;
-    window.holdUntilStopped = true;
-    window.rows = 3;
+    CSorvaneDlg& window = Window();
+    m_script.useRealWalk = false;
+    m_script.holdUntilStopped = true;
+    m_script.rows = 3;
     Search(QString(), QStringLiteral("/"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.Results().rowCount() == 3; }, 5000));
     auto* clearButton = Find<QPushButton>(window, ids::kClearResultsButton);
     EXPECT_FALSE(clearButton->isEnabled());  // never while a search runs
     emit window.Tabs().SearchPage().ClearResultsClicked();
-    ASSERT_TRUE(window.WaitUntilIdle());
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(window.Results().rowCount(), 0);
     EXPECT_EQ(Counter(ids::kFoundValue), QStringLiteral("0"));
     EXPECT_FALSE(clearButton->isEnabled());
 }
 
 TEST_F(SearchWindowTest, LockedControlsComeBackInTheStateTheirBoxesSay) {
-    ScriptedDlg& window = Window();
-    window.useRealWalk = false;
-    window.holdUntilStopped = true;
+    CSorvaneDlg& window = Window();
+    m_script.useRealWalk = false;
+    m_script.holdUntilStopped = true;
     Find<QCheckBox>(window, ids::kSearchForFolders)->click();
     Search(QString(), QStringLiteral("/"));
     for (int id : {ids::kSearchOnlyFolders, ids::kSearchForDate, ids::kSizeFrom, ids::kContentBox,
@@ -132,7 +136,7 @@ TEST_F(SearchWindowTest, LockedControlsComeBackInTheStateTheirBoxesSay) {
         EXPECT_FALSE(Find<QWidget>(window, id)->isEnabled()) << id;
     EXPECT_TRUE(SearchButton().isEnabled());
     SearchButton().click();
-    ASSERT_TRUE(window.WaitUntilIdle());
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_TRUE(Find<QWidget>(window, ids::kSearchOnlyFolders)->isEnabled());
     EXPECT_TRUE(Find<QWidget>(window, ids::kSearchForDate)->isEnabled());
     EXPECT_FALSE(Find<QWidget>(window, ids::kSizeFrom)->isEnabled());  // its box is off
@@ -140,28 +144,28 @@ TEST_F(SearchWindowTest, LockedControlsComeBackInTheStateTheirBoxesSay) {
 }
 
 TEST_F(SearchWindowTest, ANewRunRightAfterTheLastShowsOnlyItsOwnRows) {
-    ScriptedDlg& window = Window();
-    window.useRealWalk = false;
-    window.rows = 5;
-    window.holdUntilStopped = true;
+    CSorvaneDlg& window = Window();
+    m_script.useRealWalk = false;
+    m_script.rows = 5;
+    m_script.holdUntilStopped = true;
     Search(QString(), QStringLiteral("/"));
     SearchButton().click();
-    ASSERT_TRUE(window.WaitUntilIdle());
-    window.rows = 2;
-    window.holdUntilStopped = false;
+    ASSERT_TRUE(WaitUntilIdle());
+    m_script.rows = 2;
+    m_script.holdUntilStopped = false;
     SearchButton().click();
-    ASSERT_TRUE(window.WaitUntilIdle());
+    ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(window.Results().rowCount(), 2);
     EXPECT_EQ(Counter(ids::kFoundValue), QStringLiteral("2"));
 }
 
 TEST_F(SearchWindowTest, RowsKeepTheLanguageTheirRunStartedWith) {
     m_tree.File("d/f.txt", "x", 1230120309);  // 2008-12-24 13:05:09 in Berlin
-    ScriptedDlg& window = Window();
+    CSorvaneDlg& window = Window();
     window.SetLanguageName("German");
     Search(QStringLiteral("f.txt"), QString::fromStdString(m_tree.Path("d")));
     window.SetLanguageName("English");  // a switch during the run changes nothing
-    ASSERT_TRUE(window.WaitUntilIdle());
+    ASSERT_TRUE(WaitUntilIdle());
     ASSERT_EQ(window.Results().rowCount(), 1);
     EXPECT_EQ(window.Results().Row(0).dateModified, "24.12.2008 - 13:05:09");
 }

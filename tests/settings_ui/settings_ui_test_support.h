@@ -32,8 +32,7 @@ inline void PrintTo(const QRect& rect, std::ostream* out) {
 
 namespace sorvane::testing {
 
-// A main window whose settings commands the tests call directly and whose
-// search can be reported as running.
+// A main window whose settings commands the tests call directly.
 class SettingsDlg : public CSorvaneDlg {
 public:
     using CSorvaneDlg::ClearHistory;
@@ -41,11 +40,6 @@ public:
     using CSorvaneDlg::LoadSearchFile;
     using CSorvaneDlg::SaveSearchFile;
     using CSorvaneDlg::WriteAllSettings;
-
-    bool running = false;
-
-protected:
-    bool IsSearchRunning() const override { return running; }
 };
 
 inline QStringList Entries(const QComboBox& box) {

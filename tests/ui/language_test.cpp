@@ -47,7 +47,7 @@ using LanguageTest = WindowTest;
 
 TEST_F(LanguageTest, ChosenLanguageOverrulesTheLocaleAndRelabelsEverything) {
     ScopedEnv lang("LANG", "de_DE.UTF-8");
-    RecordingDlg& window = Window();
+    CSorvaneDlg& window = Window();
     window.SetLanguageName("Japanese");
     window.ApplyLanguage();
     EXPECT_EQ(Get<QLabel>(ids::kFoundCaption)->text(), QStringLiteral("見つかりました"));
@@ -70,17 +70,19 @@ TEST_F(LanguageTest, ChosenLanguageOverrulesTheLocaleAndRelabelsEverything) {
 }
 
 TEST_F(LanguageTest, SwitchWhileRunningShowsTheRunningTextsAtOnce) {
-    RecordingDlg& window = Window();
-    window.running = true;
+    CSorvaneDlg& window = Window();
+    StartHeldSearch();
     window.SetLanguageName("German");
     window.ApplyLanguage();
     EXPECT_EQ(Get<QLineEdit>(ids::kStatusLine)->text(), QStringLiteral("Suche in Arbeit ..."));
     EXPECT_EQ(Get<QPushButton>(ids::kSearchButton)->text(), QStringLiteral("Abbrechen"));
+    window.Search().Stop();
+    ASSERT_TRUE(WaitUntilIdle());
 }
 
 // The window is hidden while relabelled and must come back as it was.
 TEST_F(LanguageTest, MaximizedWindowComesBackMaximized) {
-    RecordingDlg& window = Window();
+    CSorvaneDlg& window = Window();
     window.showMaximized();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.ShowState() == 2; }));
     VisibilitySpy spy;

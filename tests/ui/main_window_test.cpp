@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, StartsEmptyWithZeroCountersAndDefaultColumns) {
 // The right-hand controls follow the right edge, the list and the tab
 // control widen, the status line follows the bottom, and nothing else moves.
 TEST_F(MainWindowTest, WiderAndTallerWindowMovesAndGrowsByTheSameAmount) {
-    RecordingDlg& window = Window();
+    CSorvaneDlg& window = Window();
     struct Seen {
         int id;
         QPoint move;
@@ -129,7 +129,7 @@ TEST_F(MainWindowTest, WiderAndTallerWindowMovesAndGrowsByTheSameAmount) {
 
 // A page hidden while the window widened must not keep its old layout.
 TEST_F(MainWindowTest, SearchPageWidenedWhileHiddenCatchesUpWhenShown) {
-    RecordingDlg& window = Window();
+    CSorvaneDlg& window = Window();
     const int boxWidth = Get(ids::kPatternBox)->width();
     const int buttonLeft = Get(ids::kBrowseButton)->x();
     window.SelectPage(2);
@@ -150,7 +150,7 @@ TEST_F(MainWindowTest, StatusLineIsAsHighAndWideAsItsNeighbours) {
 
 // 590 by 350 pixels at the template's font, more with a larger one.
 TEST_F(MainWindowTest, CannotBeMadeSmallerThanTheMinimum) {
-    RecordingDlg& window = Window();
+    CSorvaneDlg& window = Window();
     const QSize minimum = window.MinimumOuterSize();
     EXPECT_GE(minimum.width(), CSorvaneDlg::kMinimumSize.width());
     EXPECT_GE(minimum.height(), CSorvaneDlg::kMinimumSize.height());
@@ -178,7 +178,7 @@ TEST_F(MainWindowTest, MinimumGrowsWithTheFont) {
 // The stored rectangle must be the restored one, or a maximized window
 // would come back at full size but not maximized.
 TEST_F(MainWindowTest, MaximizingKeepsTheNormalRectangleAndRecordsTheState) {
-    RecordingDlg& window = Window();
+    CSorvaneDlg& window = Window();
     window.resize(900, 600);
     QApplication::processEvents();
     const QRect normal = window.NormalRect();
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, MaximizingKeepsTheNormalRectangleAndRecordsTheState) {
 }
 
 TEST_F(MainWindowTest, StoredRectanglePlacesTheOuterFrame) {
-    RecordingDlg& window = Window();
+    CSorvaneDlg& window = Window();
     window.SetNormalRect(QRect(30, 40, 900, 600));
     QApplication::processEvents();
     EXPECT_EQ(window.frameGeometry(), QRect(30, 40, 900, 600));
@@ -208,7 +208,7 @@ TEST_F(MainWindowTest, StoredRectanglePlacesTheOuterFrame) {
 }
 
 TEST_F(MainWindowTest, TimerZeroMaximizesWhenTheStateSaysSo) {
-    RecordingDlg& window = Window();
+    CSorvaneDlg& window = Window();
     window.SetShowState(2);
     window.StartTimer0();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
@@ -216,21 +216,22 @@ TEST_F(MainWindowTest, TimerZeroMaximizesWhenTheStateSaysSo) {
 
 // Closing while a search runs must not end the window under the worker.
 TEST_F(MainWindowTest, CloseWhileRunningOnlyAsksTheSearchToStop) {
-    RecordingDlg& window = Window();
-    window.running = true;
+    CSorvaneDlg& window = Window();
+    StartHeldSearch();
+    std::filesystem::remove(StorePath());
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(window.stopAndClose, 1);
-    EXPECT_EQ(window.settingsWrites, 0);
+    EXPECT_FALSE(std::filesystem::exists(StorePath())) << "no settings written yet";
 
-    window.running = false;
-    EXPECT_TRUE(window.close());
-    EXPECT_FALSE(window.isVisible());
-    EXPECT_EQ(window.settingsWrites, 1);
+    // Once the run has ended the window closes by itself, the settings written.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+    EXPECT_EQ(m_script.stopsSeen.load(), 1);
+    EXPECT_FALSE(window.Search().IsRunning());
+    EXPECT_TRUE(std::filesystem::exists(StorePath()));
 }
 
 TEST_F(MainWindowTest, CountersAndClearButtonFollowTheList) {
-    RecordingDlg& window = Window();
+    CSorvaneDlg& window = Window();
     window.Results().AppendRows(Rows(3));
     window.RefreshCounters();
     EXPECT_EQ(Get<QLabel>(ids::kFoundValue)->text(), QStringLiteral("3"));
@@ -242,12 +243,14 @@ TEST_F(MainWindowTest, CountersAndClearButtonFollowTheList) {
     window.RefreshCounters();
     EXPECT_EQ(Get<QLabel>(ids::kSelectedValue)->text(), QStringLiteral("3"));
 
-    window.running = true;
+    StartHeldSearch(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Results().rowCount() == 3; }, 5000));
     window.RefreshCounters();
     EXPECT_FALSE(Get(ids::kClearResultsButton)->isEnabled()) << "disabled while a search runs";
 
-    window.running = false;
-    window.RefreshCounters();
+    window.Search().Stop();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_TRUE(Get(ids::kClearResultsButton)->isEnabled());
     QTest::mouseClick(Get<QPushButton>(ids::kClearResultsButton), Qt::LeftButton);
     EXPECT_EQ(window.Results().rowCount(), 0);
     for (int id : {ids::kFoundValue, ids::kSelectedValue, ids::kSearchedValue})
@@ -270,18 +273,22 @@ protected:
 };
 
 TEST_F(KeyTest, EnterInThePatternBoxStartsASearch) {
+    Window().Tabs().SearchPage().LocationsBox()->setEditText(QStringLiteral("/"));
     Press(ids::kPatternBox, Qt::Key_Return);
-    EXPECT_EQ(Window().searches, 1);
+    EXPECT_EQ(m_script.starts, 1);
+    ASSERT_TRUE(WaitUntilIdle());
     Press(ids::kSearchButton, Qt::Key_Enter);
-    EXPECT_EQ(Window().searches, 2);
+    EXPECT_EQ(m_script.starts, 2);
+    ASSERT_TRUE(WaitUntilIdle());
 }
 
 TEST_F(KeyTest, EscapeStopsARunningSearchAndNeverCloses) {
     Press(ids::kLocationsBox, Qt::Key_Escape);
-    EXPECT_EQ(Window().stops, 0);
-    Window().running = true;
+    EXPECT_EQ(m_script.starts, 0) << "Escape starts nothing";
+    StartHeldSearch();
     Press(ids::kSearchContent, Qt::Key_Escape, 2);
-    EXPECT_EQ(Window().stops, 1);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(m_script.stopsSeen.load(), 1);
     EXPECT_TRUE(Window().isVisible());
 }
 
@@ -289,20 +296,26 @@ TEST_F(KeyTest, EnterOnSelectedRowsOpensThemInsteadOfSearching) {
     Window().Results().AppendRows(Rows(2));
     Window().ResultList().selectAll();
     Press(ids::kResultList, Qt::Key_Return);
-    EXPECT_EQ(Window().opens, 1);
-    EXPECT_EQ(Window().searches, 0);
+    // Two rows: the question whether to open them both comes first.
+    ASSERT_EQ(m_services.messages.size(), 1u);
+    EXPECT_EQ(m_services.messages[0].kind, PlatformServices::MessageKind::YesNo);
+    EXPECT_EQ(m_script.starts, 0);
 }
 
 // Keys typed in a page other than Enter and Escape belong to its controls.
 TEST_F(KeyTest, OtherKeysReachTheWindowOnlyOutsideThePages) {
+    Window().Results().AppendRows(Rows(2));
+    Window().ResultList().selectAll();
     Press(ids::kPatternBox, Qt::Key_Delete);
-    EXPECT_EQ(Window().windowKeys, 0);
+    EXPECT_TRUE(m_services.messages.empty());
+    // The list's Delete asks whether to delete the selected rows.
     Press(ids::kResultList, Qt::Key_Delete);
-    EXPECT_EQ(Window().windowKeys, 1);
+    ASSERT_EQ(m_services.messages.size(), 1u);
+    EXPECT_EQ(m_services.messages[0].kind, PlatformServices::MessageKind::YesNo);
 }
 
 TEST_F(MainWindowTest, OptionsRecordHoldsEveryControl) {
-    RecordingDlg& window = Window();
+    CSorvaneDlg& window = Window();
     CSearch& search = window.Tabs().SearchPage();
     Find<QComboBox>(search, ids::kPatternBox)->setEditText(QStringLiteral("a;b"));
     Find<QComboBox>(search, ids::kLocationsBox)->setEditText(QStringLiteral("/x;/y"));

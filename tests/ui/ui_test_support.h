@@ -2,42 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QTest>
 #include <QWidget>
 
+#include <filesystem>
 #include <memory>
 
 #include "support/fake_platform_services.h"
+#include "support/scripted_search.h"
 #include "support/temp_tree.h"
 #include "support/widget_lookup.h"
 #include "texts/resource_ids.h"
+#include "ui/search_page.h"
 #include "ui/sorvane_dlg.h"
+#include "ui/sorvane_tabs.h"
 
 namespace sorvane::testing {
-
-// A main window whose search-run hooks record what they were asked and
-// report `running` as the state of the search.
-class RecordingDlg : public CSorvaneDlg {
-public:
-    using CSorvaneDlg::CSorvaneDlg;
-
-    bool running = false;
-    int searches = 0;
-    int stops = 0;
-    int stopAndClose = 0;
-    int opens = 0;
-    int windowKeys = 0;
-    int settingsWrites = 0;
-
-protected:
-    void OnSearch() override { ++searches; }
-    void RequestStop() override { ++stops; }
-    bool IsSearchRunning() const override { return running; }
-    void RequestStopAndClose() override { ++stopAndClose; }
-    void OpenSelected() override { ++opens; }
-    bool HandleWindowKey(QKeyEvent&) override { return ++windowKeys, true; }
-    void WriteAllSettings() override { ++settingsWrites; }
-};
 
 // Counts how often a widget is shown or hidden.
 class VisibilitySpy : public QObject {
@@ -58,16 +39,17 @@ struct TestLocale {
     ScopedEnv lang{"LANG", "C.UTF-8"};
 };
 
-// A shown main window under the test locale.
+// A shown main window under the test locale whose searches run `m_script`.
 class WindowTest : public ::testing::Test {
 protected:
     TestLocale m_locale;
     FakePlatformServices m_services;
-    std::unique_ptr<RecordingDlg> m_window;
+    ScriptedSearch m_script;
+    std::unique_ptr<CSorvaneDlg> m_window;
 
-    RecordingDlg& Window() {
+    CSorvaneDlg& Window() {
         if (!m_window) {
-            m_window = std::make_unique<RecordingDlg>(m_services);
+            m_window = std::make_unique<CSorvaneDlg>(m_services, m_script.Factory());
             m_window->show();
             EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         }
@@ -79,6 +61,20 @@ protected:
         EXPECT_NE(control, nullptr) << "control " << id;
         return control;
     }
+    // Starts a search of `rows` scripted rows that runs until it is stopped.
+    void StartHeldSearch(int rows = 0) {
+        m_script.rows = rows;
+        m_script.holdUntilStopped = true;
+        // A location, so that no folder is asked for first.
+        Window().Tabs().SearchPage().LocationsBox()->setEditText(QStringLiteral("/"));
+        Window().Search().StartOrStop();
+        ASSERT_TRUE(Window().Search().IsRunning());
+    }
+    bool WaitUntilIdle() {
+        return QTest::qWaitFor([this] { return !Window().Search().IsRunning(); }, 10000);
+    }
+    // The per-user settings store the windows of this program read and write.
+    static std::filesystem::path StorePath() { return SettingsStore::DefaultPath(); }
 };
 
 }  // namespace sorvane::testing

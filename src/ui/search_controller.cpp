@@ -1,0 +1,187 @@
+// Starting, stopping and ending a search. The walk runs on the search run's
+// worker; this file moves the options in and the rows, counters and the end
+// of the run out to the controls.
+#include "ui/search_controller.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+
+#include <initializer_list>
+#include <utility>
+
+#include "engine/directory_walk.h"
+#include "platform/shell/platform_services.h"
+#include "results/result_list_view.h"
+#include "results/result_model.h"
+#include "settings/history_list.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
+#include "ui/date_size_page.h"
+#include "ui/search_in_files_page.h"
+#include "ui/search_page.h"
+#include "ui/sorvane_tabs.h"
+
+namespace sorvane {
+
+SearchRun::Work MakeWalkWork(SearchOptions options, NamePattern pattern, std::string runLanguage) {
+    return [options = std::move(options), pattern = std::move(pattern),
+            runLanguage = std::move(runLanguage)](SearchSink& sink) {
+        RunSearch(options, pattern, runLanguage, sink);
+    };
+}
+
+SearchController::SearchController(SearchControls controls, PlatformServices& services,
+                                   SearchWorkFactory makeWork, QWidget& window)
+    : QObject(&window),
+      m_controls(std::move(controls)),
+      m_services(services),
+      m_makeWork(std::move(makeWork)),
+      m_window(window) {
+    connect(&m_run, &SearchRun::RowsArrived, this, [this](std::vector<ResultRow>* rows) {
+        m_controls.model.AppendRows(std::move(*rows));
+    });
+    connect(&m_run, &SearchRun::ProgressChanged, this, &SearchController::OnProgress);
+    connect(&m_run, &SearchRun::Finished, this, &SearchController::OnFinished);
+}
+
+void SearchController::StartOrStop() {
+    if (m_run.IsRunning()) {
+        m_run.Stop();
+        return;
+    }
+    CSearch& search = m_controls.tabs.SearchPage();
+    // An empty location box asks for a folder first; the run starts whether
+    // or not one was chosen (and then finds nothing).
+    if (search.LocationsBox()->currentText().isEmpty())
+        search.BrowseForLocation(false);
+
+    EnableSearchControls(false);
+    emit ListReset();
+    AddToHistory(*search.PatternBox(), search.PatternBox()->currentText());
+    AddToHistoryIgnoreCase(*search.LocationsBox(), search.LocationsBox()->currentText());
+    QComboBox& content = *m_controls.tabs.SearchInFilesPage().ContentBox();
+    AddToHistory(content, content.currentText());
+    m_controls.model.Clear();
+
+    // The whole record is taken once: the controls stay locked while the
+    // worker runs, so nothing it reads can change under it.
+    SearchOptions options = ReadOptions();
+    NamePattern pattern = ParseNamePattern(options.patternText, options.matchCase);
+    const std::string runLanguage = m_controls.language();
+    m_run.Start(m_makeWork(std::move(options), std::move(pattern), runLanguage), runLanguage);
+    RefreshCounters();
+    m_controls.statusLine.setText(m_controls.keptText(ids::kTextSearchInProgress));
+}
+
+void SearchController::Stop() {
+    m_run.Stop();
+}
+
+void SearchController::StopAndClose() {
+    m_run.State().closeAfterStop = true;
+    m_run.Stop();
+}
+
+void SearchController::StopAndClearResults() {
+    if (m_run.IsRunning()) {
+        m_run.State().clearAfterStop = true;
+        m_run.Stop();
+        EnableSearchControls(false);
+    }
+    ClearResults();
+    emit ListReset();
+}
+
+void SearchController::RefreshCounters() {
+    const int rows = m_controls.model.rowCount();
+    m_controls.foundValue.setText(QString::number(rows));
+    m_controls.selectedValue.setText(QString::number(m_controls.list.SelectedRowCount()));
+    m_controls.tabs.SearchPage().ClearResultsButton()->setEnabled(rows > 0 && !IsRunning());
+}
+
+void SearchController::ClearResults() {
+    m_controls.model.Clear();
+    RefreshCounters();
+    m_controls.searchedValue.setText(QString::number(m_run.State().searchedCount.load()));
+}
+
+void SearchController::KeepLockedWhileRunning() {
+    if (IsRunning())
+        EnableSearchControls(false);
+}
+
+void SearchController::ApplyTexts() {
+    const bool running = IsRunning();
+    m_controls.statusLine.setText(
+        m_controls.keptText(running ? ids::kTextSearchInProgress : ids::kTextReady));
+    m_controls.searchButton.setText(
+        m_controls.keptText(running ? ids::kTextCancel : ids::kTextSearchButton));
+}
+
+SearchOptions SearchController::ReadOptions() const {
+    SearchOptions options;
+    m_controls.tabs.ReadInto(options);
+    return options;
+}
+
+void SearchController::EnableSearchControls(bool enable) {
+    CSearch& search = m_controls.tabs.SearchPage();
+    CDateSize& dateSize = m_controls.tabs.DateSizePage();
+    CSearchInFiles& files = m_controls.tabs.SearchInFilesPage();
+    // The controls that depend on nothing but the lock.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             search.PatternBox(), search.LocationsBox(), search.BrowseButton(),
+             search.AppendButton(), search.SearchForFolders(), search.NoSubdirectory(),
+             search.MatchCase(), search.SearchOnlyTitle(), dateSize.SearchForDate(),
+             dateSize.SearchForSize(), files.SearchContent()})
+        control->setEnabled(enable);
+    if (enable) {
+        // The dependent controls follow their check boxes again.
+        search.SearchOnlyFolders()->setEnabled(search.SearchForFolders()->isChecked());
+        dateSize.UpdateControls();
+        files.UpdateControls();
+    } else {
+        search.SearchOnlyFolders()->setEnabled(false);
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 dateSize.DateFromPicker(), dateSize.DateToPicker(), dateSize.TimeFromPicker(),
+                 dateSize.TimeToPicker(), dateSize.TodayButton(), dateSize.SizeFrom(),
+                 dateSize.SizeTo(), dateSize.SizeFromUnit(), dateSize.SizeToUnit(),
+                 files.ContentBox(), files.ContentMatchCase()})
+            control->setEnabled(false);
+    }
+    m_controls.searchButton.setText(
+        m_controls.keptText(enable ? ids::kTextSearchButton : ids::kTextCancel));
+}
+
+void SearchController::OnProgress(qint64 found, qint64 searched, const QString& currentPath) {
+    m_controls.foundValue.setText(QString::number(found));
+    m_controls.searchedValue.setText(QString::number(searched));
+    if (!currentPath.isEmpty())
+        m_controls.statusLine.setText(m_controls.keptText(ids::kTextSearchInProgress) +
+                                      QLatin1Char(' ') + currentPath);
+}
+
+void SearchController::OnFinished(bool stopped) {
+    const SearchRunState& state = m_run.State();
+    m_controls.statusLine.setText(m_controls.keptText(ids::kTextReady));
+    EnableSearchControls(true);
+    RefreshCounters();
+    if (state.closeAfterStop) {
+        emit CloseRequested();
+        return;
+    }
+    if (state.clearAfterStop)
+        ClearResults();
+    if (!stopped && m_controls.model.rowCount() == 0)
+        m_services.ShowMessage(
+            &m_window,
+            QString::fromStdString(LoadLanguageString(m_controls.language(), ids::kTextNoResults)),
+            PlatformServices::MessageKind::Information);
+}
+
+}  // namespace sorvane

@@ -1,0 +1,274 @@
+// The main window's place on the screen. A window manager carries out a
+// placement some time after it is asked for, reports the steps on the way
+// (restoring from maximized reports the maximized frame and positions off by
+// it) and draws the frame only after the first show; the normal rectangle
+// must come out of all this as the user left it.
+#include "ui/window_placement.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+
+#include <algorithm>
+
+namespace sorvane {
+namespace {
+
+// Dialog base units of the template's own font (8 points at 96 dots per
+// inch), at which the minimum size is kMinimumSize.
+constexpr int kTemplateBaseWidth = 6;
+constexpr int kTemplateBaseHeight = 13;
+
+int ScaledUp(int pixels, int base, int templateBase) {
+    return std::max(pixels, (pixels * base + templateBase / 2) / templateBase);
+}
+
+bool IsRestored(Qt::WindowStates state) {
+    return !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+// Under X11 the window manager draws the frame and reports it some time
+// after the window is shown; elsewhere the frame is known at once.
+bool FrameComesLater() {
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+}  // namespace
+
+WindowPlacement::WindowPlacement(QMainWindow& window) : QObject(&window), m_window(window) {
+    m_timer0.setSingleShot(true);
+    m_timer0.setInterval(0);
+    connect(&m_timer0, &QTimer::timeout, this, &WindowPlacement::OnTimer0);
+    // A window manager that never reports the placement it was asked for
+    // leaves the window where it put it: from then on that is the user's.
+    m_settleTimer.setSingleShot(true);
+    m_settleTimer.setInterval(kSettleMilliseconds);
+    connect(&m_settleTimer, &QTimer::timeout, this, &WindowPlacement::GiveUpPlacement);
+}
+
+QSize WindowPlacement::ScaledMinimumSize(int baseWidth, int baseHeight, QSize templateGrowth) {
+    return {
+        ScaledUp(kMinimumSize.width(), baseWidth, kTemplateBaseWidth) + templateGrowth.width(),
+        ScaledUp(kMinimumSize.height(), baseHeight, kTemplateBaseHeight) + templateGrowth.height()};
+}
+
+void WindowPlacement::SetMinimumSizes(QSize outer, QSize client) {
+    m_minimumOuter = outer;
+    m_minimumClient = client;
+    ApplyMinimumSize();
+}
+
+QSize WindowPlacement::MinimumOuterSize() const {
+    return m_window.minimumSize() + (m_window.frameGeometry().size() - m_window.geometry().size());
+}
+
+void WindowPlacement::ApplyMinimumSize() {
+    // An outer size; the frame, known once the window is shown, is taken off
+    // to get the size Qt limits. The client size holds the menu bar too.
+    const QWidget* menu = m_window.menuWidget();
+    const int menuHeight = menu != nullptr ? menu->sizeHint().height() : 0;
+    const QSize minimum =
+        (m_minimumOuter - (m_window.frameGeometry().size() - m_window.geometry().size()))
+            .expandedTo(m_minimumClient + QSize(0, menuHeight));
+    if (m_window.minimumSize() != minimum)
+        m_window.setMinimumSize(minimum);
+}
+
+void WindowPlacement::StartTimer0() {
+    m_timer0Maximizes = m_showState == kMaximized;
+    m_timer0.start();
+}
+
+void WindowPlacement::OnTimer0() {
+    // Maximized only once the window manager has placed the restored
+    // window, or it would keep that placement's rectangle as its own.
+    if (m_timer0Maximizes && m_placedFrame) {
+        m_timer0.start(kPlacementPollMilliseconds);
+        return;
+    }
+    m_timer0.setInterval(0);
+    if (m_timer0Maximizes) {
+        m_window.showMaximized();
+        // After Qt's own report of the state it asked for.
+        m_maximizeAsked.start();
+    }
+    emit Timer0Done();
+}
+
+QRect WindowPlacement::RestoredRect() const {
+    return m_restoreRect.isValid() ? m_restoreRect : m_window.frameGeometry();
+}
+
+void WindowPlacement::PlaceWindow(const QRect& kept, const QRect& shown) {
+    m_normalRect = kept;
+    m_placedAgain = false;
+    PlaceRestored(shown);
+}
+
+QMargins WindowPlacement::FrameMargins() const {
+    const QRect outer = m_window.frameGeometry();
+    const QRect inner = m_window.geometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+void WindowPlacement::PlaceRestored(const QRect& outer) {
+    m_restoreRect = outer;
+    // Set first: a shown window reports the move and the resize at once.
+    m_placedFrame = outer;
+    m_settleTimer.start();
+    if (m_restoredFrame) {
+        // The inner rectangle within the restored window's own frame: the
+        // frame Qt knows at this moment may still be the maximized one.
+        m_window.setGeometry(outer.marginsRemoved(*m_restoredFrame));
+        m_pendingOuterSize = QSize();
+    } else {
+        const QMargins frame = FrameMargins();
+        m_window.move(outer.topLeft());
+        m_window.resize(outer.size() -
+                        QSize(frame.left() + frame.right(), frame.top() + frame.bottom()));
+        // Before the first show the frame counts as nothing; without a
+        // second look the window would come back larger by its frame at
+        // every start.
+        m_pendingOuterSize = frame.isNull() ? outer.size() : QSize();
+    }
+    // The size the window can take (the minimum size applies at once).
+    m_placedFrame = QRect(outer.topLeft(), m_window.frameGeometry().size());
+    if (m_restoredFrame)
+        m_placedFrame->setSize(m_window.size().grownBy(*m_restoredFrame));
+    if (PlacementDone()) {
+        m_placedFrame.reset();
+        m_settleTimer.stop();
+    }
+}
+
+QRect WindowPlacement::RestoredOuterRect() const {
+    return m_restoredFrame ? m_window.geometry().marginsAdded(*m_restoredFrame)
+                           : m_window.frameGeometry();
+}
+
+void WindowPlacement::GiveUpPlacement() {
+    const std::optional<QRect> placed = m_placedFrame;
+    m_placedFrame.reset();
+    if (!placed || !IsRestored(m_window.windowState()))
+        return;
+    // By now the frame Qt knows is the restored window's own; the one taken
+    // earlier may have been the maximized window's, reported late.
+    if (m_window.frameGeometry() != m_window.geometry())
+        m_restoredFrame = FrameMargins();
+    if (RestoredOuterRect() != *placed && !m_placedAgain) {
+        m_placedAgain = true;
+        PlaceRestored(*placed);
+        return;
+    }
+    // Where the window manager left the window counts as placed by us.
+    m_restoreRect = RestoredOuterRect();
+}
+
+bool WindowPlacement::PlacementDone() const {
+    if (!m_placedFrame || !IsRestored(m_window.windowState()))
+        return false;
+    // Right after a restore Qt may still count the maximized window's frame,
+    // so without the restored window's own frame known the placement cannot
+    // be judged: it waits for the settling time.
+    if (FrameComesLater() && !m_restoredFrame)
+        return false;
+    const QRect frame = m_window.frameGeometry();
+    return (frame != m_window.geometry() || !FrameComesLater()) && frame == *m_placedFrame;
+}
+
+void WindowPlacement::NoteRestoredGeometry() {
+    if (!IsRestored(m_window.windowState()))
+        return;
+    if (m_placedFrame) {
+        // The window manager's steps towards a placement of ours (restoring
+        // from maximized reports the maximized frame and positions off by
+        // it): the normal rectangle stays as it was.
+        if (!PlacementDone())
+            return;
+        m_placedFrame.reset();
+        m_settleTimer.stop();
+        return;
+    }
+    const QRect frame = m_window.frameGeometry();
+    if (!m_restoredFrame && frame != m_window.geometry())
+        m_restoredFrame = FrameMargins();
+    const QRect outer = RestoredOuterRect();
+    // A report that changes nothing is no move of the user's: it keeps a
+    // stored place off the screens.
+    if (outer == m_restoreRect)
+        return;
+    m_normalRect = outer;
+    m_restoreRect = outer;
+}
+
+void WindowPlacement::ApplyPendingOuterSize() {
+    const QSize frame = m_window.frameGeometry().size() - m_window.geometry().size();
+    if (!m_pendingOuterSize.isValid() || frame.isNull())
+        return;
+    const QSize outer = m_pendingOuterSize;
+    m_pendingOuterSize = QSize();
+    if (IsRestored(m_window.windowState())) {
+        m_restoredFrame = FrameMargins();
+        m_window.resize(outer - frame);
+        if (m_placedFrame)
+            m_placedFrame = QRect(m_placedFrame->topLeft(), m_window.size() + frame);
+    }
+}
+
+void WindowPlacement::OnStateChanged() {
+    const Qt::WindowStates state = m_window.windowState();
+    int kind = kRestored;
+    if (state & Qt::WindowMinimized)
+        kind = kMinimized;
+    else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        kind = kMaximized;
+    if (!m_loading)
+        m_showState = kind;
+    if (kind == kMaximized)
+        m_maximizeAsked.invalidate();
+    // Reported between our request to maximize and the window manager's
+    // carrying it out: the state from before, not a restore by the user.
+    const bool maximizing =
+        m_maximizeAsked.isValid() && !m_maximizeAsked.hasExpired(kSettleMilliseconds);
+    const bool restoredFromMaximized =
+        kind == kRestored && m_windowKind == kMaximized && !maximizing;
+    m_windowKind = kind;
+    // The window manager may answer the request with the state from before
+    // and drop it (openbox does while it places the window): asked again.
+    if (kind == kRestored && maximizing) {
+        m_maximizeAsked.invalidate();
+        QTimer::singleShot(0, this, [this] {
+            if (m_timer0Maximizes && !m_window.isMaximized())
+                m_window.showMaximized();
+        });
+    }
+    // The window manager restores a maximized window to a rectangle of its
+    // own keeping, which need not be ours (it may have been taken before the
+    // frame was known); the restored window stands at its normal place.
+    if (restoredFromMaximized && m_restoreRect.isValid()) {
+        m_placedAgain = false;
+        PlaceRestored(m_restoreRect);
+    }
+}
+
+void WindowPlacement::OnResized() {
+    // The kind of size change comes with the state change itself; a plain
+    // resize (the first show among them) only renews the normal rectangle,
+    // so a maximized state read from the settings survives until timer 0.
+    NoteRestoredGeometry();
+}
+
+void WindowPlacement::OnMoved() {
+    // The window manager's frame becomes known some time after the first
+    // show, usually with a move.
+    ApplyMinimumSize();
+    ApplyPendingOuterSize();
+    NoteRestoredGeometry();
+}
+
+void WindowPlacement::OnShown() {
+    ApplyMinimumSize();
+    ApplyPendingOuterSize();
+}
+
+}  // namespace sorvane

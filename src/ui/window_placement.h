@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMargins>
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+
+#include <optional>
+
+class QMainWindow;
+
+namespace sorvane {
+
+// Where the main window stands and how it is shown: the normal rectangle
+// (its last outer rectangle in the restored state, as it is stored), the
+// show state, placements that a window manager carries out some time later
+// and the minimum size. The window forwards its move, resize, state-change
+// and show events; nothing else changes its geometry.
+class WindowPlacement : public QObject {
+    Q_OBJECT
+
+public:
+    // The smallest outer size the user can drag the window to, at the
+    // template's own font.
+    static constexpr QSize kMinimumSize{590, 350};
+    // How long a placement may take the window manager before the window's
+    // reported rectangle counts as the user's again.
+    static constexpr int kSettleMilliseconds = 1000;
+    // How often timer 0 looks whether a placement is done before it maximizes.
+    static constexpr int kPlacementPollMilliseconds = 20;
+    // The show states: restored, minimized, maximized.
+    static constexpr int kRestored = 0;
+    static constexpr int kMinimized = 1;
+    static constexpr int kMaximized = 2;
+
+    explicit WindowPlacement(QMainWindow& window);
+
+    // kMinimumSize for a font of dialog base units `baseWidth` by
+    // `baseHeight` (never smaller), grown by what the texts added to the
+    // template (`templateGrowth`).
+    static QSize ScaledMinimumSize(int baseWidth, int baseHeight, QSize templateGrowth);
+    // Sets the smallest outer size and the smallest client size (menu bar
+    // excluded) and applies them.
+    void SetMinimumSizes(QSize outer, QSize client);
+    // The smallest outer size in the font in use: also the first-start size.
+    QSize MinimumOuterSize() const;
+
+    QRect NormalRect() const { return m_normalRect; }
+    // Places the restored window at the outer rectangle `outer` (the frame
+    // counted as far as it is known yet) and makes it the normal rectangle.
+    void SetNormalRect(const QRect& outer) { PlaceWindow(outer, outer); }
+    // Places the restored window at the outer rectangle `shown` but keeps
+    // `kept` as the normal rectangle until the user next moves or sizes the
+    // window (a stored place that no screen shows any more).
+    void PlaceWindow(const QRect& kept, const QRect& shown);
+    // The outer rectangle the restored window stands at (or will, once a
+    // maximized one is restored).
+    QRect RestoredRect() const;
+    // Kind of the last size change: kRestored, kMinimized or kMaximized.
+    int ShowState() const { return m_showState; }
+    void SetShowState(int state) { m_showState = state; }
+    // While set (the settings being read), size changes leave the show state
+    // alone and the window's relabelling does not hide and re-show it.
+    void SetLoading(bool loading) { m_loading = loading; }
+    bool IsLoading() const { return m_loading; }
+    // Timer 0: fires once after the waiting events; maximizes the window
+    // when the show state is kMaximized, then emits Timer0Done.
+    void StartTimer0();
+
+    // The window's events, forwarded after its base class has handled them.
+    void OnResized();
+    void OnMoved();
+    void OnStateChanged();
+    void OnShown();
+
+signals:
+    // Timer 0 has placed the window: it may take the focus.
+    void Timer0Done();
+
+private:
+    void OnTimer0();
+    void ApplyMinimumSize();
+    // Gives a size asked for before the frame was known its outer meaning,
+    // once the frame is known.
+    void ApplyPendingOuterSize();
+    // Puts the restored window at the outer rectangle `outer` and waits for
+    // the window manager to carry that out.
+    void PlaceRestored(const QRect& outer);
+    // A move or size change of the restored window: the user's, which
+    // renews the normal rectangle, or a step of a placement of ours.
+    void NoteRestoredGeometry();
+    bool PlacementDone() const;
+    // The outer rectangle of the restored window, counted with its own frame.
+    QRect RestoredOuterRect() const;
+    // The window manager did not carry a placement out in time.
+    void GiveUpPlacement();
+    // The frame around the window as Qt knows it at this moment.
+    QMargins FrameMargins() const;
+
+    QMainWindow& m_window;
+    QSize m_minimumOuter;
+    QSize m_minimumClient;
+    QRect m_normalRect;
+    // Where the restored window stands when no placement is under way: the
+    // normal rectangle, except while a stored place off the screens is kept.
+    QRect m_restoreRect;
+    // The outer rectangle of a placement the window manager has not yet
+    // carried out; the moves and sizes it reports meanwhile are its steps,
+    // not the user's. Given up after kSettleMilliseconds.
+    std::optional<QRect> m_placedFrame;
+    // A placement not carried out in time is asked for once more.
+    bool m_placedAgain = false;
+    QTimer m_settleTimer;
+    // The frame around the restored window (a maximized one often has a
+    // thinner one), once known.
+    std::optional<QMargins> m_restoredFrame;
+    // Outer size set by SetNormalRect while the frame was not known yet;
+    // invalid once applied.
+    QSize m_pendingOuterSize;
+    int m_showState = kRestored;
+    // The window's own state at its last state change, kept also while
+    // loading.
+    int m_windowKind = kRestored;
+    // Whether the running timer 0 maximizes: decided when it is started, so
+    // that a window manager's late report of an earlier state cannot undo it.
+    bool m_timer0Maximizes = false;
+    // When timer 0 last asked for the maximized state: until the window
+    // manager reports it, a report of the restored state is an old one.
+    QElapsedTimer m_maximizeAsked;
+    bool m_loading = false;
+    QTimer m_timer0;
+};
+
+}  // namespace sorvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "engine/result_row.h"
+#include "engine/search_sink.h"
+#include "ui/search_controller.h"
+
+namespace sorvane::testing {
+
+// The work of the search runs a test starts, given to the window or the
+// controller in place of the walk: the real walk when `useRealWalk`,
+// otherwise `rows` rows and then, when `holdUntilStopped`, waiting until the
+// run is asked to stop. Each run takes the script as it stands at its start.
+// Must outlive the window or controller it was given to.
+struct ScriptedSearch {
+    bool useRealWalk = false;
+    int rows = 0;
+    bool holdUntilStopped = false;
+    // Runs made, and the options the last one was made from.
+    int starts = 0;
+    SearchOptions lastOptions;
+    // Held runs that saw the request to stop.
+    std::atomic<int> stopsSeen{0};
+
+    SearchWorkFactory Factory() {
+        return [this](SearchOptions options, NamePattern pattern, std::string runLanguage) {
+            ++starts;
+            lastOptions = options;
+            if (useRealWalk)
+                return MakeWalkWork(std::move(options), std::move(pattern), std::move(runLanguage));
+            return SearchRun::Work([this, rows = rows, hold = holdUntilStopped](SearchSink& sink) {
+                for (int i = 0; i < rows; ++i) {
+                    ResultRow row;
+                    row.file = "row" + std::to_string(i);
+                    row.directory = "/scripted/";
+                    row.attribute = " ";
+                    sink.OnEntrySearched(row.directory, row.file);
+                    sink.OnRowFound(std::move(row));
+                }
+                if (!hold)
+                    return;
+                while (!sink.StopRequested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                ++stopsSeen;
+            });
+        };
+    }
+};
+
+}  // namespace sorvane::testing
