@@ -50,7 +50,7 @@ public:
     bool IsRunning() const { return m_state.running.load(); }
     // Number of the active run, or of the last one; 0 before the first.
     std::uint64_t RunNumber() const { return m_runNumber; }
-    // The shared run state: the main window sets clearAfterStop and
+    // The shared run state: the search controller sets clearAfterStop and
     // closeAfterStop here and reads runLanguage.
     SearchRunState& State() { return m_state; }
     const SearchRunState& State() const { return m_state; }
