@@ -110,8 +110,9 @@ TEST_F(SearchControllerTest, NoResultsMessageOnlyForARunThatFinished) {
         ASSERT_TRUE(WaitUntilIdle());
         EXPECT_EQ(m_script.starts, 1);
         ASSERT_EQ(m_services.messages.size(), c.messages);
-        if (c.messages > 0)
+        if (c.messages > 0) {
             EXPECT_EQ(m_services.messages[0].text, Text("English", ids::kTextNoResults));
+        }
     }
 }
 

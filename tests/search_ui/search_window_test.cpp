@@ -38,7 +38,6 @@ TEST_F(SearchWindowTest, RealRunFillsListCountersAndHistoryThenIdles) {
 }
 
 TEST_F(SearchWindowTest, EmptyLocationWithChooserCancelledEndsWithNoResultsMessage) {
-    CSorvaneDlg& window = Window();
     Search(QString(), QString());
     ASSERT_EQ(m_services.folderTitles.size(), 1u);  // the chooser opened first
     ASSERT_TRUE(WaitUntilIdle());
@@ -58,7 +57,6 @@ TEST_F(SearchWindowTest, ChosenFolderReplacesTheEmptyLocation) {
 }
 
 TEST_F(SearchWindowTest, SecondPressOnlyStopsAndAStoppedRunShowsNoMessage) {
-    CSorvaneDlg& window = Window();
     m_script.useRealWalk = false;
     m_script.holdUntilStopped = true;
     Search(QStringLiteral("nothing"), QStringLiteral("/"));
