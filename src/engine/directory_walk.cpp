@@ -258,7 +258,7 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
     const bool isFolder = state.kind == Kind::Folder;
     if (isFolder ? !o.searchForFolders : (o.searchForFolders && o.searchOnlyFolders))
         return;
-    if (!MatchName(entry.name, m_context.pattern, o.matchCase, o.searchOnlyTitle))
+    if (!m_context.nameMatcher.Matches(entry.name))
         return;
     const bool filtersNeedStat = o.searchForDate || (o.searchForSize && !isFolder);
     if ((filtersNeedStat || m_needsRowTexts) && !state.statTried)
@@ -360,6 +360,7 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
     SearchContext context;
     context.options = options;
     context.pattern = pattern;
+    context.nameMatcher = NameMatcher(pattern, options.matchCase, options.searchOnlyTitle);
     context.runLanguage = runLanguage;
     context.grouping = UserDigitGrouping();
     context.dateBounds = MakeDateBounds(options.dateFrom, options.dateTo);
