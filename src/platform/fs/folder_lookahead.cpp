@@ -304,13 +304,15 @@ FolderRef FolderLookahead::NextToList() {
 
 bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock,
                                    bool byWalk) {
+    // Whether the listing waits for the disk matters while listers may be added.
+    const bool watchDisk = !byWalk && m_threads.size() < m_maxListers;
     lock.unlock();
-    const long blocksBefore = BlocksRead();
+    const long blocksBefore = watchDisk ? BlocksRead() : 0;
     ListedFolder listed;
     const bool done = ListFolder(*folder, listed, [&] {
         return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
     });
-    const bool fromDisk = BlocksRead() > blocksBefore;
+    const bool fromDisk = watchDisk && BlocksRead() > blocksBefore;
     std::vector<FolderRef> subfolders;
     if (done)
         subfolders = SubfoldersOf(folder, listed.identity.device, listed.entries);
