@@ -168,8 +168,9 @@ FolderRef FolderLookahead::Entered(const FolderRef& parent, FolderRef child, std
             return nullptr;
         std::string path(parent->path);
         path.append(name).push_back('/');
+        // Read by the walk, never by a lister: the device it checks is its own.
         child = std::make_shared<Folder>(parent->location, std::move(path), parent->path.size(),
-                                         parent->device);
+                                         identity.device);
         child->state = State::Walk;
     }
     Publish(child, identity, entries);
