@@ -1,6 +1,7 @@
 #include "engine/directory_walk.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -71,6 +72,15 @@ std::size_t LookaheadDescriptors() {
     return static_cast<std::size_t>(std::min<rlim_t>(32, limit.rlim_cur / 8));
 }
 
+// The processors this process may run on (a CPU set can leave it one).
+std::size_t UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
 // One walk over the locations of a run. Every folder (device and inode) is
 // entered at most once, whichever path reaches it first, so links can be
 // followed without circling or multiplying paths.
@@ -84,8 +94,7 @@ public:
         // Listing ahead pays where another processor can take part; three
         // listers keep the disk busy when the cache is cold.
         const std::size_t maxAhead = LookaheadDescriptors();
-        if (!context.options.noSubdirectory && std::thread::hardware_concurrency() > 1 &&
-            maxAhead >= 2)
+        if (!context.options.noSubdirectory && UsableProcessors() > 1 && maxAhead >= 2)
             m_lookahead.emplace(3, maxAhead, [&sink] { return sink.StopRequested(); });
         if (context.content)
             m_content.emplace(*context.content, sink, [this](ContentCandidate&& candidate) {
