@@ -119,7 +119,7 @@ private:
     void Visit(int dirFd, const DirectoryEntry& entry);
     void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
-    void Enter(std::string_view name);
+    void Enter(std::string_view name, bool listedAsFolder);
     void LeaveLevelsBelow(std::size_t depth);
     ResultRow MakeRow(const std::string& directory, std::string_view name,
                       const std::optional<EntryInfo>& info, Kind kind) const;
@@ -259,7 +259,7 @@ void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
     if (state.Vanished())
         return;
     if (state.kind == Kind::Folder && !m_options.noSubdirectory)
-        Enter(entry.name);
+        Enter(entry.name, entry.kind == EntryKind::Directory);
 }
 
 void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) {
@@ -309,13 +309,15 @@ ResultRow Walker::MakeRow(const std::string& directory, std::string_view name,
     return UnexaminedRow(directory, name, kind);
 }
 
-void Walker::Enter(std::string_view name) {
+// Enters the top folder's entry `name`; `listedAsFolder` when its listing
+// gave it as a folder (not a link to one), as the lookahead knows it.
+void Walker::Enter(std::string_view name, bool listedAsFolder) {
     const FileIdentity parent = m_folders.Top().identity;
     // The folder as listed ahead, or else as the walk reads it now.
     ListedFolder listed;
     FolderLookahead::FolderRef ahead;
-    const bool wasListed =
-        m_lookahead && m_lookahead->Take(m_aheadLevels.back(), name, listed, ahead);
+    const bool wasListed = m_lookahead && listedAsFolder &&
+                           m_lookahead->Take(m_aheadLevels.back(), name, listed, ahead);
     if (!wasListed) {
         listed.fd = m_folders.OpenChild(name.data());
         struct stat st {};

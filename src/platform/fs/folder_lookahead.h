@@ -41,8 +41,8 @@ public:
     // Listers start when there is first something to list: one, and up to
     // `maxListers` while listings wait for the disk. They hold at most
     // `maxAhead` folders open between them, and begin no listing while those
-    // listed take more than kMaxAheadBytes. `stopRequested` is
-    // asked on the walk's thread only, while it waits or lists.
+    // listed take more than kMaxAheadBytes. `stopRequested` is asked on the
+    // walk's thread only, while it waits or lists.
     FolderLookahead(std::size_t maxListers, std::size_t maxAhead,
                     std::function<bool()> stopRequested);
     ~FolderLookahead();
@@ -51,10 +51,10 @@ public:
 
     // The walk starts at the open folder `fd` (not owned), whose entries it has read.
     FolderRef Begin(int fd, const FileIdentity& identity, const FolderEntries& entries);
-    // The walk is about to enter `name`, the next subfolder of `parent` in
-    // listing order. True when the folder was listed ahead: `folder` holds it
-    // and `child` its handle. Otherwise the walk reads it itself and then
-    // calls Entered with `child`, which may be null.
+    // The walk is about to enter `name`, an entry that the listing of
+    // `parent` gives as a folder, in listing order. True when the folder was listed ahead: `folder`
+    // holds it and `child` its handle. Otherwise the walk reads it itself and then calls Entered
+    // with `child`, which may be null.
     bool Take(const FolderRef& parent, std::string_view name, ListedFolder& folder,
               FolderRef& child);
     // The walk read the folder `name` of `parent` itself (`child` from Take):
