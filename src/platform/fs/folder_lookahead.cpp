@@ -92,8 +92,6 @@ std::vector<FolderRef> SubfoldersOf(const FolderRef& parent, dev_t device,
     return subfolders;
 }
 
-// Opens and lists `folder` into `listed`. False, with nothing held, when it
-// cannot, lies on another device than the folder above, or `stop` comes first.
 // The blocks this thread has read from disk so far.
 long BlocksRead() {
     struct rusage usage {};
@@ -101,6 +99,8 @@ long BlocksRead() {
     return usage.ru_inblock;
 }
 
+// Opens and lists `folder` into `listed`. False, with nothing held, when it
+// cannot, lies on another device than the folder above, or `stop` comes first.
 template <typename Stop>
 bool ListFolder(const Folder& folder, ListedFolder& listed, const Stop& stop) {
     const int fd = ::openat(folder.location->fd, folder.path.c_str(), kFolderFlags);
