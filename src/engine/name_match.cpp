@@ -22,12 +22,21 @@ bool LoweredContains(std::string_view name, std::string_view text) {
         return false;
     if (text.empty())
         return true;
+    // A lowered letter is found in either case by setting the bit that
+    // tells a to z from A to Z; what that lets through is compared in full.
     const char first = text.front();
-    const std::string_view rest = text.substr(1);
+    const bool letter = first >= 'a' && first <= 'z';
     const std::size_t last = name.size() - text.size();
-    for (std::size_t at = 0; at <= last; ++at)
-        if (AsciiLower(name[at]) == first && LoweredEquals(name.substr(at + 1, rest.size()), rest))
+    for (std::size_t at = 0; at <= last; ++at) {
+        const char c = name[at];
+        if ((letter ? static_cast<char>(c | 0x20) : c) != first)
+            continue;
+        std::size_t next = 1;
+        while (next < text.size() && AsciiLower(name[at + next]) == text[next])
+            ++next;
+        if (next == text.size())
             return true;
+    }
     return false;
 }
 
