@@ -45,7 +45,7 @@ test-asan: deps
 	cmake --build $(BUILD_DIR)/asan -j $(JOBS)
 	cd $(BUILD_DIR)/asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# Only the programs labelled "tsan" (the search-run tests) run under ThreadSanitizer.
+# Only the programs labelled "tsan" (the search-run and engine tests) run under ThreadSanitizer.
 test-tsan: deps
 	cmake -S . -B $(BUILD_DIR)/tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DSORVANE_BUILD_TESTS=ON -DSORVANE_SANITIZE=thread
 	cmake --build $(BUILD_DIR)/tsan -j $(JOBS) --target search_run_tests engine_tests

@@ -1,11 +1,14 @@
 #include "engine/directory_walk.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "engine/name_match.h"
 #include "platform/fs/file_status.h"
 #include "platform/fs/file_system_kind.h"
+#include "platform/fs/folder_lookahead.h"
 #include "platform/fs/folder_stack.h"
 
 namespace sorvane {
@@ -59,6 +63,24 @@ ResultRow UnexaminedRow(const std::string& directory, std::string_view name, Kin
     return row;
 }
 
+// How many folders may be listed ahead and held open: a small share of the
+// limit of open files, so that the walk's own folders always find room.
+std::size_t LookaheadDescriptors() {
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return 0;
+    return static_cast<std::size_t>(std::min<rlim_t>(32, limit.rlim_cur / 8));
+}
+
+// The processors this process may run on (a CPU set can leave it one).
+std::size_t UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
 // One walk over the locations of a run. Every folder (device and inode) is
 // entered at most once, whichever path reaches it first, so links can be
 // followed without circling or multiplying paths.
@@ -69,6 +91,11 @@ public:
           m_options(context.options),
           m_sink(sink),
           m_needsRowTexts(sink.NeedsRowTexts()) {
+        // Listing ahead pays where another processor can take part; three
+        // listers keep the disk busy when the cache is cold.
+        const std::size_t maxAhead = LookaheadDescriptors();
+        if (!context.options.noSubdirectory && UsableProcessors() > 1 && maxAhead >= 2)
+            m_lookahead.emplace(3, maxAhead, [&sink] { return sink.StopRequested(); });
         if (context.content)
             m_content.emplace(*context.content, sink, [this](ContentCandidate&& candidate) {
                 return MakeRow(candidate.directory, candidate.name, candidate.info, Kind::File);
@@ -92,7 +119,8 @@ private:
     void Visit(int dirFd, const DirectoryEntry& entry);
     void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
-    void Enter(std::string_view name);
+    void Enter(std::string_view name, bool listedAsFolder);
+    void LeaveLevelsBelow(std::size_t depth);
     ResultRow MakeRow(const std::string& directory, std::string_view name,
                       const std::optional<EntryInfo>& info, Kind kind) const;
 
@@ -101,6 +129,9 @@ private:
     SearchSink& m_sink;
     const bool m_needsRowTexts;
     FolderStack m_folders;
+    std::optional<FolderLookahead> m_lookahead;  // set where folders are listed ahead
+    // The lookahead's handle of each folder on m_folders, while it is set.
+    std::vector<FolderLookahead::FolderRef> m_aheadLevels;
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
     std::vector<FileIdentity> m_searchedLocations;
     std::optional<ContentPipeline> m_content;  // set when the content test applies
@@ -137,6 +168,8 @@ void Walker::Walk(const std::string& location) {
     m_entered.insert(identity);
     m_folders.PushLocation(fd, identity, location);
     ReadEntries();
+    if (m_lookahead)
+        m_aheadLevels.push_back(m_lookahead->Begin(fd, identity, m_folders.Top().entries));
     Run();
 }
 
@@ -164,14 +197,26 @@ void Walker::Run() {
     while (!m_folders.Empty()) {
         if (m_sink.StopRequested()) {
             m_folders.Clear();
+            LeaveLevelsBelow(0);
             return;
         }
         FolderLevel& level = m_folders.Top();
         if (level.entries.Next(entry)) {
             Visit(level.fd, entry);
-        } else if (const int error = m_folders.Pop(); error != 0) {
-            m_sink.OnFolderUnreadable(m_folders.Path(), error);
+        } else {
+            const int error = m_folders.Pop();
+            LeaveLevelsBelow(m_folders.Depth());
+            if (error != 0)
+                m_sink.OnFolderUnreadable(m_folders.Path(), error);
         }
+    }
+}
+
+// Tells the lookahead that the walk has left the folders deeper than `depth`.
+void Walker::LeaveLevelsBelow(std::size_t depth) {
+    while (m_aheadLevels.size() > depth) {
+        m_lookahead->Leave(m_aheadLevels.back());
+        m_aheadLevels.pop_back();
     }
 }
 
@@ -214,7 +259,7 @@ void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
     if (state.Vanished())
         return;
     if (state.kind == Kind::Folder && !m_options.noSubdirectory)
-        Enter(entry.name);
+        Enter(entry.name, entry.kind == EntryKind::Directory);
 }
 
 void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) {
@@ -222,7 +267,7 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
     const bool isFolder = state.kind == Kind::Folder;
     if (isFolder ? !o.searchForFolders : (o.searchForFolders && o.searchOnlyFolders))
         return;
-    if (!MatchName(entry.name, m_context.pattern, o.matchCase, o.searchOnlyTitle))
+    if (!m_context.nameMatcher.Matches(entry.name))
         return;
     const bool filtersNeedStat = o.searchForDate || (o.searchForSize && !isFolder);
     if ((filtersNeedStat || m_needsRowTexts) && !state.statTried)
@@ -264,35 +309,59 @@ ResultRow Walker::MakeRow(const std::string& directory, std::string_view name,
     return UnexaminedRow(directory, name, kind);
 }
 
-void Walker::Enter(std::string_view name) {
+// Enters the top folder's entry `name`; `listedAsFolder` when its listing
+// gave it as a folder (not a link to one), as the lookahead knows it.
+void Walker::Enter(std::string_view name, bool listedAsFolder) {
     const FileIdentity parent = m_folders.Top().identity;
-    const int fd = m_folders.OpenChild(name.data());
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
-        if (error == ENOENT)
-            m_sink.OnEntryVanished(m_folders.Path(), name);
-        else
-            m_sink.OnFolderUnreadable(m_folders.Path() + std::string(name) + "/", error);
-        return;
+    // The folder as listed ahead, or else as the walk reads it now.
+    ListedFolder listed;
+    FolderLookahead::FolderRef ahead;
+    const bool wasListed = m_lookahead && listedAsFolder &&
+                           m_lookahead->Take(m_aheadLevels.back(), name, listed, ahead);
+    if (!wasListed) {
+        listed.fd = m_folders.OpenChild(name.data());
+        struct stat st {};
+        if (listed.fd < 0 || ::fstat(listed.fd, &st) != 0) {
+            const int error = errno;
+            if (listed.fd >= 0)
+                ::close(listed.fd);
+            if (m_lookahead)
+                m_lookahead->Leave(ahead);
+            if (error == ENOENT)
+                m_sink.OnEntryVanished(m_folders.Path(), name);
+            else
+                m_sink.OnFolderUnreadable(m_folders.Path() + std::string(name) + "/", error);
+            return;
+        }
+        listed.identity = {st.st_dev, st.st_ino};
     }
-    const FileIdentity identity{st.st_dev, st.st_ino};
+    const int fd = listed.fd;
+    const FileIdentity identity = listed.identity;
     // Reached before by another path (a link, a bind mount, a location), or
     // a pseudo file system crossed into from outside: not entered. The type
     // of file system is asked only where the device changes.
-    if (!m_entered.insert(identity).second) {
+    const bool enter = m_entered.insert(identity).second;
+    const bool pseudo =
+        enter && identity.device != parent.device && IsPseudoFileSystem(fd, identity.device);
+    if (!enter || pseudo) {
         ::close(fd);
-        return;
-    }
-    if (identity.device != parent.device && IsPseudoFileSystem(fd, st.st_dev)) {
-        ::close(fd);
-        m_sink.OnPseudoFileSystemSkipped(m_folders.Path() + std::string(name) + "/");
+        if (m_lookahead)
+            m_lookahead->Leave(ahead);
+        if (pseudo)
+            m_sink.OnPseudoFileSystemSkipped(m_folders.Path() + std::string(name) + "/");
         return;
     }
     m_folders.Push(fd, identity, name);
-    ReadEntries();
+    if (wasListed) {
+        m_folders.Top().entries = std::move(listed.entries);
+    } else {
+        ReadEntries();
+        if (m_lookahead)
+            ahead = m_lookahead->Entered(m_aheadLevels.back(), std::move(ahead), name, identity,
+                                         m_folders.Top().entries);
+    }
+    if (m_lookahead)
+        m_aheadLevels.push_back(std::move(ahead));
 }
 
 }  // namespace
@@ -302,6 +371,7 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
     SearchContext context;
     context.options = options;
     context.pattern = pattern;
+    context.nameMatcher = NameMatcher(pattern, options.matchCase, options.searchOnlyTitle);
     context.runLanguage = runLanguage;
     context.grouping = UserDigitGrouping();
     context.dateBounds = MakeDateBounds(options.dateFrom, options.dateTo);

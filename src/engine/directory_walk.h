@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/content_matcher.h"
+#include "engine/name_match.h"
 #include "engine/range_filters.h"
 #include "engine/search_options.h"
 #include "engine/search_sink.h"
@@ -17,6 +18,7 @@ namespace sorvane {
 struct SearchContext {
     SearchOptions options;
     NamePattern pattern;
+    NameMatcher nameMatcher;  // the pattern, ready for the walk's names
     std::string runLanguage;
     DigitGrouping grouping;
     DateBounds dateBounds;
@@ -25,7 +27,7 @@ struct SearchContext {
     std::optional<ContentMatcher> content;  // set when the content test applies
 };
 
-// Prepares a run: date bounds as points in time, byte bounds, the content
+// Prepares a run: the name matcher, date bounds as points in time, byte bounds, the content
 // matcher (only with searchContent and a non-empty text), the user's digit grouping.
 SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern& pattern,
                                 const std::string& runLanguage);

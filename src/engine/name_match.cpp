@@ -1,65 +1,97 @@
 #include "engine/name_match.h"
 
-#include <string>
-
 #include "engine/ascii_case.h"
 
 namespace sorvane {
 
 namespace {
 
-// The wanted extension of an extension term: the term without its first
-// character, trimmed. It is compared without regard to case, so it needs no
-// lowered copy.
-std::string_view WantedExtension(std::string_view term) {
-    return TrimAsciiSpace(term.substr(1));
+// Whether `name` with A to Z lowered equals `text` (taken as it is).
+bool LoweredEquals(std::string_view name, std::string_view text) {
+    if (name.size() != text.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (AsciiLower(name[i]) != text[i])
+            return false;
+    return true;
 }
 
-bool TermMatches(std::string_view term, std::string_view name, bool searchOnlyTitle) {
-    if (term.find('*') != std::string_view::npos) {
-        const std::size_t dot = name.rfind('.');
-        const std::string_view extension = dot == std::string_view::npos ? name : name.substr(dot);
-        return EqualIgnoringAsciiCase(extension, WantedExtension(term));
-    }
-    if (!searchOnlyTitle)
-        return name.find(term) != std::string_view::npos;
-    if (name == term)
+// Whether `name` with A to Z lowered holds `text` (taken as it is).
+bool LoweredContains(std::string_view name, std::string_view text) {
+    if (text.size() > name.size())
+        return false;
+    if (text.empty())
         return true;
-    const std::size_t dot = name.rfind('.');
-    // A name without "." has an empty stem, which no (non-empty) term equals.
-    return dot != std::string_view::npos && name.substr(0, dot) == term;
+    // A lowered letter is found in either case by setting the bit that
+    // tells a to z from A to Z; what that lets through is compared in full.
+    const char first = text.front();
+    const bool letter = first >= 'a' && first <= 'z';
+    const std::size_t last = name.size() - text.size();
+    for (std::size_t at = 0; at <= last; ++at) {
+        const char c = name[at];
+        if ((letter ? static_cast<char>(c | 0x20) : c) != first)
+            continue;
+        std::size_t next = 1;
+        while (next < text.size() && AsciiLower(name[at + next]) == text[next])
+            ++next;
+        if (next == text.size())
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
 
-bool MatchName(std::string_view name, const NamePattern& pattern, bool matchCase,
-               bool searchOnlyTitle) {
-    if (pattern.terms.empty())
-        return true;
-    // File names hold at most 255 bytes, so the lowered copy fits on the
-    // stack and the walk's hot path allocates nothing; longer texts still work.
-    char stackCopy[256];
-    std::string heapCopy;
-    if (!matchCase) {
-        if (name.size() <= sizeof stackCopy) {
-            for (std::size_t i = 0; i < name.size(); ++i)
-                stackCopy[i] = AsciiLower(name[i]);
-            name = std::string_view(stackCopy, name.size());
-        } else {
-            heapCopy = AsciiLowered(name);
-            name = heapCopy;
-        }
+NameMatcher::NameMatcher(const NamePattern& pattern, bool matchCase, bool searchOnlyTitle)
+    : m_mode(pattern.mode), m_matchCase(matchCase), m_onlyTitle(searchOnlyTitle) {
+    for (const std::string& term : pattern.terms) {
+        // The wanted extension of an extension term: the term without its
+        // first character, trimmed, compared without regard to case.
+        if (term.find('*') != std::string::npos)
+            m_terms.push_back(
+                {std::string(TrimAsciiSpace(std::string_view(term).substr(1))), true});
+        else
+            m_terms.push_back({term, false});
     }
-    if (pattern.mode == MatchAny) {
-        for (const std::string& term : pattern.terms)
-            if (TermMatches(term, name, searchOnlyTitle))
+}
+
+bool NameMatcher::TermMatches(const Term& term, std::string_view name) const {
+    if (term.extension) {
+        const std::size_t dot = name.rfind('.');
+        const std::string_view extension = dot == std::string_view::npos ? name : name.substr(dot);
+        return EqualIgnoringAsciiCase(extension, term.text);
+    }
+    const auto equals = [this](std::string_view a, std::string_view b) {
+        return m_matchCase ? a == b : LoweredEquals(a, b);
+    };
+    if (!m_onlyTitle)
+        return m_matchCase ? name.find(term.text) != std::string_view::npos
+                           : LoweredContains(name, term.text);
+    if (equals(name, term.text))
+        return true;
+    const std::size_t dot = name.rfind('.');
+    // A name without "." has an empty stem, which no (non-empty) term equals.
+    return dot != std::string_view::npos && equals(name.substr(0, dot), term.text);
+}
+
+bool NameMatcher::Matches(std::string_view name) const {
+    if (m_terms.empty())
+        return true;
+    if (m_mode == MatchAny) {
+        for (const Term& term : m_terms)
+            if (TermMatches(term, name))
                 return true;
         return false;
     }
-    for (const std::string& term : pattern.terms)
-        if (!TermMatches(term, name, searchOnlyTitle))
+    for (const Term& term : m_terms)
+        if (!TermMatches(term, name))
             return false;
     return true;
+}
+
+bool MatchName(std::string_view name, const NamePattern& pattern, bool matchCase,
+               bool searchOnlyTitle) {
+    return NameMatcher(pattern, matchCase, searchOnlyTitle).Matches(name);
 }
 
 }  // namespace sorvane

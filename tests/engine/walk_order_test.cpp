@@ -1,24 +1,35 @@
-// The walk reads each folder whole before it goes below it: the rows must
-// still come in the depth-first listing order, and a stop must leave no
-// folder open.
+// The walk reads each folder whole before it goes below it, and lists the
+// next folders ahead on other threads: the rows must still come in the
+// depth-first listing order, and a stop must leave no folder open.
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/directory_walk.h"
 #include "platform/fs/directory_listing.h"
 #include "recording_sink.h"
+#include "support/child_process.h"
+#include "support/deep_tree.h"
 #include "support/open_descriptors.h"
 #include "support/temp_tree.h"
 
 namespace sorvane {
 namespace {
 
+using ::testing::ElementsAre;
 using testing::OpenDescriptors;
+using ::testing::Pair;
 using testing::RecordingSink;
 using testing::TempTree;
 
@@ -85,6 +96,167 @@ TEST(WalkOrder, StopLeavesNoFolderOpen) {
         EXPECT_EQ(sink.searched, stopAfter);
         EXPECT_EQ(OpenDescriptors(), before) << "stopped after " << stopAfter;
     }
+}
+
+// A first folder far larger than its siblings and folders of folders
+// beside it: listings ahead finish out of the walk's order.
+void MakeUnevenTree(TempTree& tree, int bigFolders, int bigFiles) {
+    for (int big = 0; big < bigFolders; ++big)
+        for (int file = 0; file < bigFiles; ++file)
+            tree.File("big" + std::to_string(big) + "/f" + std::to_string(file));
+    for (int top = 0; top < 12; ++top)
+        for (int sub = 0; sub < 4; ++sub)
+            tree.File("s" + std::to_string(top) + "/t" + std::to_string(sub) + "/x.txt");
+}
+
+std::vector<std::string> ExpectedPaths(const TempTree& tree) {
+    std::vector<std::string> expected;
+    const int root = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ExpectedOrder(root, tree.Root(), expected);
+    ::close(root);
+    return expected;
+}
+
+TEST(WalkOrder, RowsKeepTheOrderWhenFoldersListedAheadFinishOutOfOrder) {
+    TempTree tree(testing::MemoryFolder());
+    MakeUnevenTree(tree, 1, 3000);
+    const std::vector<std::string> expected = ExpectedPaths(tree);
+    SearchOptions options;
+    options.locationsText = tree.Root();
+    options.searchForFolders = true;
+    // Several runs: the listers' timing differs from run to run.
+    for (int run = 0; run < 4; ++run) {
+        for (bool rowTexts : {false, true}) {
+            RecordingSink sink(rowTexts);
+            RunSearch(options, {}, "", sink);
+            ASSERT_EQ(sink.Paths(), expected) << "run " << run;
+            EXPECT_EQ(sink.searched, expected.size());
+            EXPECT_TRUE(sink.unreadable.empty());
+        }
+    }
+}
+
+// Notes when the walk first sees the stop it asks for.
+class TimedStopSink : public RecordingSink {
+public:
+    explicit TimedStopSink(std::size_t stopAfter) : RecordingSink(false, stopAfter) {}
+    bool StopRequested() const noexcept override {
+        const bool stop = RecordingSink::StopRequested();
+        if (stop && !stoppedAt)
+            stoppedAt = std::chrono::steady_clock::now();
+        return stop;
+    }
+    mutable std::optional<std::chrono::steady_clock::time_point> stoppedAt;
+};
+
+TEST(WalkOrder, StopWhileFoldersAreListedAheadEndsPromptlyAndClosesEverything) {
+    TempTree tree(testing::MemoryFolder());
+    MakeUnevenTree(tree, 4, 5000);
+    SearchOptions options;
+    options.locationsText = tree.Root();
+    const std::size_t before = OpenDescriptors();
+    for (std::size_t stopAfter : {1u, 2u, 7u, 40u, 2500u}) {
+        TimedStopSink sink(stopAfter);
+        RunSearch(options, {}, "", sink);
+        const auto returned = std::chrono::steady_clock::now();
+        ASSERT_TRUE(sink.stoppedAt.has_value());
+        // The goal is a tenth of a second; the bound leaves room for slow
+        // sanitizer builds on a busy machine while still catching a walk
+        // that waits for every listing in flight.
+        EXPECT_LT(returned - *sink.stoppedAt, std::chrono::seconds(2)) << stopAfter;
+        EXPECT_EQ(sink.searched, stopAfter);
+        EXPECT_EQ(OpenDescriptors(), before) << "stopped after " << stopAfter;
+    }
+}
+
+// Makes a change to the tree once the walk has searched `at` entries.
+class ChangingSink : public RecordingSink {
+public:
+    ChangingSink(std::size_t at, std::function<void()> change)
+        : m_at(at), m_change(std::move(change)) {}
+    void OnEntrySearched(std::string_view directory, std::string_view name) override {
+        RecordingSink::OnEntrySearched(directory, name);
+        if (searched == m_at)
+            m_change();
+    }
+
+private:
+    std::size_t m_at;
+    std::function<void()> m_change;
+};
+
+TEST(WalkOrder, FolderGoneOrReplacedAfterItWasListedAheadIsReadAgain) {
+    // The walk is some way into the tree when the next two top folders it
+    // will enter change: one is removed, a file takes the other's place.
+    // Either may have been listed ahead by then; the walk must report what
+    // it would have found reading them itself.
+    for (std::size_t at : {1u, 3u, 12u, 60u}) {
+        TempTree tree(testing::MemoryFolder());
+        MakeWideTree(tree);
+        const std::vector<std::string> order = ExpectedPaths(tree);
+        std::vector<std::string> victims;  // top folders whose rows come after the change
+        for (std::size_t i = at; i < order.size() && victims.size() < 2; ++i)
+            if (order[i].find('/', tree.Root().size()) == std::string::npos &&
+                order[i].find("/top", tree.Root().size() - 1) != std::string::npos)
+                victims.push_back(order[i]);
+        ASSERT_EQ(victims.size(), 2u) << at;
+        // The removed folder gives no row (its status is read for the row's
+        // texts), the replaced one the row of the file in its place.
+        std::vector<std::string> expected;
+        for (const std::string& path : order)
+            if (path.rfind(victims[0], 0) != 0 && path.rfind(victims[1] + "/", 0) != 0)
+                expected.push_back(path);
+
+        SearchOptions options;
+        options.locationsText = tree.Root();
+        options.searchForFolders = true;
+        ChangingSink sink(at, [&] {
+            // Time for the listers to list ahead as far as they may.
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::filesystem::remove_all(victims[0]);
+            std::filesystem::remove_all(victims[1]);
+            tree.File(victims[1].substr(tree.Root().size()));
+        });
+        RunSearch(options, {}, "", sink);
+        EXPECT_EQ(sink.Paths(), expected) << at;
+        EXPECT_THAT(sink.vanished, ElementsAre(victims[0])) << at;
+        EXPECT_THAT(sink.unreadable, ElementsAre(Pair(victims[1] + "/", ENOTDIR))) << at;
+    }
+}
+
+TEST(WalkOrder, DeepTreeListedAheadUnderALowLimitOfOpenFiles) {
+    // Every level holds the next level and folders beside it, so folders
+    // are listed ahead at every depth while few descriptors may be open.
+    TempTree tree(testing::MemoryFolder());
+    std::string level;
+    for (int depth = 0; depth < 150; ++depth) {
+        for (const char* side : {"a", "b", "c"})
+            tree.File(level + side + "/f.txt");
+        level += "d/";
+    }
+    tree.File(level + "leaf.txt");
+    const std::vector<std::string> expected = ExpectedPaths(tree);
+
+    std::string wanted;
+    for (const std::string& path : expected)
+        wanted += path + "\n";
+    wanted += "unreadable 0, descriptors as before";
+    const std::string found = testing::RunInChild([&] {
+        testing::LowerLimit(RLIMIT_NOFILE, 24);
+        const std::size_t before = OpenDescriptors();
+        SearchOptions options;
+        options.locationsText = tree.Root();
+        options.searchForFolders = true;
+        RecordingSink sink;
+        RunSearch(options, {}, "", sink);
+        std::string text;
+        for (const std::string& path : sink.Paths())
+            text += path + "\n";
+        text += "unreadable " + std::to_string(sink.unreadable.size()) + ", descriptors ";
+        text += OpenDescriptors() == before ? "as before" : "left open";
+        return text;
+    });
+    EXPECT_EQ(found, wanted);
 }
 
 }  // namespace

@@ -98,6 +98,16 @@ void FolderEntries::SkipDots() {
         m_next += RecordLength(m_records.data() + m_next);
 }
 
+std::vector<std::string_view> FolderEntries::FolderNames() const {
+    std::vector<std::string_view> names;
+    for (std::size_t at = 0; at < m_records.size(); at += RecordLength(m_records.data() + at)) {
+        const char* record = m_records.data() + at;
+        if (static_cast<unsigned char>(record[kTypeOffset]) == DT_DIR && !IsDotRecord(record))
+            names.emplace_back(record + kNameOffset);
+    }
+    return names;
+}
+
 bool FolderEntries::AtEnd() {
     SkipDots();
     return m_next >= m_records.size();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvane {
 
@@ -47,10 +48,15 @@ public:
     // Reads to the end of the listing; false when a read failed.
     bool ReadAll(int fd);
     int Error() const { return m_error; }
+    // The memory the entries take.
+    std::size_t Bytes() const { return m_records.size(); }
 
     // Gives the next entry in listing order; false after the last.
     bool Next(DirectoryEntry& entry);
     bool AtEnd();
+    // The names of the entries the listing gives as folders, in listing
+    // order; valid while the entries are.
+    std::vector<std::string_view> FolderNames() const;
     // Gives up the entries not handed out yet.
     void Drop() { m_next = m_records.size(); }
 

@@ -37,6 +37,7 @@ public:
     FolderStack& operator=(const FolderStack&) = delete;
 
     bool Empty() const { return m_levels.empty(); }
+    std::size_t Depth() const { return m_levels.size(); }
     FolderLevel& Top() { return m_levels.back(); }
     // The path of the top folder, ending with "/".
     const std::string& Path() const { return m_path; }
