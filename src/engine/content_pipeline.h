@@ -35,15 +35,21 @@ struct ContentPipelineSetup {
         0;  // files queued or being tested at once; 0: 16 per worker, 64 at most
     // For tests: runs on a worker just before it reads the open file `fd`.
     std::function<void(const ContentCandidate&, int fd)> beforeTest;
+    // For tests: the workers open every file, as they do while the files
+    // come from the page cache.
+    bool openOnWorkers = false;
 };
 
 // Tests files for a text on a few worker threads while the walk goes on, and
 // reports the rows of the files that hold it to the sink in the order the
 // walk submitted them, each once.
 //
-// The walk thread opens each file (relative to its folder, which may be
-// closed long before the file is read), submits it, and calls Drain between
-// entries and Finish at the end; every call to the sink (StopRequested and
+// The walk thread submits each file and calls Drain between entries and
+// Finish at the end. While the files come from the disk, the walk opens each
+// one as it submits it and asks the kernel to read it ahead; while they come
+// from the page cache, the worker that tests a file opens it, in a duplicate
+// of its folder's descriptor (the walk may close the folder long before), so
+// that the opens too run on every processor. Every call to the sink (StopRequested and
 // OnRowFound) happens on that thread, so the sinks need no locking. Workers
 // learn of a stop through a flag of their own, polled between reads. At most
 // maxInFlight files are queued, being tested or waiting for their turn to be
@@ -62,8 +68,9 @@ public:
     ContentPipeline(const ContentPipeline&) = delete;
     ContentPipeline& operator=(const ContentPipeline&) = delete;
 
-    // Opens `name` inside `dirFd` and queues it for the test. A file that
-    // cannot be opened, is not a regular file or is empty gives no row and is
+    // Queues `name` inside the open folder `dirFd` (whose path is
+    // `directory`) for the test. A file that cannot be opened, is not a
+    // regular file or is empty gives no row; when the walk opens it, it is
     // not queued. While the queue is full, reports the rows that become due
     // and waits; a stop seen meanwhile drops the file.
     void Submit(int dirFd, const char* name, const std::string& directory,
@@ -84,13 +91,26 @@ public:
 
 private:
     enum SlotState : unsigned char { kFree, kQueued, kNoMatch, kMatch };
+    // A folder whose files the workers open: a duplicate of the walk's
+    // descriptor, closed once the last of its queued files is opened.
+    struct Folder {
+        explicit Folder(int descriptor) : fd(descriptor) {}
+        ~Folder();
+        Folder(const Folder&) = delete;
+        Folder& operator=(const Folder&) = delete;
+        int fd;
+    };
     struct Slot {
-        ContentFile file;
+        ContentFile file;  // fd -1: not opened yet, the worker opens it in folder
+        std::shared_ptr<Folder> folder;
         ContentCandidate candidate;
         std::atomic<unsigned char> state{kFree};
     };
 
     void Start();
+    // Makes m_folder the folder `dirFd` for the workers; false when no
+    // descriptor can be spared for it.
+    bool ShareFolder(int dirFd, const std::string& directory);
     void WorkerLoop();
     // Waits until the files up to `front` have been tested, a stop or a
     // short timeout; true unless the run was stopped.
@@ -103,13 +123,17 @@ private:
     SearchSink& m_sink;
     RowMaker m_makeRow;
     std::function<void(const ContentCandidate&, int)> m_beforeTest;
+    bool m_openOnWorkers;
     unsigned m_workerCount;
     std::size_t m_capacity;
     std::unique_ptr<Slot[]> m_slots;
     std::vector<std::thread> m_workers;
 
     // Walk thread only.
-    std::uint64_t m_reported = 0;  // the next file whose row is due
+    std::uint64_t m_reported = 0;      // the next file whose row is due
+    std::shared_ptr<Folder> m_folder;  // the folder of the last file queued unopened
+    int m_folderWalkFd = -1;           // the walk's descriptor of that folder, and its path
+    std::string m_folderPath;
     std::size_t m_peakInFlight = 0;
     bool m_stopped = false;
 
