@@ -31,8 +31,11 @@ struct ContentCandidate {
 // How a pipeline is set up; the defaults suit a walk.
 struct ContentPipelineSetup {
     unsigned workers = 0;  // 0: one per processor, at least 2 and at most 8
-    std::size_t maxInFlight =
-        0;  // files queued or being tested at once; 0: 16 per worker, 64 at most
+    // Files queued or being tested at once. 0: 16 per worker, 64 at most,
+    // while the walk opens them, and four times as many while the workers do
+    // (a file queued unopened holds no descriptor of its own); a number
+    // given here bounds both.
+    std::size_t maxInFlight = 0;
     // For tests: runs on a worker just before it reads the open file `fd`.
     std::function<void(const ContentCandidate&, int fd)> beforeTest;
     // For tests: the workers open every file, as they do while the files
@@ -52,10 +55,11 @@ struct ContentPipelineSetup {
 // that the opens too run on every processor. Every call to the sink (StopRequested and
 // OnRowFound) happens on that thread, so the sinks need no locking. Workers
 // learn of a stop through a flag of their own, polled between reads. At most
-// maxInFlight files are queued, being tested or waiting for their turn to be
-// reported, plus the one the walk holds while it waits for room: the walk
-// waits when the queue is full (a first file that takes long holds the rest
-// back), which bounds descriptors and memory. Each worker holds one block.
+// MaxInFlight() opened files, or MaxQueued() files in all, are queued, being
+// tested or waiting for their turn to be reported, plus the one the walk
+// holds while it waits for room: the walk waits when the queue is full (a
+// first file that takes long holds the rest back), which bounds descriptors
+// and memory. Each worker holds one block.
 class ContentPipeline {
 public:
     // Makes the row of a file that holds the text; runs on the walk thread.
@@ -87,18 +91,20 @@ public:
 
     // The most files that were in flight at once in this pipeline.
     std::size_t PeakInFlight() const { return m_peakInFlight; }
-    std::size_t MaxInFlight() const { return m_capacity; }
+    std::size_t MaxInFlight() const { return m_openedBound; }
+    std::size_t MaxQueued() const { return m_capacity; }
 
 private:
     enum SlotState : unsigned char { kFree, kQueued, kNoMatch, kMatch };
     // A folder whose files the workers open: a duplicate of the walk's
     // descriptor, closed once the last of its queued files is opened.
     struct Folder {
-        explicit Folder(int descriptor) : fd(descriptor) {}
+        Folder(int descriptor, std::atomic<std::size_t>& alive);
         ~Folder();
         Folder(const Folder&) = delete;
         Folder& operator=(const Folder&) = delete;
         int fd;
+        std::atomic<std::size_t>& alive;
     };
     struct Slot {
         ContentFile file;  // fd -1: not opened yet, the worker opens it in folder
@@ -109,7 +115,7 @@ private:
 
     void Start();
     // Makes m_folder the folder `dirFd` for the workers; false when no
-    // descriptor can be spared for it.
+    // descriptor can be spared for it (MaxInFlight() folders are shared).
     bool ShareFolder(int dirFd, const std::string& directory);
     void WorkerLoop();
     // Waits until the files up to `front` have been tested, a stop or a
@@ -125,7 +131,11 @@ private:
     std::function<void(const ContentCandidate&, int)> m_beforeTest;
     bool m_openOnWorkers;
     unsigned m_workerCount;
-    std::size_t m_capacity;
+    std::size_t m_openedBound;  // files in flight while the walk opens them
+    std::size_t m_capacity;     // slots: files in flight while the workers open them
+    // Folder objects alive; declared before the slots and m_folder, which
+    // hold them, so that it outlives them.
+    std::atomic<std::size_t> m_sharedFolders{0};
     std::unique_ptr<Slot[]> m_slots;
     std::vector<std::thread> m_workers;
 

@@ -392,7 +392,55 @@ TEST(ContentPipeline, DefaultsBoundTheFilesInFlight) {
     ContentPipeline pipeline(matcher, sink, PathRow);
     EXPECT_GE(pipeline.MaxInFlight(), 16u);
     EXPECT_LE(pipeline.MaxInFlight(), 64u);
+    // Files queued unopened hold no descriptor: more of them may wait.
+    EXPECT_GE(pipeline.MaxQueued(), pipeline.MaxInFlight());
+    EXPECT_LE(pipeline.MaxQueued(), 256u);
     pipeline.Finish();  // nothing submitted: no worker was started
+}
+
+TEST(ContentPipeline, FoldersSharedWithTheWorkersStayWithinTheBound) {
+    // Many folders of one file each, the files opened by the workers: each
+    // queued file would hold a descriptor of its folder, were no more folders
+    // shared than files may be held open.
+    TempTree tree;
+    std::vector<std::string> folders;
+    for (int i = 0; i < 300; ++i) {
+        folders.push_back("d" + std::to_string(i));
+        tree.File(folders.back() + "/f", "needle");
+    }
+    std::mutex countMutex;
+    std::size_t mostOpen = 0;
+    ContentPipelineSetup setup;
+    setup.openOnWorkers = true;
+    setup.beforeTest = [&](const ContentCandidate&, int) {
+        {
+            const std::lock_guard lock(countMutex);
+            mostOpen = std::max(mostOpen, OpenDescriptors());
+        }
+        // A slow test: the walk fills the queue meanwhile.
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    };
+    const ContentMatcher matcher("needle", true);
+    RecordingSink sink(false);
+    const std::size_t before = OpenDescriptors();
+    std::vector<std::string> expected;
+    std::size_t bound = 0;
+    {
+        ContentPipeline pipeline(matcher, sink, PathRow, setup);
+        ASSERT_GT(pipeline.MaxQueued(), pipeline.MaxInFlight());
+        for (const std::string& folder : folders) {
+            Submitter submitter(tree.Path(folder));  // closes the folder once submitted
+            submitter.Submit(pipeline, "f");
+            expected.push_back(submitter.Path("f"));
+        }
+        pipeline.Finish();
+        bound = pipeline.MaxInFlight();
+    }
+    // Shared folders and files the walk opened, up to the bound each; a file
+    // per worker (8 at most); the walk's folder and the /proc listing.
+    EXPECT_LE(mostOpen, before + 2 * bound + 8 + 2);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
 }
 
 }  // namespace
