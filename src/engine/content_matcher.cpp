@@ -1,6 +1,6 @@
 #include "engine/content_matcher.h"
 
-#include <cstring>
+#include <cstdint>
 
 #include "engine/ascii_case.h"
 
@@ -62,9 +62,13 @@ int Commonness(unsigned char c) {
 
 }  // namespace
 
-ContentMatcher::ContentMatcher(std::string_view text, bool matchCase) {
+ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_t vectorBytes) {
 #if defined(__x86_64__)
-    m_useAvx2 = __builtin_cpu_supports("avx2");
+    m_useAvx512 = vectorBytes >= 64 && __builtin_cpu_supports("avx512bw");
+    m_useAvx2 = vectorBytes >= 32 && __builtin_cpu_supports("avx2");
+    m_useSse2 = vectorBytes >= 16;  // every x86-64 processor has SSE2
+#else
+    static_cast<void>(vectorBytes);
 #endif
     for (unsigned b = 0; b < 256; ++b) {
         const auto c = static_cast<char>(b);
@@ -88,26 +92,28 @@ ContentMatcher::ContentMatcher(std::string_view text, bool matchCase) {
             continue;
         const bool folded = !matchCase && c >= 'a' && c <= 'z';
         const int score = Commonness(c) + (folded ? Commonness(c - 'a' + 'A') : 0);
-        const unsigned char other = folded ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+        const unsigned char fold = folded ? 0x20 : 0;
         if (score < best[0]) {
             best[1] = best[0];
             m_anchor[1] = m_anchor[0];
-            std::memcpy(m_anchorBytes[1], m_anchorBytes[0], 2);
+            m_anchorByte[1] = m_anchorByte[0];
+            m_anchorFold[1] = m_anchorFold[0];
             best[0] = score;
             m_anchor[0] = i;
-            m_anchorBytes[0][0] = c;
-            m_anchorBytes[0][1] = other;
+            m_anchorByte[0] = c;
+            m_anchorFold[0] = fold;
         } else if (score < best[1]) {
             best[1] = score;
             m_anchor[1] = i;
-            m_anchorBytes[1][0] = c;
-            m_anchorBytes[1][1] = other;
+            m_anchorByte[1] = c;
+            m_anchorFold[1] = fold;
         }
         m_anchored = true;
     }
     if (m_anchored && best[1] == 1 << 30) {  // one testable position: test it twice
         m_anchor[1] = m_anchor[0];
-        std::memcpy(m_anchorBytes[1], m_anchorBytes[0], 2);
+        m_anchorByte[1] = m_anchorByte[0];
+        m_anchorFold[1] = m_anchorFold[0];
     }
 }
 
@@ -118,30 +124,71 @@ bool ContentMatcher::Verify(const unsigned char* at) const {
     return true;
 }
 
+bool ContentMatcher::VerifyEach(const unsigned char* data, std::uint64_t starts) const {
+    for (; starts != 0; starts &= starts - 1)
+        if (Verify(data + __builtin_ctzll(starts)))
+            return true;
+    return false;
+}
+
 #if defined(__x86_64__)
-// The same test as the SSE2 loop below, 32 candidate starts at a time, for
-// processors that have AVX2 (chosen at run time; the build assumes only SSE2).
+// The test of the SSE2 loop below, 64 candidate starts at a time, for
+// processors that have AVX-512 (chosen at run time; the build assumes only
+// SSE2). Two iterations' worth of starts are tested before the branch: the
+// loop runs through every byte of every file, so its few instructions count.
+[[gnu::target("avx512f,avx512bw")]] bool ContentMatcher::ScanAvx512(const unsigned char* data,
+                                                                    std::size_t last,
+                                                                    std::size_t& start) const {
+    const __m512i byte0 = _mm512_set1_epi8(static_cast<char>(m_anchorByte[0]));
+    const __m512i fold0 = _mm512_set1_epi8(static_cast<char>(m_anchorFold[0]));
+    const __m512i byte1 = _mm512_set1_epi8(static_cast<char>(m_anchorByte[1]));
+    const __m512i fold1 = _mm512_set1_epi8(static_cast<char>(m_anchorFold[1]));
+    const unsigned char* at0 = data + m_anchor[0];
+    const unsigned char* at1 = data + m_anchor[1];
+    for (; start + 128 <= last + 1; start += 128) {
+        const __m512i x0 = _mm512_loadu_si512(at0 + start);
+        const __m512i x1 = _mm512_loadu_si512(at1 + start);
+        const __m512i y0 = _mm512_loadu_si512(at0 + start + 64);
+        const __m512i y1 = _mm512_loadu_si512(at1 + start + 64);
+        const __mmask64 first =
+            _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_or_si512(x0, fold0), byte0),
+                                        _mm512_or_si512(x1, fold1), byte1);
+        const __mmask64 second =
+            _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_or_si512(y0, fold0), byte0),
+                                        _mm512_or_si512(y1, fold1), byte1);
+        if (_kortestz_mask64_u8(first, second) == 0 &&
+            (VerifyEach(data + start, first) || VerifyEach(data + start + 64, second)))
+            return true;
+    }
+    for (; start + 64 <= last + 1; start += 64) {
+        const __m512i x0 = _mm512_loadu_si512(at0 + start);
+        const __m512i x1 = _mm512_loadu_si512(at1 + start);
+        const __mmask64 hits =
+            _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_or_si512(x0, fold0), byte0),
+                                        _mm512_or_si512(x1, fold1), byte1);
+        if (VerifyEach(data + start, hits))
+            return true;
+    }
+    return false;
+}
+
+// The same 32 candidate starts at a time, for processors that have AVX2.
 [[gnu::target("avx2")]] bool ContentMatcher::ScanAvx2(const unsigned char* data, std::size_t last,
                                                       std::size_t& start) const {
-    const __m256i v00 = _mm256_set1_epi8(static_cast<char>(m_anchorBytes[0][0]));
-    const __m256i v01 = _mm256_set1_epi8(static_cast<char>(m_anchorBytes[0][1]));
-    const __m256i v10 = _mm256_set1_epi8(static_cast<char>(m_anchorBytes[1][0]));
-    const __m256i v11 = _mm256_set1_epi8(static_cast<char>(m_anchorBytes[1][1]));
+    const __m256i byte0 = _mm256_set1_epi8(static_cast<char>(m_anchorByte[0]));
+    const __m256i fold0 = _mm256_set1_epi8(static_cast<char>(m_anchorFold[0]));
+    const __m256i byte1 = _mm256_set1_epi8(static_cast<char>(m_anchorByte[1]));
+    const __m256i fold1 = _mm256_set1_epi8(static_cast<char>(m_anchorFold[1]));
     const unsigned char* at0 = data + m_anchor[0];
     const unsigned char* at1 = data + m_anchor[1];
     for (; start + 32 <= last + 1; start += 32) {
         const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at0 + start));
         const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at1 + start));
-        const __m256i hit0 =
-            _mm256_or_si256(_mm256_cmpeq_epi8(x0, v00), _mm256_cmpeq_epi8(x0, v01));
-        const __m256i hit1 =
-            _mm256_or_si256(_mm256_cmpeq_epi8(x1, v10), _mm256_cmpeq_epi8(x1, v11));
-        auto mask = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hit0, hit1)));
-        while (mask != 0) {
-            if (Verify(data + start + static_cast<unsigned>(__builtin_ctz(mask))))
-                return true;
-            mask &= mask - 1;
-        }
+        const __m256i hit0 = _mm256_cmpeq_epi8(_mm256_or_si256(x0, fold0), byte0);
+        const __m256i hit1 = _mm256_cmpeq_epi8(_mm256_or_si256(x1, fold1), byte1);
+        if (VerifyEach(data + start,
+                       static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hit0, hit1)))))
+            return true;
     }
     return false;
 }
@@ -152,34 +199,30 @@ bool ContentMatcher::ScanAnchored(const unsigned char* data, std::size_t size) c
     // data + size because each anchor lies inside the text.
     const std::size_t last = size - m_needle.size();
     const std::size_t a0 = m_anchor[0], a1 = m_anchor[1];
-    const unsigned char b00 = m_anchorBytes[0][0], b01 = m_anchorBytes[0][1];
-    const unsigned char b10 = m_anchorBytes[1][0], b11 = m_anchorBytes[1][1];
+    const unsigned char byte0 = m_anchorByte[0], fold0 = m_anchorFold[0];
+    const unsigned char byte1 = m_anchorByte[1], fold1 = m_anchorFold[1];
     std::size_t start = 0;
 #if defined(__x86_64__)
-    if (m_useAvx2 && ScanAvx2(data, last, start))
+    if (m_useAvx512 ? ScanAvx512(data, last, start) : m_useAvx2 && ScanAvx2(data, last, start))
         return true;
-    const __m128i v00 = _mm_set1_epi8(static_cast<char>(b00));
-    const __m128i v01 = _mm_set1_epi8(static_cast<char>(b01));
-    const __m128i v10 = _mm_set1_epi8(static_cast<char>(b10));
-    const __m128i v11 = _mm_set1_epi8(static_cast<char>(b11));
-    for (; start + 16 <= last + 1; start += 16) {
+    const __m128i vbyte0 = _mm_set1_epi8(static_cast<char>(byte0));
+    const __m128i vfold0 = _mm_set1_epi8(static_cast<char>(fold0));
+    const __m128i vbyte1 = _mm_set1_epi8(static_cast<char>(byte1));
+    const __m128i vfold1 = _mm_set1_epi8(static_cast<char>(fold1));
+    for (; m_useSse2 && start + 16 <= last + 1; start += 16) {
         const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + a0));
         const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + a1));
-        const __m128i hit0 = _mm_or_si128(_mm_cmpeq_epi8(x0, v00), _mm_cmpeq_epi8(x0, v01));
-        const __m128i hit1 = _mm_or_si128(_mm_cmpeq_epi8(x1, v10), _mm_cmpeq_epi8(x1, v11));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hit0, hit1)));
-        while (mask != 0) {
-            if (Verify(data + start + static_cast<unsigned>(__builtin_ctz(mask))))
-                return true;
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; start <= last; ++start) {
-        const unsigned char c0 = data[start + a0], c1 = data[start + a1];
-        if ((c0 == b00 || c0 == b01) && (c1 == b10 || c1 == b11) && Verify(data + start))
+        const __m128i hit0 = _mm_cmpeq_epi8(_mm_or_si128(x0, vfold0), vbyte0);
+        const __m128i hit1 = _mm_cmpeq_epi8(_mm_or_si128(x1, vfold1), vbyte1);
+        if (VerifyEach(data + start,
+                       static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hit0, hit1)))))
             return true;
     }
+#endif
+    for (; start <= last; ++start)
+        if ((data[start + a0] | fold0) == byte0 && (data[start + a1] | fold1) == byte1 &&
+            Verify(data + start))
+            return true;
     return false;
 }
 

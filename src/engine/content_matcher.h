@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,11 @@ namespace sorvane {
 class ContentMatcher {
 public:
     // `text` is UTF-8 as typed (a byte that is not part of a valid sequence
-    // stands for itself); it is used as it stands, not trimmed.
-    ContentMatcher(std::string_view text, bool matchCase);
+    // stands for itself); it is used as it stands, not trimmed. The scan
+    // tests up to `vectorBytes` positions at a time (64, 32 or 16; anything
+    // less: one at a time) where the processor can; tests lower it to check
+    // each form of the scan on any processor.
+    ContentMatcher(std::string_view text, bool matchCase, std::size_t vectorBytes = 64);
 
     // False when no file can contain the text: it is empty, holds a character
     // above code 255, or a control character (no byte ever reads as one).
@@ -29,18 +33,27 @@ public:
 
 private:
     bool Verify(const unsigned char* at) const;
+    // Verifies data + i for each bit i set in `starts`.
+    bool VerifyEach(const unsigned char* data, std::uint64_t starts) const;
     bool ScanAnchored(const unsigned char* data, std::size_t size) const;
-    // Tests starts from `start` on in steps of 32 while they fit before
-    // `last`; leaves `start` at the first start not tested.
+    // Test starts from `start` on in steps of 64 (or 32) while they fit
+    // before `last`; leave `start` at the first start not tested.
+    bool ScanAvx512(const unsigned char* data, std::size_t last, std::size_t& start) const;
     bool ScanAvx2(const unsigned char* data, std::size_t last, std::size_t& start) const;
 
     std::string m_needle;                      // characters 0..255, folded unless matchCase
     std::array<unsigned char, 256> m_reads{};  // the character each byte reads as
     bool m_canMatch = false;
     bool m_anchored = false;
-    bool m_useAvx2 = false;                                // false: every position is verified
-    std::size_t m_anchor[2] = {0, 0};                      // positions in the text tested first
-    unsigned char m_anchorBytes[2][2] = {{0, 0}, {0, 0}};  // file bytes that match there
+    bool m_useAvx512 = false;
+    bool m_useAvx2 = false;
+    bool m_useSse2 = false;
+    std::size_t m_anchor[2] = {0, 0};  // positions in the text tested first
+    // A file byte b matches at an anchor when (b | fold) == byte: fold is 0x20
+    // for a letter whose case does not count (0x20 sets the case bit of A to
+    // Z and only those two bytes give the letter), 0 for every other byte.
+    unsigned char m_anchorByte[2] = {0, 0};
+    unsigned char m_anchorFold[2] = {0, 0};
 };
 
 }  // namespace sorvane

@@ -37,11 +37,19 @@ unsigned DefaultWorkers() {
 // the walk, once the queue is full, sleeps until half of it is done rather
 // than waking for every file; and that read-ahead advice reaches far enough
 // ahead to keep a cold disk busy (with the data of 4,500 files out of the
-// page cache, a search took 0.62 s with 8 files in flight and 0.48 s with 32). A queued file holds
-// a descriptor and its row's texts, never a block.
+// page cache, a search took 0.62 s with 8 files in flight and 0.48 s with 32;
+// in another session 0.36 s with 32, 0.45 s with 64 and 0.55 s with 128). A
+// queued file holds a descriptor and its row's texts, never a block.
 std::size_t DefaultMaxInFlight(unsigned workers) {
     return std::min<std::size_t>(16 * std::size_t{workers}, 64);
 }
+
+// Files in flight while the workers open them: a queued file then holds only
+// its name and a share of its folder's descriptor, and a longer queue wakes
+// the walk less often and lets a large file hold back fewer others (with the
+// same 4,500 files cached, 63 ms with 32 files in flight, 58 ms with 64 and
+// 56 ms with 128).
+constexpr std::size_t kQueuedPerOpened = 4;
 
 }  // namespace
 
@@ -51,8 +59,10 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
       m_sink(sink),
       m_makeRow(std::move(makeRow)),
       m_beforeTest(std::move(setup.beforeTest)),
+      m_openOnWorkers(setup.openOnWorkers),
       m_workerCount(setup.workers != 0 ? setup.workers : DefaultWorkers()),
-      m_capacity(setup.maxInFlight != 0 ? setup.maxInFlight : DefaultMaxInFlight(m_workerCount)),
+      m_openedBound(setup.maxInFlight != 0 ? setup.maxInFlight : DefaultMaxInFlight(m_workerCount)),
+      m_capacity(setup.maxInFlight != 0 ? setup.maxInFlight : kQueuedPerOpened * m_openedBound),
       m_slots(std::make_unique<Slot[]>(m_capacity)) {}
 
 ContentPipeline::~ContentPipeline() {
@@ -65,37 +75,80 @@ void ContentPipeline::Start() {
         m_workers.emplace_back([this] { WorkerLoop(); });
 }
 
+ContentPipeline::Folder::Folder(int descriptor, std::atomic<std::size_t>& alive)
+    : fd(descriptor), alive(alive) {
+    alive.fetch_add(1, std::memory_order_relaxed);
+}
+
+ContentPipeline::Folder::~Folder() {
+    ::close(fd);
+    alive.fetch_sub(1, std::memory_order_relaxed);
+}
+
+bool ContentPipeline::ShareFolder(int dirFd, const std::string& directory) {
+    // The descriptor's number alone does not name the folder: the number of
+    // a folder the walk has closed is given to the next one it opens. With
+    // the path it does, as a walk lists each folder once, holding it open
+    // while it submits the files listed there.
+    if (m_folder && m_folderWalkFd == dirFd && m_folderPath == directory)
+        return true;
+    m_folder.reset();
+    if (m_sharedFolders.load(std::memory_order_relaxed) >= m_openedBound)
+        return false;  // many folders of one file each: the walk opens the files
+    const int copy = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return false;
+    m_folder = std::make_shared<Folder>(copy, m_sharedFolders);
+    m_folderWalkFd = dirFd;
+    m_folderPath = directory;
+    return true;
+}
+
 void ContentPipeline::Submit(int dirFd, const char* name, const std::string& directory,
                              const std::optional<EntryInfo>& info) {
     if (m_stopped || !m_matcher.CanMatch())
         return;
-    const std::optional<ContentFile> file = OpenContentFile(dirFd, name);
-    if (!file)
-        return;
+    // With the files in the page cache, the walk leaves the opening to the
+    // workers: its own share of the processors is then little more than
+    // listing folders. Otherwise it opens the file and asks the kernel to
+    // start reading it now, so that the disk works on the files queued ahead
+    // while the workers test the current ones (with everything cached the
+    // advice would only cost a system call per file).
+    const bool cached =
+        m_openOnWorkers || m_cachedInARow.load(std::memory_order_relaxed) >= kCachedToStopAdvice;
+    const bool workerOpens = cached && ShareFolder(dirFd, directory);
+    ContentFile file;
+    if (!workerOpens) {
+        m_folder.reset();
+        const std::optional<ContentFile> opened = OpenContentFile(dirFd, name);
+        if (!opened)
+            return;
+        file = *opened;
+        if (!cached)
+            ::posix_fadvise(file.fd, 0, std::min(static_cast<off_t>(file.length), kReadAheadBytes),
+                            POSIX_FADV_WILLNEED);
+    }
     if (m_workers.empty()) {
         try {
             Start();
         } catch (...) {
-            ::close(file->fd);
+            if (file.fd >= 0)
+                ::close(file.fd);
             throw;
         }
     }
-    // While files come from the disk, ask the kernel to start reading this
-    // one now, so that the disk works on the files queued ahead while the
-    // workers test the current ones. With everything cached the advice
-    // would only cost a system call per file.
-    if (m_cachedInARow.load(std::memory_order_relaxed) < kCachedToStopAdvice)
-        ::posix_fadvise(file->fd, 0, std::min(static_cast<off_t>(file->length), kReadAheadBytes),
-                        POSIX_FADV_WILLNEED);
-    // Room for one more: every slot from m_reported on is in flight.
-    while (m_submitted - m_reported >= m_capacity) {
+    // Room for one more: every slot from m_reported on is in flight. A file
+    // the walk opened waits for the shorter queue, which bounds descriptors.
+    const std::size_t bound = workerOpens ? m_capacity : m_openedBound;
+    while (m_submitted - m_reported >= bound) {
         Drain();
-        if (m_submitted - m_reported < m_capacity)
+        if (m_submitted - m_reported < bound)
             break;
         // Waiting for half the queue rather than one file lets the walk
         // refill it in a burst instead of waking for every file.
-        if (!WaitFor(m_reported + std::max<std::size_t>(1, m_capacity / 2))) {
-            ::close(file->fd);
+        if (!WaitFor(m_reported + std::max<std::size_t>(1, bound / 2))) {
+            if (file.fd >= 0)
+                ::close(file.fd);
             return;
         }
     }
@@ -103,7 +156,9 @@ void ContentPipeline::Submit(int dirFd, const char* name, const std::string& dir
     // state changes under the lock so that a worker counting tested files
     // never sees the slot between its old file and its new one.
     Slot& slot = SlotOf(m_submitted);
-    slot.file = *file;
+    slot.file = file;
+    if (workerOpens)
+        slot.folder = m_folder;
     slot.candidate.directory = directory;
     slot.candidate.name = name;
     slot.candidate.info = info;
@@ -180,8 +235,15 @@ void ContentPipeline::WorkerLoop() {
             sequence = m_taken++;
         }
         Slot& slot = SlotOf(sequence);
+        if (slot.folder) {
+            if (!m_cancel.load(std::memory_order_relaxed))
+                if (const std::optional<ContentFile> opened =
+                        OpenContentFile(slot.folder->fd, slot.candidate.name.c_str()))
+                    slot.file = *opened;
+            slot.folder.reset();
+        }
         bool found = false;
-        if (!m_cancel.load(std::memory_order_relaxed)) {
+        if (slot.file.fd >= 0 && !m_cancel.load(std::memory_order_relaxed)) {
             if (m_beforeTest)
                 m_beforeTest(slot.candidate, slot.file.fd);
             found = reader.FileContainsText(slot.file, m_matcher, m_cancel);
@@ -190,7 +252,8 @@ void ContentPipeline::WorkerLoop() {
             else
                 m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
         }
-        ::close(slot.file.fd);
+        if (slot.file.fd >= 0)
+            ::close(slot.file.fd);
         bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
@@ -206,6 +269,7 @@ void ContentPipeline::WorkerLoop() {
 }
 
 void ContentPipeline::Shutdown() {
+    m_folder.reset();
     if (m_workers.empty())
         return;
     m_cancel.store(true, std::memory_order_relaxed);
@@ -218,8 +282,12 @@ void ContentPipeline::Shutdown() {
         worker.join();
     m_workers.clear();
     // Files no worker took: the walk was stopped before their turn came.
-    for (; m_taken < m_submitted; ++m_taken)
-        ::close(SlotOf(m_taken).file.fd);
+    for (; m_taken < m_submitted; ++m_taken) {
+        Slot& slot = SlotOf(m_taken);
+        if (slot.file.fd >= 0)
+            ::close(slot.file.fd);
+        slot.folder.reset();
+    }
 }
 
 }  // namespace sorvane

@@ -31,25 +31,35 @@ struct ContentCandidate {
 // How a pipeline is set up; the defaults suit a walk.
 struct ContentPipelineSetup {
     unsigned workers = 0;  // 0: one per processor, at least 2 and at most 8
-    std::size_t maxInFlight =
-        0;  // files queued or being tested at once; 0: 16 per worker, 64 at most
+    // Files queued or being tested at once. 0: 16 per worker, 64 at most,
+    // while the walk opens them, and four times as many while the workers do
+    // (a file queued unopened holds no descriptor of its own); a number
+    // given here bounds both.
+    std::size_t maxInFlight = 0;
     // For tests: runs on a worker just before it reads the open file `fd`.
     std::function<void(const ContentCandidate&, int fd)> beforeTest;
+    // For tests: the workers open every file, as they do while the files
+    // come from the page cache.
+    bool openOnWorkers = false;
 };
 
 // Tests files for a text on a few worker threads while the walk goes on, and
 // reports the rows of the files that hold it to the sink in the order the
 // walk submitted them, each once.
 //
-// The walk thread opens each file (relative to its folder, which may be
-// closed long before the file is read), submits it, and calls Drain between
-// entries and Finish at the end; every call to the sink (StopRequested and
+// The walk thread submits each file and calls Drain between entries and
+// Finish at the end. While the files come from the disk, the walk opens each
+// one as it submits it and asks the kernel to read it ahead; while they come
+// from the page cache, the worker that tests a file opens it, in a duplicate
+// of its folder's descriptor (the walk may close the folder long before), so
+// that the opens too run on every processor. Every call to the sink (StopRequested and
 // OnRowFound) happens on that thread, so the sinks need no locking. Workers
 // learn of a stop through a flag of their own, polled between reads. At most
-// maxInFlight files are queued, being tested or waiting for their turn to be
-// reported, plus the one the walk holds while it waits for room: the walk
-// waits when the queue is full (a first file that takes long holds the rest
-// back), which bounds descriptors and memory. Each worker holds one block.
+// MaxInFlight() opened files, or MaxQueued() files in all, are queued, being
+// tested or waiting for their turn to be reported, plus the one the walk
+// holds while it waits for room: the walk waits when the queue is full (a
+// first file that takes long holds the rest back), which bounds descriptors
+// and memory. Each worker holds one block.
 class ContentPipeline {
 public:
     // Makes the row of a file that holds the text; runs on the walk thread.
@@ -62,8 +72,9 @@ public:
     ContentPipeline(const ContentPipeline&) = delete;
     ContentPipeline& operator=(const ContentPipeline&) = delete;
 
-    // Opens `name` inside `dirFd` and queues it for the test. A file that
-    // cannot be opened, is not a regular file or is empty gives no row and is
+    // Queues `name` inside the open folder `dirFd` (whose path is
+    // `directory`) for the test. A file that cannot be opened, is not a
+    // regular file or is empty gives no row; when the walk opens it, it is
     // not queued. While the queue is full, reports the rows that become due
     // and waits; a stop seen meanwhile drops the file.
     void Submit(int dirFd, const char* name, const std::string& directory,
@@ -80,17 +91,32 @@ public:
 
     // The most files that were in flight at once in this pipeline.
     std::size_t PeakInFlight() const { return m_peakInFlight; }
-    std::size_t MaxInFlight() const { return m_capacity; }
+    std::size_t MaxInFlight() const { return m_openedBound; }
+    std::size_t MaxQueued() const { return m_capacity; }
 
 private:
     enum SlotState : unsigned char { kFree, kQueued, kNoMatch, kMatch };
+    // A folder whose files the workers open: a duplicate of the walk's
+    // descriptor, closed once the last of its queued files is opened.
+    struct Folder {
+        Folder(int descriptor, std::atomic<std::size_t>& alive);
+        ~Folder();
+        Folder(const Folder&) = delete;
+        Folder& operator=(const Folder&) = delete;
+        int fd;
+        std::atomic<std::size_t>& alive;
+    };
     struct Slot {
-        ContentFile file;
+        ContentFile file;  // fd -1: not opened yet, the worker opens it in folder
+        std::shared_ptr<Folder> folder;
         ContentCandidate candidate;
         std::atomic<unsigned char> state{kFree};
     };
 
     void Start();
+    // Makes m_folder the folder `dirFd` for the workers; false when no
+    // descriptor can be spared for it (MaxInFlight() folders are shared).
+    bool ShareFolder(int dirFd, const std::string& directory);
     void WorkerLoop();
     // Waits until the files up to `front` have been tested, a stop or a
     // short timeout; true unless the run was stopped.
@@ -103,13 +129,21 @@ private:
     SearchSink& m_sink;
     RowMaker m_makeRow;
     std::function<void(const ContentCandidate&, int)> m_beforeTest;
+    bool m_openOnWorkers;
     unsigned m_workerCount;
-    std::size_t m_capacity;
+    std::size_t m_openedBound;  // files in flight while the walk opens them
+    std::size_t m_capacity;     // slots: files in flight while the workers open them
+    // Folder objects alive; declared before the slots and m_folder, which
+    // hold them, so that it outlives them.
+    std::atomic<std::size_t> m_sharedFolders{0};
     std::unique_ptr<Slot[]> m_slots;
     std::vector<std::thread> m_workers;
 
     // Walk thread only.
-    std::uint64_t m_reported = 0;  // the next file whose row is due
+    std::uint64_t m_reported = 0;      // the next file whose row is due
+    std::shared_ptr<Folder> m_folder;  // the folder of the last file queued unopened
+    int m_folderWalkFd = -1;           // the walk's descriptor of that folder, and its path
+    std::string m_folderPath;
     std::size_t m_peakInFlight = 0;
     bool m_stopped = false;
 

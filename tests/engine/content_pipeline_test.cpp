@@ -229,67 +229,121 @@ TEST(ContentPipeline, StopDuringAWalkReportsNoRowAfterIt) {
 }
 
 TEST(ContentPipeline, FilesThatChangeBetweenWalkAndReadGiveNoRowOrTheirOpenedContent) {
-    TempTree tree;
-    const std::string dir = tree.Folder("d");
-    struct Case {
-        const char* name;
-        const char* change;  // what happens between the walk's open and the read
-        bool row;
-    };
-    const Case cases[] = {
-        {"kept", "nothing", true},
-        {"missing", "never existed", false},
-        {"truncated", "truncated to nothing", false},
-        {"shrunk", "cut before the text", false},
-        {"removed", "removed after the walk opened it", true},
-        {"unreadable", "reads fail", false},
-        {"folder", "a folder", false},
-        {"pipe", "a FIFO (never blocks)", false},
-        {"empty", "empty", false},
-    };
-    for (const Case& c : cases) {
-        const std::string name = c.name;
-        if (name == "folder")
-            tree.Folder("d/folder");
-        else if (name == "pipe")
-            ASSERT_EQ(::mkfifo(tree.Path("d/pipe").c_str(), 0600), 0);
-        else if (name == "empty")
-            tree.File("d/empty");
-        else if (name != "missing")
-            tree.File("d/" + name, std::string(1000, 'x') + "needle");
+    // The walk opens the files as it submits them while they come from the
+    // disk, the workers open them while they come from the page cache.
+    for (const bool openOnWorkers : {false, true}) {
+        SCOPED_TRACE(openOnWorkers ? "opened by the workers" : "opened by the walk");
+        TempTree tree;
+        const std::string dir = tree.Folder("d");
+        struct Case {
+            const char* name;
+            const char* change;  // what happens between listing and reading
+            bool row;
+        };
+        const Case cases[] = {
+            {"kept", "nothing", true},
+            {"missing", "never existed", false},
+            {"truncated", "truncated to nothing", false},
+            {"shrunk", "cut before the text", false},
+            {"removed", "removed once opened", true},
+            {"unreadable", "reads fail", false},
+            {"folder", "a folder", false},
+            {"pipe", "a FIFO (never blocks)", false},
+            {"empty", "empty", false},
+        };
+        for (const Case& c : cases) {
+            const std::string name = c.name;
+            if (name == "folder")
+                tree.Folder("d/folder");
+            else if (name == "pipe")
+                ASSERT_EQ(::mkfifo(tree.Path("d/pipe").c_str(), 0600), 0);
+            else if (name == "empty")
+                tree.File("d/empty");
+            else if (name != "missing")
+                tree.File("d/" + name, std::string(1000, 'x') + "needle");
+        }
+        const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ContentPipelineSetup setup;
+        setup.openOnWorkers = openOnWorkers;
+        setup.beforeTest = [&](const ContentCandidate& candidate, int fd) {
+            const std::string path = dir + "/" + candidate.name;
+            int result = 0;
+            if (candidate.name == "truncated")
+                result = ::truncate(path.c_str(), 0);
+            else if (candidate.name == "shrunk")
+                result = ::truncate(path.c_str(), 500);
+            else if (candidate.name == "removed")
+                result = ::unlink(path.c_str());
+            else if (candidate.name == "unreadable")
+                result = ::dup2(dirFd, fd) < 0 ? -1 : 0;  // reading a folder fails with EISDIR
+            EXPECT_EQ(result, 0) << candidate.name;
+        };
+        const ContentMatcher matcher("needle", false);
+        RecordingSink sink(false);
+        const std::size_t before = OpenDescriptors();
+        {
+            ContentPipeline pipeline(matcher, sink, PathRow, setup);
+            Submitter submitter(dir);
+            for (const Case& c : cases)
+                submitter.Submit(pipeline, c.name);
+            pipeline.Finish();
+        }
+        EXPECT_EQ(OpenDescriptors(), before);
+        ::close(dirFd);
+        std::vector<std::string> expected;
+        for (const Case& c : cases)
+            if (c.row)
+                expected.push_back(dir + "/" + c.name);
+        EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
     }
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+TEST(ContentPipeline, WorkersOpenEachFileInTheFolderItWasListedIn) {
+    // The same names in two folders, the text in a different one in each.
+    TempTree tree;
+    tree.File("a/one", "needle");
+    tree.File("a/two", "no");
+    tree.File("b/one", "no");
+    tree.File("b/two", "needle");
+    // The worker tests nothing until the walk has submitted every file and
+    // closed its folders: the files are opened in folders the walk no longer
+    // holds.
+    std::mutex mutex;
+    std::condition_variable walkDone;
+    bool done = false;
     ContentPipelineSetup setup;
-    setup.beforeTest = [&](const ContentCandidate& candidate, int fd) {
-        const std::string path = dir + "/" + candidate.name;
-        int result = 0;
-        if (candidate.name == "truncated")
-            result = ::truncate(path.c_str(), 0);
-        else if (candidate.name == "shrunk")
-            result = ::truncate(path.c_str(), 500);
-        else if (candidate.name == "removed")
-            result = ::unlink(path.c_str());
-        else if (candidate.name == "unreadable")
-            result = ::dup2(dirFd, fd) < 0 ? -1 : 0;  // reading a folder fails with EISDIR
-        EXPECT_EQ(result, 0) << candidate.name;
+    setup.workers = 1;
+    setup.openOnWorkers = true;
+    setup.beforeTest = [&](const ContentCandidate&, int) {
+        std::unique_lock lock(mutex);
+        walkDone.wait(lock, [&] { return done; });
     };
-    const ContentMatcher matcher("needle", false);
+    const ContentMatcher matcher("needle", true);
     RecordingSink sink(false);
     const std::size_t before = OpenDescriptors();
     {
         ContentPipeline pipeline(matcher, sink, PathRow, setup);
-        Submitter submitter(dir);
-        for (const Case& c : cases)
-            submitter.Submit(pipeline, c.name);
+        const std::string a = tree.Path("a") + "/", b = tree.Path("b") + "/";
+        // The walk's descriptor of "a" is given to "b" once "a" is done, as
+        // a walk's next folder often gets the number of the one it closed.
+        const int walkFd = ::open(a.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        pipeline.Submit(walkFd, "one", a, std::nullopt);
+        pipeline.Submit(walkFd, "two", a, std::nullopt);
+        const int bFd = ::open(b.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_EQ(::dup2(bFd, walkFd), walkFd);
+        ::close(bFd);
+        pipeline.Submit(walkFd, "one", b, std::nullopt);
+        pipeline.Submit(walkFd, "two", b, std::nullopt);
+        ::close(walkFd);
+        {
+            const std::lock_guard lock(mutex);
+            done = true;
+        }
+        walkDone.notify_all();
         pipeline.Finish();
+        EXPECT_THAT(sink.Paths(), ElementsAreArray({a + "one", b + "two"}));
     }
     EXPECT_EQ(OpenDescriptors(), before);
-    ::close(dirFd);
-    std::vector<std::string> expected;
-    for (const Case& c : cases)
-        if (c.row)
-            expected.push_back(dir + "/" + c.name);
-    EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
 }
 
 TEST(ContentPipeline, FilesInFlightStayWithinTheBound) {
@@ -338,7 +392,55 @@ TEST(ContentPipeline, DefaultsBoundTheFilesInFlight) {
     ContentPipeline pipeline(matcher, sink, PathRow);
     EXPECT_GE(pipeline.MaxInFlight(), 16u);
     EXPECT_LE(pipeline.MaxInFlight(), 64u);
+    // Files queued unopened hold no descriptor: more of them may wait.
+    EXPECT_GE(pipeline.MaxQueued(), pipeline.MaxInFlight());
+    EXPECT_LE(pipeline.MaxQueued(), 256u);
     pipeline.Finish();  // nothing submitted: no worker was started
+}
+
+TEST(ContentPipeline, FoldersSharedWithTheWorkersStayWithinTheBound) {
+    // Many folders of one file each, the files opened by the workers: each
+    // queued file would hold a descriptor of its folder, were no more folders
+    // shared than files may be held open.
+    TempTree tree;
+    std::vector<std::string> folders;
+    for (int i = 0; i < 300; ++i) {
+        folders.push_back("d" + std::to_string(i));
+        tree.File(folders.back() + "/f", "needle");
+    }
+    std::mutex countMutex;
+    std::size_t mostOpen = 0;
+    ContentPipelineSetup setup;
+    setup.openOnWorkers = true;
+    setup.beforeTest = [&](const ContentCandidate&, int) {
+        {
+            const std::lock_guard lock(countMutex);
+            mostOpen = std::max(mostOpen, OpenDescriptors());
+        }
+        // A slow test: the walk fills the queue meanwhile.
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    };
+    const ContentMatcher matcher("needle", true);
+    RecordingSink sink(false);
+    const std::size_t before = OpenDescriptors();
+    std::vector<std::string> expected;
+    std::size_t bound = 0;
+    {
+        ContentPipeline pipeline(matcher, sink, PathRow, setup);
+        ASSERT_GT(pipeline.MaxQueued(), pipeline.MaxInFlight());
+        for (const std::string& folder : folders) {
+            Submitter submitter(tree.Path(folder));  // closes the folder once submitted
+            submitter.Submit(pipeline, "f");
+            expected.push_back(submitter.Path("f"));
+        }
+        pipeline.Finish();
+        bound = pipeline.MaxInFlight();
+    }
+    // Shared folders and files the walk opened, up to the bound each; a file
+    // per worker (8 at most); the walk's folder and the /proc listing.
+    EXPECT_LE(mostOpen, before + 2 * bound + 8 + 2);
+    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
 }
 
 }  // namespace

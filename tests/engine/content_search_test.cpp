@@ -152,26 +152,46 @@ TEST_F(ContentTest, TellsWhetherTheFileCameFromTheDisk) {
 
 TEST(ContentMatcher, AgreesWithAPlainReadingOnRandomData) {
     std::mt19937 random(7);
-    const std::string alphabet = "aAbB.\t\x01 xyZ\xe4";
+    // Bytes one case bit apart from letters ('@' and '`', '[' and '{', 0xc4
+    // and 0xe4 "Ä" and "ä") must stay apart: only A to Z fold.
+    const std::string alphabet = "aAbB.\t\x01 xyZ\xe4\xc4@`[{";
     auto randomText = [&](std::size_t length) {
         std::string text;
         for (std::size_t i = 0; i < length; ++i)
             text.push_back(alphabet[random() % alphabet.size()]);
         return text;
     };
-    for (int round = 0; round < 3000; ++round) {
-        const std::string data = randomText(random() % 200);
-        // Search texts without control characters and without the byte 0xe4,
-        // which as UTF-8 text would be taken as a lone byte anyway.
-        std::string text = randomText(1 + random() % 4);
-        for (char& c : text)
-            if (static_cast<unsigned char>(c) < 32 || c == '\xe4')
-                c = 'b';
-        const bool matchCase = random() % 2 == 0;
-        const ContentMatcher matcher(text, matchCase);
-        EXPECT_EQ(matcher.Occurs(reinterpret_cast<const unsigned char*>(data.data()), data.size()),
-                  ReferenceOccurs(data, text, matchCase))
-            << "text '" << text << "' in '" << data << "'";
+    auto utf8 = [](const std::string& latin1) {
+        std::string text;
+        for (const char c : latin1) {
+            const auto code = static_cast<unsigned char>(c);
+            if (code < 0x80) {
+                text.push_back(c);
+            } else {
+                text.push_back(static_cast<char>(0xC0 | (code >> 6)));
+                text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+            }
+        }
+        return text;
+    };
+    // Every form of the scan this processor has: 64, 32 and 16 positions at
+    // a time, and one at a time. Long data runs through the wide loops and
+    // their ends, short data only through the narrow ones.
+    for (const std::size_t vectorBytes : {64u, 32u, 16u, 1u}) {
+        for (int round = 0; round < 3000; ++round) {
+            const std::string data = randomText(random() % 300);
+            // Search texts without control characters, given as UTF-8.
+            std::string text = randomText(1 + random() % 4);
+            for (char& c : text)
+                if (static_cast<unsigned char>(c) < 32)
+                    c = 'b';
+            const bool matchCase = random() % 2 == 0;
+            const ContentMatcher matcher(utf8(text), matchCase, vectorBytes);
+            EXPECT_EQ(
+                matcher.Occurs(reinterpret_cast<const unsigned char*>(data.data()), data.size()),
+                ReferenceOccurs(data, text, matchCase))
+                << "text '" << text << "' in '" << data << "', " << vectorBytes << " at a time";
+        }
     }
 }
 
