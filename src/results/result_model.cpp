@@ -69,7 +69,7 @@ Qt::ItemFlags ResultModel::flags(const QModelIndex& index) const {
            Qt::ItemNeverHasChildren;
 }
 
-void ResultModel::AppendRows(std::vector<ResultRow>&& rows) {
+void ResultModel::AppendRows(const std::vector<ResultRow>& rows) {
     if (rows.empty())
         return;
     const int first = rowCount();
@@ -78,7 +78,6 @@ void ResultModel::AppendRows(std::vector<ResultRow>&& rows) {
     for (const ResultRow& row : rows)
         m_store->Append(row);
     endInsertRows();
-    rows.clear();
 }
 
 void ResultModel::Clear() {

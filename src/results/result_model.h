@@ -31,8 +31,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Appends a batch of rows at the end with one insertion.
-    void AppendRows(std::vector<ResultRow>&& rows);
+    // Appends a batch of rows at the end with one insertion; their texts are
+    // copied into the list's own storage.
+    void AppendRows(const std::vector<ResultRow>& rows);
     // Removes every row.
     void Clear();
     // Removes the rows at the given positions (any order, repeats allowed;

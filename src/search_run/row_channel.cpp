@@ -5,9 +5,28 @@
 namespace sorvane {
 
 void RowChannel::Push(ResultRow&& row, const std::atomic<bool>& stop) {
-    std::unique_lock lock(m_mutex);
-    m_notFull.wait(lock, [&] { return m_pending.size() < m_capacity || stop.load(); });
-    m_pending.push_back(std::move(row));
+    std::vector<ResultRow> spent;
+    {
+        std::unique_lock lock(m_mutex);
+        m_notFull.wait(lock, [&] { return m_pending.size() < m_capacity || stop.load(); });
+        m_pending.push_back(std::move(row));
+        if (!m_spent.empty())
+            spent.swap(m_spent);
+    }
+    // `spent` is freed here, outside the lock.
+}
+
+void RowChannel::Recycle(std::vector<ResultRow>& spent) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_spent.empty()) {
+            m_spent.swap(spent);
+        } else {
+            m_spent.insert(m_spent.end(), std::make_move_iterator(spent.begin()),
+                           std::make_move_iterator(spent.end()));
+        }
+    }
+    spent.clear();
 }
 
 std::size_t RowChannel::TakeAll(std::vector<ResultRow>& out) {

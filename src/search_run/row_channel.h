@@ -24,6 +24,11 @@ public:
     // UI: moves every waiting row into `out`, which should be empty (its
     // capacity is handed back to the worker for reuse). Returns the count.
     std::size_t TakeAll(std::vector<ResultRow>& out);
+    // UI: gives back rows whose texts the list has copied. The worker frees
+    // them at its next Push: memory goes back to the thread that allocated
+    // it, where the next rows reuse it while it is still in that processor's
+    // cache, instead of being freed across threads on the UI thread.
+    void Recycle(std::vector<ResultRow>& spent);
     // UI: wakes a worker waiting in Push, after `stop` has been set.
     void Wake();
     // Rows waiting now.
@@ -34,6 +39,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_notFull;
     std::vector<ResultRow> m_pending;
+    std::vector<ResultRow> m_spent;
 };
 
 }  // namespace sorvane

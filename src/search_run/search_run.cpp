@@ -16,9 +16,17 @@ constexpr int kRefreshIntervalMs = 33;
 
 // Rows handed to the list in one go. Appending costs about a microsecond a
 // row on the UI thread (packing the texts, the view's bookkeeping), so a
-// slice of this size keeps each step to a few milliseconds; a backlog is
-// handed over slice by slice with the event loop running in between.
+// slice of this size keeps each step to a few milliseconds.
 constexpr std::size_t kMaxRowsPerDelivery = 4096;
+
+// How long one turn of the event loop may spend handing over a backlog,
+// slice after slice, before input and painting get their turn. Every turn
+// ends in a repaint of the list, which costs as much as several slices, so
+// a turn that hands over only one slice would spend most of the UI thread
+// on painting rows that scroll past unseen; this budget keeps the repaints
+// to a few dozen a second and the longest wait for input well under a
+// frame or two.
+constexpr qint64 kDeliveryBudgetMs = 16;
 
 }  // namespace
 
@@ -139,7 +147,11 @@ void SearchRun::OnTick() {
             m_worker.join();
         m_workerJoined = true;
     }
-    const bool more = Deliver();
+    QElapsedTimer turn;
+    turn.start();
+    bool more = Deliver();
+    while (more && turn.elapsed() < kDeliveryBudgetMs && m_sink)
+        more = Deliver();
     // The counters move at the refresh rate, not with every slice of rows.
     if (!more || m_sinceProgress.elapsed() >= kRefreshIntervalMs) {
         m_sinceProgress.restart();
@@ -169,7 +181,7 @@ bool SearchRun::Deliver() {
         m_backlogNext += count;
         m_state.SetLastAddedPath(m_taken.back().FullPath());
         emit RowsArrived(&m_taken);
-        m_taken.clear();
+        m_sink->Channel().Recycle(m_taken);
     }
     return m_backlogNext < m_backlog.size() || m_sink->Channel().Pending() > 0;
 }

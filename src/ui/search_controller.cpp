@@ -42,9 +42,8 @@ SearchController::SearchController(SearchControls controls, PlatformServices& se
       m_services(services),
       m_makeWork(std::move(makeWork)),
       m_window(window) {
-    connect(&m_run, &SearchRun::RowsArrived, this, [this](std::vector<ResultRow>* rows) {
-        m_controls.model.AppendRows(std::move(*rows));
-    });
+    connect(&m_run, &SearchRun::RowsArrived, this,
+            [this](std::vector<ResultRow>* rows) { m_controls.model.AppendRows(*rows); });
     connect(&m_run, &SearchRun::ProgressChanged, this, &SearchController::OnProgress);
     connect(&m_run, &SearchRun::Finished, this, &SearchController::OnFinished);
 }
