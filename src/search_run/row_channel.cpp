@@ -4,6 +4,22 @@
 
 namespace sorvane {
 
+namespace {
+
+// Moves every row of `from` to the end of `to` (in O(1) when `to` is empty)
+// and leaves `from` empty.
+void MoveAppend(std::vector<ResultRow>& to, std::vector<ResultRow>& from) {
+    if (to.empty()) {
+        to.swap(from);
+    } else {
+        to.insert(to.end(), std::make_move_iterator(from.begin()),
+                  std::make_move_iterator(from.end()));
+    }
+    from.clear();
+}
+
+}  // namespace
+
 void RowChannel::Push(ResultRow&& row, const std::atomic<bool>& stop) {
     std::vector<ResultRow> spent;
     {
@@ -17,29 +33,15 @@ void RowChannel::Push(ResultRow&& row, const std::atomic<bool>& stop) {
 }
 
 void RowChannel::Recycle(std::vector<ResultRow>& spent) {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_spent.empty()) {
-            m_spent.swap(spent);
-        } else {
-            m_spent.insert(m_spent.end(), std::make_move_iterator(spent.begin()),
-                           std::make_move_iterator(spent.end()));
-        }
-    }
-    spent.clear();
+    std::lock_guard lock(m_mutex);
+    MoveAppend(m_spent, spent);
 }
 
 std::size_t RowChannel::TakeAll(std::vector<ResultRow>& out) {
     std::size_t count = 0;
     {
         std::lock_guard lock(m_mutex);
-        if (out.empty()) {
-            out.swap(m_pending);
-        } else {
-            out.insert(out.end(), std::make_move_iterator(m_pending.begin()),
-                       std::make_move_iterator(m_pending.end()));
-        }
-        m_pending.clear();
+        MoveAppend(out, m_pending);
         count = out.size();
     }
     m_notFull.notify_all();
