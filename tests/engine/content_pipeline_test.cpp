@@ -405,8 +405,11 @@ TEST(ContentPipeline, FoldersSharedWithTheWorkersStayWithinTheBound) {
     TempTree tree;
     std::vector<std::string> folders;
     for (int i = 0; i < 300; ++i) {
-        folders.push_back("d" + std::to_string(i));
-        tree.File(folders.back() + "/f", "needle");
+        // Built by appending: GCC 12 at -O3 warns falsely on "d" + to_string.
+        std::string folder = "d";
+        folder += std::to_string(i);
+        tree.File(folder + "/f", "needle");
+        folders.push_back(std::move(folder));
     }
     std::mutex countMutex;
     std::size_t mostOpen = 0;

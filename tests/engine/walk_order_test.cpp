@@ -101,12 +101,20 @@ TEST(WalkOrder, StopLeavesNoFolderOpen) {
 // A first folder far larger than its siblings and folders of folders
 // beside it: listings ahead finish out of the walk's order.
 void MakeUnevenTree(TempTree& tree, int bigFolders, int bigFiles) {
+    // Paths built by appending: GCC 12 at -O3 warns falsely on "s" + to_string.
+    const auto path = [](const char* first, int a, const char* second, int b) {
+        std::string text = first;
+        text += std::to_string(a);
+        text += second;
+        text += std::to_string(b);
+        return text;
+    };
     for (int big = 0; big < bigFolders; ++big)
         for (int file = 0; file < bigFiles; ++file)
-            tree.File("big" + std::to_string(big) + "/f" + std::to_string(file));
+            tree.File(path("big", big, "/f", file));
     for (int top = 0; top < 12; ++top)
         for (int sub = 0; sub < 4; ++sub)
-            tree.File("s" + std::to_string(top) + "/t" + std::to_string(sub) + "/x.txt");
+            tree.File(path("s", top, "/t", sub) + "/x.txt");
 }
 
 std::vector<std::string> ExpectedPaths(const TempTree& tree) {

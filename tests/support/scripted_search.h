@@ -35,7 +35,9 @@ struct ScriptedSearch {
             return SearchRun::Work([this, rows = rows, hold = holdUntilStopped](SearchSink& sink) {
                 for (int i = 0; i < rows; ++i) {
                     ResultRow row;
-                    row.file = "row" + std::to_string(i);
+                    // Appended: GCC 12 at -O3 warns falsely on "row" + to_string.
+                    row.file = "row";
+                    row.file += std::to_string(i);
                     row.directory = "/scripted/";
                     row.attribute = " ";
                     sink.OnEntrySearched(row.directory, row.file);
