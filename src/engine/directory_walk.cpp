@@ -370,7 +370,6 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
                                 const std::string& runLanguage) {
     SearchContext context;
     context.options = options;
-    context.pattern = pattern;
     context.nameMatcher = NameMatcher(pattern, options.matchCase, options.searchOnlyTitle);
     context.runLanguage = runLanguage;
     context.grouping = UserDigitGrouping();

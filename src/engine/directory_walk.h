@@ -13,12 +13,11 @@
 
 namespace sorvane {
 
-// Everything a walk reads, worked out once per run: the options, the parsed
-// pattern, the language of the row texts, and the filters in ready form.
+// Everything a walk reads, worked out once per run: the options, the name
+// matcher, the language of the row texts, and the filters in ready form.
 struct SearchContext {
     SearchOptions options;
-    NamePattern pattern;
-    NameMatcher nameMatcher;  // the pattern, ready for the walk's names
+    NameMatcher nameMatcher;  // the parsed pattern, ready for the walk's names
     std::string runLanguage;
     DigitGrouping grouping;
     DateBounds dateBounds;

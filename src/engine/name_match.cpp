@@ -6,16 +6,6 @@ namespace sorvane {
 
 namespace {
 
-// Whether `name` with A to Z lowered equals `text` (taken as it is).
-bool LoweredEquals(std::string_view name, std::string_view text) {
-    if (name.size() != text.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (AsciiLower(name[i]) != text[i])
-            return false;
-    return true;
-}
-
 // Whether `name` with A to Z lowered holds `text` (taken as it is).
 bool LoweredContains(std::string_view name, std::string_view text) {
     if (text.size() > name.size())
@@ -62,7 +52,7 @@ bool NameMatcher::TermMatches(const Term& term, std::string_view name) const {
         return EqualIgnoringAsciiCase(extension, term.text);
     }
     const auto equals = [this](std::string_view a, std::string_view b) {
-        return m_matchCase ? a == b : LoweredEquals(a, b);
+        return m_matchCase ? a == b : EqualIgnoringAsciiCase(a, b);
     };
     if (!m_onlyTitle)
         return m_matchCase ? name.find(term.text) != std::string_view::npos

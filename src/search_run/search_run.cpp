@@ -150,7 +150,7 @@ void SearchRun::OnTick() {
     QElapsedTimer turn;
     turn.start();
     bool more = Deliver();
-    while (more && turn.elapsed() < kDeliveryBudgetMs && m_sink)
+    while (more && turn.elapsed() < kDeliveryBudgetMs)
         more = Deliver();
     // The counters move at the refresh rate, not with every slice of rows.
     if (!more || m_sinceProgress.elapsed() >= kRefreshIntervalMs) {
