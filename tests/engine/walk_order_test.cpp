@@ -234,12 +234,19 @@ TEST(WalkOrder, FolderGoneOrReplacedAfterItWasListedAheadIsReadAgain) {
 
 TEST(WalkOrder, DeepTreeListedAheadUnderALowLimitOfOpenFiles) {
     // Every level holds the next level and folders beside it, so folders
-    // are listed ahead at every depth while few descriptors may be open.
+    // are listed ahead at every depth while few descriptors may be open. The
+    // folders beside hold enough names that listing ahead pays for them.
     TempTree tree(testing::MemoryFolder());
     std::string level;
     for (int depth = 0; depth < 150; ++depth) {
-        for (const char* side : {"a", "b", "c"})
-            tree.File(level + side + "/f.txt");
+        for (const char* side : {"a", "b", "c"}) {
+            for (int file = 0; file < 50; ++file) {
+                std::string name = level + side;
+                name += "/file_with_a_longer_name_";
+                name += std::to_string(file);
+                tree.File(name + ".txt");
+            }
+        }
         level += "d/";
     }
     tree.File(level + "leaf.txt");

@@ -156,12 +156,16 @@ FolderRef FolderLookahead::Begin(int fd, const FileIdentity& identity,
     auto root = std::make_shared<Folder>(std::make_shared<const Location>(copy), std::string(), 0,
                                          identity.device);
     root->state = State::Walk;
+    Note(entries);
     Publish(root, identity, entries);
     return root;
 }
 
 FolderRef FolderLookahead::Entered(const FolderRef& parent, FolderRef child, std::string_view name,
                                    const FileIdentity& identity, const FolderEntries& entries) {
+    Note(entries);
+    if (!PaysAhead())
+        return nullptr;  // this folder's subtree is left to the walk
     if (!child) {
         // Reached through a link: not known from the listing.
         if (!parent || parent->path.size() + name.size() + 1 >= PATH_MAX)
@@ -175,6 +179,17 @@ FolderRef FolderLookahead::Entered(const FolderRef& parent, FolderRef child, std
     }
     Publish(child, identity, entries);
     return child;
+}
+
+void FolderLookahead::Note(const FolderEntries& entries) {
+    m_seenFolders.fetch_add(1, std::memory_order_relaxed);
+    m_seenBytes.fetch_add(entries.Bytes(), std::memory_order_relaxed);
+}
+
+bool FolderLookahead::PaysAhead() const {
+    const std::size_t folders = m_seenFolders.load(std::memory_order_relaxed);
+    return folders < kJudgeAfterFolders || m_sawDisk.load(std::memory_order_relaxed) ||
+           m_seenBytes.load(std::memory_order_relaxed) / folders >= kMinMeanBytes;
 }
 
 void FolderLookahead::Publish(const FolderRef& folder, const FileIdentity& identity,
@@ -314,9 +329,14 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
         return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
     });
     const bool fromDisk = watchDisk && BlocksRead() > blocksBefore;
+    if (fromDisk)
+        m_sawDisk.store(true, std::memory_order_relaxed);
     std::vector<FolderRef> subfolders;
-    if (done)
-        subfolders = SubfoldersOf(folder, listed.identity.device, listed.entries);
+    if (done) {
+        Note(listed.entries);
+        if (PaysAhead())
+            subfolders = SubfoldersOf(folder, listed.identity.device, listed.entries);
+    }
     lock.lock();
     if (folder->state != State::Listing || !done) {
         // Given up meanwhile, or left to the walk.

@@ -71,6 +71,16 @@ private:
     // The memory that listings ahead may take before no more are begun: a
     // few folders of hundreds of thousands of entries.
     static constexpr std::size_t kMaxAheadBytes = std::size_t{64} << 20;
+    // Listing ahead pays where folders are large or come from the disk; for
+    // a tree of small cached folders the hand-over costs more than the
+    // listing. It is judged once this many folders were seen, on their mean
+    // listing size, and again as the walk goes on.
+    static constexpr std::size_t kJudgeAfterFolders = 64;
+    static constexpr std::size_t kMinMeanBytes = 2048;
+
+    // Counts a listed folder for the judgement.
+    void Note(const FolderEntries& entries);
+    bool PaysAhead() const;
 
     void Publish(const FolderRef& folder, const FileIdentity& identity,
                  const FolderEntries& entries);
@@ -91,7 +101,10 @@ private:
     std::size_t m_held = 0;       // folders being listed or listed and not yet taken
     std::size_t m_heldBytes = 0;  // the entries of those listed
     bool m_ending = false;
-    std::atomic<bool> m_stop{false};  // read between the reads of a large folder
+    std::atomic<std::size_t> m_seenFolders{0};
+    std::atomic<std::size_t> m_seenBytes{0};
+    std::atomic<bool> m_sawDisk{false};  // a listing waited for the disk
+    std::atomic<bool> m_stop{false};     // read between the reads of a large folder
     std::vector<std::thread> m_threads;
 };
 
