@@ -134,8 +134,12 @@ bool ContentMatcher::VerifyEach(const unsigned char* data, std::uint64_t starts)
 #if defined(__x86_64__)
 // The test of the SSE2 loop below, 64 candidate starts at a time, for
 // processors that have AVX-512 (chosen at run time; the build assumes only
-// SSE2). Two iterations' worth of starts are tested before the branch: the
-// loop runs through every byte of every file, so its few instructions count.
+// SSE2). The loop runs through every byte of every file, so its few
+// instructions count. While the rarest anchor's byte seldom turns up, only it
+// is tested, 256 starts at a time, with loads aligned on 64 bytes: the second
+// anchor is loaded for the rare vectors that hold a hit (this is about twice
+// as fast). Where the byte is common, the test of both anchors at every start
+// takes over for the rest of the data.
 [[gnu::target("avx512f,avx512bw")]] bool ContentMatcher::ScanAvx512(const unsigned char* data,
                                                                     std::size_t last,
                                                                     std::size_t& start) const {
@@ -145,30 +149,53 @@ bool ContentMatcher::VerifyEach(const unsigned char* data, std::uint64_t starts)
     const __m512i fold1 = _mm512_set1_epi8(static_cast<char>(m_anchorFold[1]));
     const unsigned char* at0 = data + m_anchor[0];
     const unsigned char* at1 = data + m_anchor[1];
+    auto bothAnchors = [&](std::size_t from) __attribute__((target("avx512f,avx512bw"))) {
+        return _mm512_mask_cmpeq_epi8_mask(
+            _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(at0 + from), fold0), byte0),
+            _mm512_or_si512(_mm512_loadu_si512(at1 + from), fold1), byte1);
+    };
+
+    // The starts before the first one whose anchor byte is aligned.
+    const std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(at0 + start) % 64) % 64;
+    if (head != 0 && start + 64 + 256 <= last + 1) {
+        if (VerifyEach(data + start, bothAnchors(start) & ((std::uint64_t{1} << head) - 1)))
+            return true;
+        start += head;
+    }
+    if (reinterpret_cast<std::uintptr_t>(at0 + start) % 64 == 0) {
+        std::size_t busy = 0;  // blocks that held a hit
+        for (std::size_t blocks = 1; start + 256 <= last + 1; start += 256, ++blocks) {
+            __mmask64 hits[4];
+            for (int k = 0; k < 4; ++k)
+                hits[k] = _mm512_cmpeq_epi8_mask(
+                    _mm512_or_si512(_mm512_load_si512(at0 + start + 64 * k), fold0), byte0);
+            if (_kortestz_mask64_u8(_kor_mask64(hits[0], hits[1]), _kor_mask64(hits[2], hits[3])))
+                continue;
+            for (int k = 0; k < 4; ++k) {
+                const std::size_t from = start + 64 * static_cast<std::size_t>(k);
+                if (hits[k] != 0 &&
+                    VerifyEach(data + from,
+                               _mm512_mask_cmpeq_epi8_mask(
+                                   hits[k], _mm512_or_si512(_mm512_loadu_si512(at1 + from), fold1),
+                                   byte1)))
+                    return true;
+            }
+            if (++busy > 16 + blocks / 16) {
+                start += 256;
+                break;  // a common byte: both anchors at every start from here on
+            }
+        }
+    }
     for (; start + 128 <= last + 1; start += 128) {
-        const __m512i x0 = _mm512_loadu_si512(at0 + start);
-        const __m512i x1 = _mm512_loadu_si512(at1 + start);
-        const __m512i y0 = _mm512_loadu_si512(at0 + start + 64);
-        const __m512i y1 = _mm512_loadu_si512(at1 + start + 64);
-        const __mmask64 first =
-            _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_or_si512(x0, fold0), byte0),
-                                        _mm512_or_si512(x1, fold1), byte1);
-        const __mmask64 second =
-            _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_or_si512(y0, fold0), byte0),
-                                        _mm512_or_si512(y1, fold1), byte1);
+        const __mmask64 first = bothAnchors(start);
+        const __mmask64 second = bothAnchors(start + 64);
         if (_kortestz_mask64_u8(first, second) == 0 &&
             (VerifyEach(data + start, first) || VerifyEach(data + start + 64, second)))
             return true;
     }
-    for (; start + 64 <= last + 1; start += 64) {
-        const __m512i x0 = _mm512_loadu_si512(at0 + start);
-        const __m512i x1 = _mm512_loadu_si512(at1 + start);
-        const __mmask64 hits =
-            _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(_mm512_or_si512(x0, fold0), byte0),
-                                        _mm512_or_si512(x1, fold1), byte1);
-        if (VerifyEach(data + start, hits))
+    for (; start + 64 <= last + 1; start += 64)
+        if (VerifyEach(data + start, bothAnchors(start)))
             return true;
-    }
     return false;
 }
 

@@ -175,11 +175,21 @@ TEST(ContentMatcher, AgreesWithAPlainReadingOnRandomData) {
         return text;
     };
     // Every form of the scan this processor has: 64, 32 and 16 positions at
-    // a time, and one at a time. Long data runs through the wide loops and
-    // their ends, short data only through the narrow ones.
+    // a time, and one at a time. Short data runs only through the narrow
+    // loops and the ends of the wide ones. Long data runs through the wide
+    // loops from every alignment: where it is mostly a filler that no search
+    // text holds, the widest loop tests the rarest byte alone; where every
+    // byte may be in the text, it gives way to the test of two bytes.
     for (const std::size_t vectorBytes : {64u, 32u, 16u, 1u}) {
         for (int round = 0; round < 3000; ++round) {
-            const std::string data = randomText(random() % 300);
+            const int kind = round % 3;
+            std::string data = randomText(kind == 0 ? random() % 300 : random() % 9000);
+            if (kind == 1)
+                for (char& c : data)
+                    if (random() % 64 != 0)
+                        c = '-';
+            const std::size_t offset = random() % 64;
+            const std::string placed = std::string(offset, '-') + data;
             // Search texts without control characters, given as UTF-8.
             std::string text = randomText(1 + random() % 4);
             for (char& c : text)
@@ -187,10 +197,36 @@ TEST(ContentMatcher, AgreesWithAPlainReadingOnRandomData) {
                     c = 'b';
             const bool matchCase = random() % 2 == 0;
             const ContentMatcher matcher(utf8(text), matchCase, vectorBytes);
-            EXPECT_EQ(
-                matcher.Occurs(reinterpret_cast<const unsigned char*>(data.data()), data.size()),
-                ReferenceOccurs(data, text, matchCase))
+            EXPECT_EQ(matcher.Occurs(reinterpret_cast<const unsigned char*>(placed.data()) + offset,
+                                     data.size()),
+                      ReferenceOccurs(data, text, matchCase))
                 << "text '" << text << "' in '" << data << "', " << vectorBytes << " at a time";
+        }
+    }
+}
+
+TEST(ContentMatcher, FindsTheTextWhereverItStands) {
+    // The text once in a filler, near the start, around where the widest scan
+    // gives up testing one byte alone in a filler full of that byte, and near
+    // the end; from many alignments of the data. Where the filler is "z" the
+    // text's rarest byte is in every block.
+    const std::string text = "Zq";
+    const ContentMatcher matcher(text, false);
+    std::vector<std::size_t> positions;
+    for (std::size_t p = 0; p < 6000 - text.size(); ++p)
+        if (p < 400 || (p > 4200 && p < 4700) || p > 5700)
+            positions.push_back(p);
+    for (const char filler : {'-', 'z'}) {
+        for (std::size_t offset = 0; offset < 64; offset += 3) {
+            std::string placed(offset + 6000, filler);
+            const auto* data = reinterpret_cast<const unsigned char*>(placed.data()) + offset;
+            EXPECT_FALSE(matcher.Occurs(data, 6000)) << filler;
+            for (const std::size_t p : positions) {
+                placed.replace(offset + p, text.size(), text);
+                if (!matcher.Occurs(data, 6000))
+                    ADD_FAILURE() << "not found at " << p << " from " << offset << " in " << filler;
+                placed.replace(offset + p, text.size(), text.size(), filler);
+            }
         }
     }
 }
