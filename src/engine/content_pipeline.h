@@ -93,6 +93,9 @@ public:
     std::size_t PeakInFlight() const { return m_peakInFlight; }
     std::size_t MaxInFlight() const { return m_openedBound; }
     std::size_t MaxQueued() const { return m_capacity; }
+    // How often the walk has waited for room in the queue: the test, not
+    // the walk, set the pace meanwhile.
+    std::uint64_t WaitsForRoom() const { return m_waitsForRoom; }
 
 private:
     enum SlotState : unsigned char { kFree, kQueued, kNoMatch, kMatch };
@@ -145,6 +148,7 @@ private:
     int m_folderWalkFd = -1;           // the walk's descriptor of that folder, and its path
     std::string m_folderPath;
     std::size_t m_peakInFlight = 0;
+    std::uint64_t m_waitsForRoom = 0;
     bool m_stopped = false;
 
     std::atomic<bool> m_cancel{false};        // the workers' stop flag, set by the walk thread

@@ -96,10 +96,16 @@ public:
         const std::size_t maxAhead = LookaheadDescriptors();
         if (!context.options.noSubdirectory && UsableProcessors() > 1 && maxAhead >= 2)
             m_lookahead.emplace(3, maxAhead, [&sink] { return sink.StopRequested(); });
-        if (context.content)
+        if (context.content) {
             m_content.emplace(*context.content, sink, [this](ContentCandidate&& candidate) {
                 return MakeRow(candidate.directory, candidate.name, candidate.info, Kind::File);
             });
+            // Until the walk shows that it sets the pace, the test does.
+            if (m_lookahead) {
+                m_lookahead->Pause(true);
+                m_lookaheadPaused = true;
+            }
+        }
     }
 
     // Claims the folders of the run's locations before any is searched:
@@ -121,6 +127,7 @@ private:
     void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Enter(std::string_view name, bool listedAsFolder);
     void LeaveLevelsBelow(std::size_t depth);
+    void JudgeLookahead();
     ResultRow MakeRow(const std::string& directory, std::string_view name,
                       const std::optional<EntryInfo>& info, Kind kind) const;
 
@@ -135,6 +142,12 @@ private:
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
     std::vector<FileIdentity> m_searchedLocations;
     std::optional<ContentPipeline> m_content;  // set when the content test applies
+    // Whether the lookahead is paused while the content test sets the pace,
+    // the test's waits for room last seen, and the entries visited then.
+    bool m_lookaheadPaused = false;
+    std::uint64_t m_waitsSeen = 0;
+    std::uint64_t m_visits = 0;
+    std::uint64_t m_visitsAtWait = 0;
 };
 
 void Walker::ClaimLocations(const std::vector<std::string>& locations) {
@@ -229,6 +242,7 @@ void Walker::Stat(int dirFd, const DirectoryEntry& entry, EntryState& state) {
 
 void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
     m_sink.OnEntrySearched(m_folders.Path(), entry.name);
+    ++m_visits;
     if (m_content)
         m_content->Drain();
 
@@ -309,9 +323,28 @@ ResultRow Walker::MakeRow(const std::string& directory, std::string_view name,
     return UnexaminedRow(directory, name, kind);
 }
 
+// While the content test's workers keep the processors busy and the walk
+// waits for room in their queue, a lister would only take processor time
+// from them: listing ahead is paused from the walk's last wait until it has
+// visited a few hundred entries without waiting.
+void Walker::JudgeLookahead() {
+    constexpr std::uint64_t kVisitsWithoutWait = 256;
+    if (const std::uint64_t waits = m_content->WaitsForRoom(); waits != m_waitsSeen) {
+        m_waitsSeen = waits;
+        m_visitsAtWait = m_visits;
+    }
+    const bool pause = m_visits - m_visitsAtWait < kVisitsWithoutWait;
+    if (pause != m_lookaheadPaused) {
+        m_lookahead->Pause(pause);
+        m_lookaheadPaused = pause;
+    }
+}
+
 // Enters the top folder's entry `name`; `listedAsFolder` when its listing
 // gave it as a folder (not a link to one), as the lookahead knows it.
 void Walker::Enter(std::string_view name, bool listedAsFolder) {
+    if (m_lookahead && m_content)
+        JudgeLookahead();
     const FileIdentity parent = m_folders.Top().identity;
     // The folder as listed ahead, or else as the walk reads it now.
     ListedFolder listed;

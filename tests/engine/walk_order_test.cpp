@@ -274,5 +274,58 @@ TEST(WalkOrder, DeepTreeListedAheadUnderALowLimitOfOpenFiles) {
     EXPECT_EQ(found, wanted);
 }
 
+TEST(WalkOrder, ContentRowsKeepTheOrderWhileListingAheadPausesAndResumes) {
+    // Folders of many files that the content test reads, where the walk
+    // waits for the test and listing ahead pauses, take turns with folders of
+    // files that the name pattern passes over, where the walk sets the pace
+    // and listing ahead resumes; every folder holds folders to list ahead.
+    TempTree tree(testing::MemoryFolder());
+    for (int top = 0; top < 6; ++top) {
+        std::string dir = "top";
+        dir += std::to_string(top);
+        dir += '/';
+        for (int file = 0; file < 300; ++file) {
+            std::string name = dir;
+            name += top % 2 == 0 ? (file % 3 == 0 ? "miss" : "hit") : "other";
+            name += std::to_string(file);
+            name += top % 2 == 0 ? ".txt" : ".dat";
+            // Files of 64 KiB take the test long enough for its queue to fill.
+            std::string text(top % 2 == 0 ? 64 << 10 : 0, '.');
+            text += name.find("hit") != std::string::npos ? "a needle" : "a pin";
+            tree.File(name, text);
+        }
+        for (int sub = 0; sub < 4; ++sub) {
+            std::string name = dir;
+            name += "sub";
+            name += std::to_string(sub);
+            tree.File(name + "/hit.txt", "needle");
+            tree.File(name + "/miss.txt", "pin");
+        }
+    }
+    const NamePattern pattern = ParseNamePattern("*.txt", false);
+    SearchOptions options;
+    options.locationsText = tree.Root();
+    RecordingSink plain;
+    RunSearch(options, pattern, "", plain);
+    std::vector<std::string> expected;
+    for (const std::string& path : plain.Paths())
+        if (path.find("/hit") != std::string::npos)
+            expected.push_back(path);
+    ASSERT_EQ(expected.size(), 3u * (200 + 4) + 3u * 4);
+
+    options.searchContent = true;
+    options.contentText = "needle";
+    const std::size_t before = OpenDescriptors();
+    for (int run = 0; run < 3; ++run) {
+        for (const bool rowTexts : {false, true}) {
+            RecordingSink sink(rowTexts);
+            RunSearch(options, pattern, "", sink);
+            ASSERT_EQ(sink.Paths(), expected) << "run " << run;
+            EXPECT_EQ(sink.searched, plain.searched);
+            EXPECT_EQ(OpenDescriptors(), before);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sorvane

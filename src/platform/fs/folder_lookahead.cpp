@@ -202,7 +202,7 @@ void FolderLookahead::Publish(const FolderRef& folder, const FileIdentity& ident
         if (folder->state == State::GivenUp)
             return;
         Offer(*folder, std::move(subfolders));
-        if (m_threads.empty())
+        if (m_threads.empty() && !m_paused)
             m_threads.emplace_back(&FolderLookahead::Work, this);
     }
     m_work.notify_all();
@@ -305,6 +305,17 @@ void FolderLookahead::Abandon(Folder& folder) {
     folder.subfolders.clear();
 }
 
+void FolderLookahead::Pause(bool paused) {
+    {
+        const std::lock_guard lock(m_mutex);
+        m_paused = paused;
+        if (!paused && m_threads.empty() && !m_toList.empty())
+            m_threads.emplace_back(&FolderLookahead::Work, this);
+    }
+    if (!paused)
+        m_work.notify_all();
+}
+
 FolderRef FolderLookahead::NextToList() {
     while (!m_toList.empty()) {
         FolderRef folder = m_toList.back().lock();
@@ -360,8 +371,9 @@ void FolderLookahead::Work() {
     std::unique_lock lock(m_mutex);
     for (;;) {
         FolderRef next;
-        m_work.wait(lock,
-                    [&] { return m_ending || (RoomAhead() && (next = NextToList()) != nullptr); });
+        m_work.wait(lock, [&] {
+            return m_ending || (!m_paused && RoomAhead() && (next = NextToList()) != nullptr);
+        });
         if (m_ending)
             return;
         // A listing that waited for the disk: one more lister keeps another

@@ -64,6 +64,10 @@ public:
     // The walk is done with `folder`, or will not enter it after all: what
     // of it is still listed ahead is given up.
     void Leave(const FolderRef& folder);
+    // While paused, no listing ahead begins (those under way end as usual),
+    // so the walk reads the folders it reaches itself. For a walk held back
+    // by other work on the processors, listing ahead only takes time from it.
+    void Pause(bool paused);
 
 private:
     struct Location;
@@ -101,6 +105,7 @@ private:
     std::size_t m_held = 0;       // folders being listed or listed and not yet taken
     std::size_t m_heldBytes = 0;  // the entries of those listed
     bool m_ending = false;
+    bool m_paused = false;
     std::atomic<std::size_t> m_seenFolders{0};
     std::atomic<std::size_t> m_seenBytes{0};
     std::atomic<bool> m_sawDisk{false};  // a listing waited for the disk
