@@ -144,9 +144,9 @@ void ContentPipeline::Submit(int dirFd, const char* name, const std::string& dir
         Drain();
         if (m_submitted - m_reported < bound)
             break;
+        ++m_waitsForRoom;
         // Waiting for half the queue rather than one file lets the walk
         // refill it in a burst instead of waking for every file.
-        ++m_waitsForRoom;
         if (!WaitFor(m_reported + std::max<std::size_t>(1, bound / 2))) {
             if (file.fd >= 0)
                 ::close(file.fd);
