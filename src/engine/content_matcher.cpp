@@ -173,11 +173,7 @@ bool ContentMatcher::VerifyEach(const unsigned char* data, std::uint64_t starts)
                 continue;
             for (int k = 0; k < 4; ++k) {
                 const std::size_t from = start + 64 * static_cast<std::size_t>(k);
-                if (hits[k] != 0 &&
-                    VerifyEach(data + from,
-                               _mm512_mask_cmpeq_epi8_mask(
-                                   hits[k], _mm512_or_si512(_mm512_loadu_si512(at1 + from), fold1),
-                                   byte1)))
+                if (hits[k] != 0 && VerifyEach(data + from, bothAnchors(from)))
                     return true;
             }
             if (++busy > 16 + blocks / 16) {

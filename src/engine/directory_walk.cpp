@@ -101,10 +101,8 @@ public:
                 return MakeRow(candidate.directory, candidate.name, candidate.info, Kind::File);
             });
             // Until the walk shows that it sets the pace, the test does.
-            if (m_lookahead) {
+            if (m_lookahead)
                 m_lookahead->Pause(true);
-                m_lookaheadPaused = true;
-            }
         }
     }
 
@@ -142,9 +140,8 @@ private:
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
     std::vector<FileIdentity> m_searchedLocations;
     std::optional<ContentPipeline> m_content;  // set when the content test applies
-    // Whether the lookahead is paused while the content test sets the pace,
-    // the test's waits for room last seen, and the entries visited then.
-    bool m_lookaheadPaused = false;
+    // The content test's waits for room last seen, and the entries visited
+    // then: the lookahead is paused while the test sets the pace.
     std::uint64_t m_waitsSeen = 0;
     std::uint64_t m_visits = 0;
     std::uint64_t m_visitsAtWait = 0;
@@ -333,11 +330,7 @@ void Walker::JudgeLookahead() {
         m_waitsSeen = waits;
         m_visitsAtWait = m_visits;
     }
-    const bool pause = m_visits - m_visitsAtWait < kVisitsWithoutWait;
-    if (pause != m_lookaheadPaused) {
-        m_lookahead->Pause(pause);
-        m_lookaheadPaused = pause;
-    }
+    m_lookahead->Pause(m_visits - m_visitsAtWait < kVisitsWithoutWait);
 }
 
 // Enters the top folder's entry `name`; `listedAsFolder` when its listing

@@ -306,9 +306,11 @@ void FolderLookahead::Abandon(Folder& folder) {
 }
 
 void FolderLookahead::Pause(bool paused) {
+    if (m_paused.load(std::memory_order_relaxed) == paused)
+        return;  // only the walk's thread changes it
     {
         const std::lock_guard lock(m_mutex);
-        m_paused = paused;
+        m_paused.store(paused, std::memory_order_relaxed);
         if (!paused && m_threads.empty() && !m_toList.empty())
             m_threads.emplace_back(&FolderLookahead::Work, this);
     }

@@ -67,6 +67,7 @@ public:
     // While paused, no listing ahead begins (those under way end as usual),
     // so the walk reads the folders it reaches itself. For a walk held back
     // by other work on the processors, listing ahead only takes time from it.
+    // Cheap when nothing changes: the walk may tell it at every folder.
     void Pause(bool paused);
 
 private:
@@ -105,7 +106,7 @@ private:
     std::size_t m_held = 0;       // folders being listed or listed and not yet taken
     std::size_t m_heldBytes = 0;  // the entries of those listed
     bool m_ending = false;
-    bool m_paused = false;
+    std::atomic<bool> m_paused{false};  // written by the walk, under m_mutex
     std::atomic<std::size_t> m_seenFolders{0};
     std::atomic<std::size_t> m_seenBytes{0};
     std::atomic<bool> m_sawDisk{false};  // a listing waited for the disk
