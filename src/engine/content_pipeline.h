@@ -17,15 +17,22 @@
 #include "engine/result_row.h"
 #include "engine/search_sink.h"
 #include "platform/fs/entry_info.h"
+#include "platform/fs/folder_path.h"
+#include "platform/fs/walk_seams.h"
 
 namespace sorvane {
 
 // What makes the row of a file once it has passed the content test: its
-// folder (ending with "/"), its name, and what the walk already knew of it.
+// folder, its name, and what the walk already knew of it. The folder is
+// shared with the walk and the other files queued from it, so a queue of
+// files deep in a tree does not hold a copy of its path each.
 struct ContentCandidate {
-    std::string directory;
+    FolderPath::Ref folder;
     std::string name;
     std::optional<EntryInfo> info;
+
+    // The folder's full path, ending with "/".
+    std::string Directory() const { return folder->Path(); }
 };
 
 // How a pipeline is set up; the defaults suit a walk.
@@ -41,6 +48,17 @@ struct ContentPipelineSetup {
     // For tests: the workers open every file, as they do while the files
     // come from the page cache.
     bool openOnWorkers = false;
+    // The descriptors the pipeline may hold at once: files it opened and
+    // folders it shares with the workers. It shrinks its queue to fit; with
+    // 0 it opens one file at a time on the walk's thread.
+    std::size_t maxDescriptors = SIZE_MAX;
+    // Asked on the walk's thread when a file cannot be opened for want of a
+    // descriptor (EMFILE, ENFILE) and the pipeline holds none it could give
+    // back: frees one elsewhere (a shallower folder of the walk); false when
+    // nothing is left to free. The file is then reported as unopened.
+    std::function<bool()> freeDescriptor;
+    // Test seams: the hook before each file is opened, and thread starts.
+    WalkSeams seams;
 };
 
 // Tests files for a text on a few worker threads while the walk goes on, and
@@ -72,12 +90,12 @@ public:
     ContentPipeline(const ContentPipeline&) = delete;
     ContentPipeline& operator=(const ContentPipeline&) = delete;
 
-    // Queues `name` inside the open folder `dirFd` (whose path is
-    // `directory`) for the test. A file that cannot be opened, is not a
+    // Queues `name` inside the open folder `dirFd` (the folder `folder` of
+    // the walk) for the test. A file that cannot be opened, is not a
     // regular file or is empty gives no row; when the walk opens it, it is
     // not queued. While the queue is full, reports the rows that become due
     // and waits; a stop seen meanwhile drops the file.
-    void Submit(int dirFd, const char* name, const std::string& directory,
+    void Submit(int dirFd, const char* name, const FolderPath::Ref& folder,
                 const std::optional<EntryInfo>& info);
 
     // Reports, without waiting, the rows of the files at the head of the

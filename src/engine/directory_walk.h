@@ -10,6 +10,7 @@
 #include "engine/search_options.h"
 #include "engine/search_sink.h"
 #include "platform/fs/user_locale.h"
+#include "platform/fs/walk_seams.h"
 
 namespace sorvane {
 
@@ -24,6 +25,7 @@ struct SearchContext {
     std::uint64_t sizeLower = 0;
     std::uint64_t sizeUpper = 0;
     std::optional<ContentMatcher> content;  // set when the content test applies
+    WalkSeams seams;                        // empty but in tests
 };
 
 // Prepares a run: the name matcher, date bounds as points in time, byte bounds, the content
@@ -44,5 +46,7 @@ void SearchDirectory(const std::string& directory, const SearchContext& context,
 // location if it is one.
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,
                const std::string& runLanguage, SearchSink& sink);
+// The same with the run prepared by the caller (tests set its seams).
+void RunSearch(const SearchContext& context, SearchSink& sink);
 
 }  // namespace sorvane

@@ -44,6 +44,12 @@ public:
     // listed but not entered); a row for it holds only the texts that are known.
     virtual void OnEntryUnexamined(std::string_view /*directory*/, std::string_view /*name*/,
                                    int /*error*/) {}
+    // A file that passed every other test but could not be opened for the
+    // content test (no permission, no descriptor to be had even after the
+    // walk freed what it could, ...): its content was not searched. A file
+    // gone meanwhile is not reported.
+    virtual void OnFileUnopened(std::string_view /*directory*/, std::string_view /*name*/,
+                                int /*error*/) {}
 };
 
 }  // namespace sorvane

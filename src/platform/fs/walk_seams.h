@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <thread>
+
+namespace sorvane {
+
+// What is about to be opened, for WalkSeams::beforeOpen.
+enum class OpenPurpose {
+    ListAhead,   // a helper thread opens a folder to list it ahead of the walk
+    TakeListed,  // the walk is about to take a folder listed ahead
+    ListByWalk,  // the walk opens a folder to read it itself
+    TestFile,    // a file is opened for the content test (walk or worker)
+};
+
+// Points where a test may step into a walk, so that a tree can be changed at
+// a moment the test chooses, without timing. Empty functions cost nothing.
+struct WalkSeams {
+    // Runs on the thread about to open (or take) `name`, just before it does.
+    std::function<void(OpenPurpose purpose, std::string_view name)> beforeOpen;
+    // Asked before every helper thread is started; false makes the start fail
+    // as if the system had no thread to spare.
+    std::function<bool()> mayStartThread;
+
+    void BeforeOpen(OpenPurpose purpose, std::string_view name) const {
+        if (beforeOpen)
+            beforeOpen(purpose, name);
+    }
+};
+
+// Starts a helper thread running `work`; nothing when the system (or the
+// seam) has no thread to spare. The caller then does without it.
+template <typename Work>
+std::optional<std::thread> StartHelperThread(const WalkSeams& seams, Work&& work) {
+    if (seams.mayStartThread && !seams.mayStartThread())
+        return std::nullopt;
+    try {
+        return std::thread(std::forward<Work>(work));
+    } catch (const std::system_error&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace sorvane
