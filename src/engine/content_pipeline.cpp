@@ -104,8 +104,9 @@ bool ContentPipeline::ShareFolder(int dirFd, const std::string& directory) {
     return true;
 }
 
-void ContentPipeline::Submit(int dirFd, const char* name, const std::string& directory,
+void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref& folder,
                              const std::optional<EntryInfo>& info) {
+    const std::string directory = folder->Path();
     if (m_stopped || !m_matcher.CanMatch())
         return;
     // With the files in the page cache, the walk leaves the opening to the
@@ -160,7 +161,7 @@ void ContentPipeline::Submit(int dirFd, const char* name, const std::string& dir
     slot.file = file;
     if (workerOpens)
         slot.folder = m_folder;
-    slot.candidate.directory = directory;
+    slot.candidate.folder = folder;
     slot.candidate.name = name;
     slot.candidate.info = info;
     bool wake = false;

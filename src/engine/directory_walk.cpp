@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 
 #include "engine/content_pipeline.h"
 #include "engine/name_match.h"
+#include "platform/fs/descriptor_budget.h"
 #include "platform/fs/file_status.h"
 #include "platform/fs/file_system_kind.h"
 #include "platform/fs/folder_lookahead.h"
@@ -63,15 +63,6 @@ ResultRow UnexaminedRow(const std::string& directory, std::string_view name, Kin
     return row;
 }
 
-// How many folders may be listed ahead and held open: a small share of the
-// limit of open files, so that the walk's own folders always find room.
-std::size_t LookaheadDescriptors() {
-    struct rlimit limit {};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
-        return 0;
-    return static_cast<std::size_t>(std::min<rlim_t>(32, limit.rlim_cur / 8));
-}
-
 // The processors this process may run on (a CPU set can leave it one).
 std::size_t UsableProcessors() {
     cpu_set_t set;
@@ -90,16 +81,29 @@ public:
         : m_context(context),
           m_options(context.options),
           m_sink(sink),
-          m_needsRowTexts(sink.NeedsRowTexts()) {
-        // Listing ahead pays where another processor can take part; three
-        // listers keep the disk busy when the cache is cold.
-        const std::size_t maxAhead = LookaheadDescriptors();
-        if (!context.options.noSubdirectory && UsableProcessors() > 1 && maxAhead >= 2)
-            m_lookahead.emplace(3, maxAhead, [&sink] { return sink.StopRequested(); });
+          m_needsRowTexts(sink.NeedsRowTexts()),
+          // Listing ahead pays where another processor can take part.
+          m_shares(ShareDescriptors(!context.options.noSubdirectory && UsableProcessors() > 1,
+                                    context.content.has_value())),
+          m_folders(m_shares.folderStack) {
+        // Three listers keep the disk busy when the cache is cold.
+        if (m_shares.lookahead > 0)
+            m_lookahead.emplace(
+                3, m_shares.lookahead, [&sink] { return sink.StopRequested(); }, context.seams);
         if (context.content) {
-            m_content.emplace(*context.content, sink, [this](ContentCandidate&& candidate) {
-                return MakeRow(candidate.directory, candidate.name, candidate.info, Kind::File);
-            });
+            ContentPipelineSetup setup;
+            setup.maxDescriptors = m_shares.content;
+            // Short of descriptors, the walk closes a shallower folder of its
+            // own, to open again on its way back.
+            setup.freeDescriptor = [this] { return m_folders.CloseShallowest(); };
+            setup.seams = context.seams;
+            m_content.emplace(
+                *context.content, sink,
+                [this](ContentCandidate&& candidate) {
+                    return MakeRow(candidate.Directory(), candidate.name, candidate.info,
+                                   Kind::File);
+                },
+                std::move(setup));
             // Until the walk shows that it sets the pace, the test does.
             if (m_lookahead)
                 m_lookahead->Pause(true);
@@ -133,6 +137,7 @@ private:
     const SearchOptions& m_options;
     SearchSink& m_sink;
     const bool m_needsRowTexts;
+    const DescriptorShares m_shares;
     FolderStack m_folders;
     std::optional<FolderLookahead> m_lookahead;  // set where folders are listed ahead
     // The lookahead's handle of each folder on m_folders, while it is set.
@@ -301,7 +306,7 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
         // A folder, FIFO, device or socket holds no content to search. A file
         // is tested on the pipeline, which reports its row in walk order.
         if (state.kind == Kind::File)
-            m_content->Submit(dirFd, entry.name.data(), m_folders.Path(), state.info);
+            m_content->Submit(dirFd, entry.name.data(), m_folders.TopPlace(), state.info);
         return;
     }
     m_sink.OnRowFound(MakeRow(m_folders.Path(), entry.name, state.info, state.kind));
@@ -333,18 +338,42 @@ void Walker::JudgeLookahead() {
     m_lookahead->Pause(m_visits - m_visitsAtWait < kVisitsWithoutWait);
 }
 
+// Whether the top folder's entry `name` is still the folder `identity`, as
+// the walk's own descriptor of the top folder sees it now.
+bool StillNamed(int dirFd, std::string_view name, const FileIdentity& identity) {
+    struct stat st {};
+    return ::fstatat(dirFd, name.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+           FileIdentity{st.st_dev, st.st_ino} == identity;
+}
+
 // Enters the top folder's entry `name`; `listedAsFolder` when its listing
 // gave it as a folder (not a link to one), as the lookahead knows it.
 void Walker::Enter(std::string_view name, bool listedAsFolder) {
     if (m_lookahead && m_content)
         JudgeLookahead();
-    const FileIdentity parent = m_folders.Top().identity;
-    // The folder as listed ahead, or else as the walk reads it now.
+    const FolderLevel& top = m_folders.Top();
+    const FileIdentity parent = top.identity;
+    const WalkSeams& seams = m_context.seams;
+    // The folder as listed ahead, if the name still leads the walk there;
+    // else as the walk reads it now.
     ListedFolder listed;
     FolderLookahead::FolderRef ahead;
-    const bool wasListed = m_lookahead && listedAsFolder &&
-                           m_lookahead->Take(m_aheadLevels.back(), name, listed, ahead);
+    bool wasListed = m_lookahead && listedAsFolder &&
+                     m_lookahead->Take(m_aheadLevels.back(), name, listed, ahead);
+    if (wasListed) {
+        seams.BeforeOpen(OpenPurpose::TakeListed, name);
+        if (!StillNamed(top.fd, name, listed.identity)) {
+            // Renamed, replaced or removed since it was listed: what was
+            // listed of it and below it is not what the walk would read.
+            ::close(listed.fd);
+            listed = ListedFolder{};
+            m_lookahead->Leave(ahead);
+            ahead = nullptr;
+            wasListed = false;
+        }
+    }
     if (!wasListed) {
+        seams.BeforeOpen(OpenPurpose::ListByWalk, name);
         listed.fd = m_folders.OpenChild(name.data());
         struct stat st {};
         if (listed.fd < 0 || ::fstat(listed.fd, &st) != 0) {
@@ -383,7 +412,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
     } else {
         ReadEntries();
         if (m_lookahead)
-            ahead = m_lookahead->Entered(m_aheadLevels.back(), std::move(ahead), name, identity,
+            ahead = m_lookahead->Entered(m_aheadLevels.back(), std::move(ahead), name, fd, identity,
                                          m_folders.Top().entries);
     }
     if (m_lookahead)
@@ -415,8 +444,11 @@ void SearchDirectory(const std::string& directory, const SearchContext& context,
 
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,
                const std::string& runLanguage, SearchSink& sink) {
-    const SearchContext context = MakeSearchContext(options, pattern, runLanguage);
-    const std::vector<std::string> locations = SplitLocations(options.locationsText);
+    RunSearch(MakeSearchContext(options, pattern, runLanguage), sink);
+}
+
+void RunSearch(const SearchContext& context, SearchSink& sink) {
+    const std::vector<std::string> locations = SplitLocations(context.options.locationsText);
     Walker walker(context, sink);
     walker.ClaimLocations(locations);
     for (const std::string& location : locations) {

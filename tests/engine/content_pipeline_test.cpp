@@ -70,7 +70,7 @@ public:
 
 ResultRow PathRow(ContentCandidate&& candidate) {
     ResultRow row;
-    row.directory = std::move(candidate.directory);
+    row.directory = candidate.Directory();
     row.file = std::move(candidate.name);
     return row;
 }
@@ -83,7 +83,7 @@ public:
           m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
     ~Submitter() { ::close(m_fd); }
     void Submit(ContentPipeline& pipeline, const std::string& name) {
-        pipeline.Submit(m_fd, name.c_str(), m_folder, std::nullopt);
+        pipeline.Submit(m_fd, name.c_str(), FolderPath::Location(m_folder), std::nullopt);
         pipeline.Drain();
     }
     std::string Path(const std::string& name) const { return m_folder + name; }
@@ -327,13 +327,13 @@ TEST(ContentPipeline, WorkersOpenEachFileInTheFolderItWasListedIn) {
         // The walk's descriptor of "a" is given to "b" once "a" is done, as
         // a walk's next folder often gets the number of the one it closed.
         const int walkFd = ::open(a.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        pipeline.Submit(walkFd, "one", a, std::nullopt);
-        pipeline.Submit(walkFd, "two", a, std::nullopt);
+        pipeline.Submit(walkFd, "one", FolderPath::Location(a), std::nullopt);
+        pipeline.Submit(walkFd, "two", FolderPath::Location(a), std::nullopt);
         const int bFd = ::open(b.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_EQ(::dup2(bFd, walkFd), walkFd);
         ::close(bFd);
-        pipeline.Submit(walkFd, "one", b, std::nullopt);
-        pipeline.Submit(walkFd, "two", b, std::nullopt);
+        pipeline.Submit(walkFd, "one", FolderPath::Location(b), std::nullopt);
+        pipeline.Submit(walkFd, "two", FolderPath::Location(b), std::nullopt);
         ::close(walkFd);
         {
             const std::lock_guard lock(mutex);

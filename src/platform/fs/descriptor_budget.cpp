@@ -67,9 +67,9 @@ DescriptorShares ShareDescriptors(bool listsAhead, bool testsContent) {
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         limit.rlim_cur = 1024;
-    const std::size_t current =
-        limit.rlim_cur == RLIM_INFINITY ? std::size_t{1} << 20
-                                        : static_cast<std::size_t>(limit.rlim_cur);
+    const std::size_t current = limit.rlim_cur == RLIM_INFINITY
+                                    ? std::size_t{1} << 20
+                                    : static_cast<std::size_t>(limit.rlim_cur);
     return ShareDescriptors(current, OpenDescriptorsNow(), listsAhead, testsContent);
 }
 

@@ -1,7 +1,6 @@
 #include "platform/fs/folder_lookahead.h"
 
 #include <fcntl.h>
-#include <limits.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +13,9 @@ namespace sorvane {
 
 namespace {
 
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
+// O_NOFOLLOW: a name that has become a link since it was listed is not
+// followed; the walk reads it itself and follows it as it always does.
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY;
 
 // How the lookahead stands with a folder.
 enum class State {
@@ -28,44 +29,46 @@ enum class State {
 
 }  // namespace
 
-// The location's folder, kept open for as long as a folder below it may be
-// listed: folders are opened through their path below it.
-struct FolderLookahead::Location {
-    explicit Location(int descriptor) : fd(descriptor) {}
-    ~Location() { ::close(fd); }
-    Location(const Location&) = delete;
-    Location& operator=(const Location&) = delete;
-    const int fd;
+// An open folder of the lookahead's, counted in its descriptors while open:
+// a folder listed ahead, and the folder above the subfolders still to list.
+struct FolderLookahead::Descriptor {
+    Descriptor(int descriptor, std::atomic<std::size_t>& held) : fd(descriptor), count(held) {}
+    ~Descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+            count.fetch_sub(1, std::memory_order_relaxed);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    // Hands the descriptor over to the caller, who closes it.
+    int Release() {
+        count.fetch_sub(1, std::memory_order_relaxed);
+        return std::exchange(fd, -1);
+    }
+
+    int fd;
+    std::atomic<std::size_t>& count;
 };
 
 class FolderLookahead::Folder {
 public:
-    Folder(std::shared_ptr<const Location> in, std::string below, std::size_t nameAt,
-           dev_t parentDevice)
-        : location(std::move(in)),
-          path(std::move(below)),
-          nameStart(nameAt),
-          device(parentDevice) {}
-    ~Folder() {
-        if (listed.fd >= 0)
-            ::close(listed.fd);
-    }
+    Folder(std::string_view folderName, DescriptorRef above, dev_t aboveDevice)
+        : name(folderName), device(aboveDevice), parent(std::move(above)) {}
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
-    std::string_view Name() const {
-        return std::string_view(path).substr(nameStart, path.size() - 1 - nameStart);
-    }
-
     // Set before the folder is shared, never changed after.
-    const std::shared_ptr<const Location> location;
-    const std::string path;  // below the location, each name followed by "/"
-    const std::size_t nameStart;
+    const std::string name;
     const dev_t device;  // the folder above's: a folder on another device is left to the walk
 
     // Guarded by the lookahead's mutex.
+    DescriptorRef parent;  // while Waiting: the folder above, open, to open this one in
     State state = State::Waiting;
-    ListedFolder listed;                // while Listed
+    DescriptorRef descriptor;           // while Listed: this folder, open
+    FileIdentity identity;              // while Listed
+    FolderEntries entries;              // while Listed
     std::vector<FolderRef> subfolders;  // in listing order; null once taken or given up
     std::size_t nextSubfolder = 0;      // the first one the walk has not come to
 };
@@ -75,23 +78,6 @@ namespace {
 using Folder = FolderLookahead::Folder;
 using FolderRef = FolderLookahead::FolderRef;
 
-// The subfolders of `parent` (on `device`) as its listing names them. None
-// when their paths could reach PATH_MAX: the walk reads such deep folders itself.
-std::vector<FolderRef> SubfoldersOf(const FolderRef& parent, dev_t device,
-                                    const FolderEntries& entries) {
-    std::vector<FolderRef> subfolders;
-    if (parent->path.size() + NAME_MAX + 2 >= PATH_MAX)
-        return subfolders;
-    for (std::string_view name : entries.FolderNames()) {
-        std::string path;
-        path.reserve(parent->path.size() + name.size() + 1);
-        path.append(parent->path).append(name).push_back('/');
-        subfolders.push_back(std::make_shared<Folder>(parent->location, std::move(path),
-                                                      parent->path.size(), device));
-    }
-    return subfolders;
-}
-
 // The blocks this thread has read from disk so far.
 long BlocksRead() {
     struct rusage usage {};
@@ -99,11 +85,13 @@ long BlocksRead() {
     return usage.ru_inblock;
 }
 
-// Opens and lists `folder` into `listed`. False, with nothing held, when it
-// cannot, lies on another device than the folder above, or `stop` comes first.
+// Opens the folder `name` in the open folder `parentFd` and lists it into
+// `listed`. False, with nothing held, when it cannot, is no longer a folder
+// (a link in its place included), lies on another device than the folder
+// above, or `stop` comes first.
 template <typename Stop>
-bool ListFolder(const Folder& folder, ListedFolder& listed, const Stop& stop) {
-    const int fd = ::openat(folder.location->fd, folder.path.c_str(), kFolderFlags);
+bool ListFolder(int parentFd, const Folder& folder, ListedFolder& listed, const Stop& stop) {
+    const int fd = ::openat(parentFd, folder.name.c_str(), kFolderFlags);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -133,9 +121,12 @@ bool ListFolder(const Folder& folder, ListedFolder& listed, const Stop& stop) {
 
 }  // namespace
 
-FolderLookahead::FolderLookahead(std::size_t maxListers, std::size_t maxAhead,
-                                 std::function<bool()> stopRequested)
-    : m_maxListers(maxListers), m_maxAhead(maxAhead), m_stopRequested(std::move(stopRequested)) {}
+FolderLookahead::FolderLookahead(std::size_t maxListers, std::size_t maxDescriptors,
+                                 std::function<bool()> stopRequested, const WalkSeams& seams)
+    : m_maxListers(maxListers),
+      m_maxDescriptors(maxDescriptors),
+      m_stopRequested(std::move(stopRequested)),
+      m_seams(seams) {}
 
 FolderLookahead::~FolderLookahead() {
     {
@@ -150,34 +141,27 @@ FolderLookahead::~FolderLookahead() {
 
 FolderRef FolderLookahead::Begin(int fd, const FileIdentity& identity,
                                  const FolderEntries& entries) {
-    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0)
-        return nullptr;
-    auto root = std::make_shared<Folder>(std::make_shared<const Location>(copy), std::string(), 0,
-                                         identity.device);
+    auto root = std::make_shared<Folder>(std::string_view(), nullptr, identity.device);
     root->state = State::Walk;
     Note(entries);
-    Publish(root, identity, entries);
+    Publish(root, fd, identity, entries);
     return root;
 }
 
-FolderRef FolderLookahead::Entered(const FolderRef& parent, FolderRef child, std::string_view name,
-                                   const FileIdentity& identity, const FolderEntries& entries) {
+FolderRef FolderLookahead::Entered(const FolderRef& /*parent*/, FolderRef child,
+                                   std::string_view name, int fd, const FileIdentity& identity,
+                                   const FolderEntries& entries) {
     Note(entries);
     if (!PaysAhead())
         return nullptr;  // this folder's subtree is left to the walk
     if (!child) {
-        // Reached through a link: not known from the listing.
-        if (!parent || parent->path.size() + name.size() + 1 >= PATH_MAX)
-            return nullptr;
-        std::string path(parent->path);
-        path.append(name).push_back('/');
-        // Read by the walk, never by a lister: the device it checks is its own.
-        child = std::make_shared<Folder>(parent->location, std::move(path), parent->path.size(),
-                                         identity.device);
+        // Reached through a link, or read again by the walk: its subfolders
+        // are opened in the walk's own descriptor of it, the link resolved
+        // once, as the walk resolved it.
+        child = std::make_shared<Folder>(name, nullptr, identity.device);
         child->state = State::Walk;
     }
-    Publish(child, identity, entries);
+    Publish(child, fd, identity, entries);
     return child;
 }
 
@@ -192,18 +176,41 @@ bool FolderLookahead::PaysAhead() const {
            m_seenBytes.load(std::memory_order_relaxed) / folders >= kMinMeanBytes;
 }
 
-void FolderLookahead::Publish(const FolderRef& folder, const FileIdentity& identity,
+FolderLookahead::DescriptorRef FolderLookahead::Duplicate(int fd) {
+    // One descriptor stays for a listing: subfolders that no lister could
+    // open would only hold it.
+    if (m_descriptors.load(std::memory_order_relaxed) + 2 > m_maxDescriptors)
+        return nullptr;
+    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0)
+        return nullptr;
+    m_descriptors.fetch_add(1, std::memory_order_relaxed);
+    return std::make_shared<Descriptor>(copy, m_descriptors);
+}
+
+std::vector<FolderRef> FolderLookahead::SubfoldersOf(const DescriptorRef& descriptor, dev_t device,
+                                                     const FolderEntries& entries) {
+    std::vector<FolderRef> subfolders;
+    for (std::string_view name : entries.FolderNames())
+        subfolders.push_back(std::make_shared<Folder>(name, descriptor, device));
+    return subfolders;
+}
+
+void FolderLookahead::Publish(const FolderRef& folder, int fd, const FileIdentity& identity,
                               const FolderEntries& entries) {
-    std::vector<FolderRef> subfolders = SubfoldersOf(folder, identity.device, entries);
-    if (subfolders.empty())
+    if (entries.FolderNames().empty())
         return;
+    const DescriptorRef descriptor = Duplicate(fd);
+    if (!descriptor)
+        return;  // no descriptor to spare: the walk reads these subfolders itself
+    std::vector<FolderRef> subfolders = SubfoldersOf(descriptor, identity.device, entries);
     {
         const std::lock_guard lock(m_mutex);
         if (folder->state == State::GivenUp)
             return;
         Offer(*folder, std::move(subfolders));
         if (m_threads.empty() && !m_paused)
-            m_threads.emplace_back(&FolderLookahead::Work, this);
+            AddLister();
     }
     m_work.notify_all();
 }
@@ -216,6 +223,11 @@ void FolderLookahead::Offer(Folder& folder, std::vector<FolderRef> subfolders) {
     folder.nextSubfolder = 0;
 }
 
+bool FolderLookahead::RoomAhead() const {
+    return m_descriptors.load(std::memory_order_relaxed) < m_maxDescriptors &&
+           m_heldBytes < kMaxAheadBytes;
+}
+
 bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, ListedFolder& folder,
                            FolderRef& child) {
     child = nullptr;
@@ -224,7 +236,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
     std::unique_lock lock(m_mutex);
     std::vector<FolderRef>& subfolders = parent->subfolders;
     std::size_t index = parent->nextSubfolder;
-    while (index < subfolders.size() && !(subfolders[index] && subfolders[index]->Name() == name))
+    while (index < subfolders.size() && !(subfolders[index] && subfolders[index]->name == name))
         ++index;
     if (index == subfolders.size())
         return false;  // a link to a folder, or a name the listing did not give as a folder
@@ -240,26 +252,26 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
     for (;;) {
         switch (child->state) {
             case State::Listed: {
-                m_heldBytes -= child->listed.entries.Bytes();
-                folder = std::move(child->listed);
-                child->listed = ListedFolder{};
+                m_heldBytes -= child->entries.Bytes();
+                folder.entries = std::move(child->entries);
+                folder.identity = child->identity;
+                child->entries = FolderEntries{};
                 child->state = State::Walk;
-                --m_held;
+                // The descriptor is the walk's now; while subfolders still to
+                // list open theirs in it, the walk gets a copy.
+                DescriptorRef descriptor = std::move(child->descriptor);
+                folder.fd = descriptor.use_count() == 1
+                                ? descriptor->Release()
+                                : ::fcntl(descriptor->fd, F_DUPFD_CLOEXEC, 0);
+                if (folder.fd < 0) {
+                    Abandon(*child);
+                    child = nullptr;
+                    folder = ListedFolder{};
+                }
+                descriptor.reset();
                 lock.unlock();
                 m_work.notify_one();
-                // A folder removed after it was listed is read again, as the
-                // walk alone would have read it: gone, or another folder in its place.
-                struct stat st {};
-                if (::fstat(folder.fd, &st) == 0 && st.st_nlink > 0)
-                    return true;
-                ::close(folder.fd);
-                folder = ListedFolder{};
-                lock.lock();
-                for (FolderRef& subfolder : child->subfolders)
-                    if (subfolder)
-                        Abandon(*subfolder);
-                child->subfolders.clear();
-                return false;
+                return folder.fd >= 0;
             }
             case State::Listing:
                 // Rather than wait, list the next folder to come.
@@ -277,7 +289,10 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 m_listed.wait_for(lock, std::chrono::milliseconds(10));
                 continue;
             default:
+                child->parent.reset();
                 child->state = State::Walk;
+                lock.unlock();
+                m_work.notify_one();
                 return false;
         }
     }
@@ -286,17 +301,20 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
 void FolderLookahead::Leave(const FolderRef& folder) {
     if (!folder)
         return;
-    const std::lock_guard lock(m_mutex);
-    Abandon(*folder);
+    {
+        const std::lock_guard lock(m_mutex);
+        Abandon(*folder);
+    }
+    m_work.notify_one();
 }
 
 void FolderLookahead::Abandon(Folder& folder) {
     if (folder.state == State::Listed) {
-        m_heldBytes -= folder.listed.entries.Bytes();
-        ::close(folder.listed.fd);
-        folder.listed = ListedFolder{};
-        --m_held;
+        m_heldBytes -= folder.entries.Bytes();
+        folder.entries = FolderEntries{};
     }
+    folder.descriptor.reset();
+    folder.parent.reset();
     // One being listed is closed by its lister.
     folder.state = State::GivenUp;
     for (FolderRef& subfolder : folder.subfolders)
@@ -312,10 +330,20 @@ void FolderLookahead::Pause(bool paused) {
         const std::lock_guard lock(m_mutex);
         m_paused.store(paused, std::memory_order_relaxed);
         if (!paused && m_threads.empty() && !m_toList.empty())
-            m_threads.emplace_back(&FolderLookahead::Work, this);
+            AddLister();
     }
     if (!paused)
         m_work.notify_all();
+}
+
+void FolderLookahead::AddLister() {
+    if (m_noThreads || m_ending)
+        return;
+    // No thread to be had: the walk lists every folder itself, as it would alone.
+    if (std::optional<std::thread> thread = StartHelperThread(m_seams, [this] { Work(); }))
+        m_threads.push_back(std::move(*thread));
+    else
+        m_noThreads = true;
 }
 
 FolderRef FolderLookahead::NextToList() {
@@ -324,7 +352,7 @@ FolderRef FolderLookahead::NextToList() {
         m_toList.pop_back();
         if (folder && folder->state == State::Waiting) {
             folder->state = State::Listing;
-            ++m_held;
+            m_descriptors.fetch_add(1, std::memory_order_relaxed);  // the one it opens
             return folder;
         }
     }
@@ -335,35 +363,43 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
                                    bool byWalk) {
     // Whether the listing waits for the disk matters while listers may be added.
     const bool watchDisk = !byWalk && m_threads.size() < m_maxListers;
+    DescriptorRef parent = std::move(folder->parent);
     lock.unlock();
+    m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
     const long blocksBefore = watchDisk ? BlocksRead() : 0;
     ListedFolder listed;
-    const bool done = ListFolder(*folder, listed, [&] {
+    const bool done = ListFolder(parent->fd, *folder, listed, [&] {
         return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
     });
+    parent.reset();
     const bool fromDisk = watchDisk && BlocksRead() > blocksBefore;
     if (fromDisk)
         m_sawDisk.store(true, std::memory_order_relaxed);
+    DescriptorRef descriptor;
     std::vector<FolderRef> subfolders;
     if (done) {
+        // Counted since NextToList took it.
+        descriptor = std::make_shared<Descriptor>(listed.fd, m_descriptors);
         Note(listed.entries);
         if (PaysAhead())
-            subfolders = SubfoldersOf(folder, listed.identity.device, listed.entries);
+            subfolders = SubfoldersOf(descriptor, listed.identity.device, listed.entries);
+    } else {
+        m_descriptors.fetch_sub(1, std::memory_order_relaxed);
     }
     lock.lock();
-    if (folder->state != State::Listing || !done) {
-        // Given up meanwhile, or left to the walk.
-        if (folder->state == State::Listing)
-            folder->state = State::Declined;
-        if (listed.fd >= 0)
-            ::close(listed.fd);
-        --m_held;
-    } else {
+    if (folder->state == State::Listing && done) {
         m_heldBytes += listed.entries.Bytes();
-        folder->listed = std::move(listed);
+        folder->descriptor = std::move(descriptor);
+        folder->identity = listed.identity;
+        folder->entries = std::move(listed.entries);
         folder->state = State::Listed;
         Offer(*folder, std::move(subfolders));
+    } else if (folder->state == State::Listing) {
+        folder->state = State::Declined;  // left to the walk
     }
+    // Given up meanwhile: its descriptor and subfolders go with these.
+    subfolders.clear();
+    descriptor.reset();
     m_listed.notify_all();
     m_work.notify_all();
     return fromDisk;
@@ -380,8 +416,8 @@ void FolderLookahead::Work() {
             return;
         // A listing that waited for the disk: one more lister keeps another
         // read in flight. Warm, one lister beside the walk does best.
-        if (ListUnlocked(next, lock, false) && m_threads.size() < m_maxListers && !m_ending)
-            m_threads.emplace_back(&FolderLookahead::Work, this);
+        if (ListUnlocked(next, lock, false) && m_threads.size() < m_maxListers)
+            AddLister();
     }
 }
 

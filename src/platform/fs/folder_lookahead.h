@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/fs/directory_listing.h"
+#include "platform/fs/walk_seams.h"
 
 namespace sorvane {
 
@@ -29,9 +30,14 @@ struct ListedFolder {
 // folder's subfolders, and theirs, next-needed first in the depth-first
 // order of the walk. The walk takes each listing as it enters the folder; if
 // the one it needs is still being listed, it lists the next ones itself
-// meanwhile. A folder not listed ahead (reached through a link, on another
-// device, unreadable, removed since, no descriptor to spare, or its path too
-// long) the walk reads itself, so it sees what it would have read alone.
+// meanwhile. A folder not listed ahead (on another device, unreadable,
+// replaced or removed since, no descriptor to spare) the walk reads itself,
+// so it sees what it would have read alone.
+//
+// A lister opens a folder only by its name, relative to a descriptor of the
+// folder above that was itself reached that way from a folder the walk
+// entered, and never follows a link: what it lists is always the folder
+// that the walk's own view of the tree led to, however the paths change.
 class FolderLookahead {
 public:
     class Folder;
@@ -40,11 +46,12 @@ public:
 
     // Listers start when there is first something to list: one, and up to
     // `maxListers` while listings wait for the disk. They hold at most
-    // `maxAhead` folders open between them, and begin no listing while those
+    // `maxDescriptors` descriptors between them (folders listed and the
+    // folders above those still to list), and begin no listing while those
     // listed take more than kMaxAheadBytes. `stopRequested` is asked on the
-    // walk's thread only, while it waits or lists.
-    FolderLookahead(std::size_t maxListers, std::size_t maxAhead,
-                    std::function<bool()> stopRequested);
+    // walk's thread only, while it waits or lists. `seams` outlives the lookahead.
+    FolderLookahead(std::size_t maxListers, std::size_t maxDescriptors,
+                    std::function<bool()> stopRequested, const WalkSeams& seams);
     ~FolderLookahead();
     FolderLookahead(const FolderLookahead&) = delete;
     FolderLookahead& operator=(const FolderLookahead&) = delete;
@@ -52,14 +59,17 @@ public:
     // The walk starts at the open folder `fd` (not owned), whose entries it has read.
     FolderRef Begin(int fd, const FileIdentity& identity, const FolderEntries& entries);
     // The walk is about to enter `name`, an entry that the listing of
-    // `parent` gives as a folder, in listing order. True when the folder was listed ahead: `folder`
-    // holds it and `child` its handle. Otherwise the walk reads it itself and then calls Entered
-    // with `child`, which may be null.
+    // `parent` gives as a folder, in listing order. True when the folder was
+    // listed ahead: `folder` holds it and `child` its handle; the walk still
+    // checks that its own view of `name` is that folder before it uses it.
+    // Otherwise the walk reads it itself and then calls Entered with `child`,
+    // which may be null.
     bool Take(const FolderRef& parent, std::string_view name, ListedFolder& folder,
               FolderRef& child);
-    // The walk read the folder `name` of `parent` itself (`child` from Take):
-    // its subfolders are listed ahead from now on. Returns its handle.
-    FolderRef Entered(const FolderRef& parent, FolderRef child, std::string_view name,
+    // The walk read the folder `name` of `parent` itself, at the open `fd`
+    // (not owned; `child` from Take, or null): its subfolders are listed
+    // ahead from now on. Returns its handle.
+    FolderRef Entered(const FolderRef& parent, FolderRef child, std::string_view name, int fd,
                       const FileIdentity& identity, const FolderEntries& entries);
     // The walk is done with `folder`, or will not enter it after all: what
     // of it is still listed ahead is given up.
@@ -71,7 +81,8 @@ public:
     void Pause(bool paused);
 
 private:
-    struct Location;
+    struct Descriptor;
+    using DescriptorRef = std::shared_ptr<Descriptor>;
 
     // The memory that listings ahead may take before no more are begun: a
     // few folders of hundreds of thousands of entries.
@@ -87,30 +98,41 @@ private:
     void Note(const FolderEntries& entries);
     bool PaysAhead() const;
 
-    void Publish(const FolderRef& folder, const FileIdentity& identity,
+    DescriptorRef Duplicate(int fd);
+    std::vector<FolderRef> SubfoldersOf(const DescriptorRef& descriptor, dev_t device,
+                                        const FolderEntries& entries);
+    void Publish(const FolderRef& folder, int fd, const FileIdentity& identity,
                  const FolderEntries& entries);
     void Offer(Folder& folder, std::vector<FolderRef> subfolders);
-    bool RoomAhead() const { return m_held < m_maxAhead && m_heldBytes < kMaxAheadBytes; }
+    bool RoomAhead() const;
     FolderRef NextToList();
     bool ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock, bool byWalk);
     void Abandon(Folder& folder);
+    void AddLister();
     void Work();
 
     const std::size_t m_maxListers;
-    const std::size_t m_maxAhead;
+    const std::size_t m_maxDescriptors;
     const std::function<bool()> m_stopRequested;
+    const WalkSeams& m_seams;
     std::mutex m_mutex;
     std::condition_variable m_work;               // something to list, or a descriptor came free
     std::condition_variable m_listed;             // a listing finished
     std::vector<std::weak_ptr<Folder>> m_toList;  // the next to list on top
-    std::size_t m_held = 0;       // folders being listed or listed and not yet taken
-    std::size_t m_heldBytes = 0;  // the entries of those listed
+    std::size_t m_heldBytes = 0;                  // the entries of those listed, not yet taken
     bool m_ending = false;
+    bool m_noThreads = false;  // a lister could not be started: none is tried again
+    // Descriptors held: being opened, listed and not taken, or kept for the
+    // subfolders still to list. Released by whichever thread drops the last
+    // reference, so it is read outside the mutex as well.
+    std::atomic<std::size_t> m_descriptors{0};
     std::atomic<bool> m_paused{false};  // written by the walk, under m_mutex
     std::atomic<std::size_t> m_seenFolders{0};
     std::atomic<std::size_t> m_seenBytes{0};
     std::atomic<bool> m_sawDisk{false};  // a listing waited for the disk
     std::atomic<bool> m_stop{false};     // read between the reads of a large folder
+    // Added to under m_mutex, and only before m_ending is set: the destructor
+    // joins them without the lock once it has set m_ending.
     std::vector<std::thread> m_threads;
 };
 

@@ -33,8 +33,8 @@ public:
     FolderPath& operator=(const FolderPath&) = delete;
 
 private:
-    Ref m_parent;        // null for a location
-    std::string m_name;  // a location's whole path, or one name followed by "/"
+    Ref m_parent;              // null for a location
+    std::string m_name;        // a location's whole path, or one name followed by "/"
     std::size_t m_length = 0;  // length of the full path
 };
 

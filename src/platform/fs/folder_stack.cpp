@@ -53,12 +53,40 @@ bool HasIdentity(int fd, const FileIdentity& identity) {
 
 }  // namespace
 
+FolderStack::FolderStack(std::size_t maxOpen) : m_maxOpen(std::max<std::size_t>(maxOpen, 3)) {}
+
+const FolderPath::Ref& FolderStack::TopPlace() {
+    return PlaceOf(m_levels.size() - 1);
+}
+
+const FolderPath::Ref& FolderStack::PlaceOf(std::size_t level) {
+    // Made on demand, from the shallowest level missing one down, without
+    // recursion: a tree may be thousands of levels deep.
+    std::size_t first = level;
+    while (first > 0 && !m_levels[first - 1].place)
+        --first;
+    for (std::size_t i = first; i <= level; ++i) {
+        FolderLevel& at = m_levels[i];
+        if (at.place)
+            continue;
+        if (i == 0) {
+            at.place = FolderPath::Location(std::string_view(m_path).substr(0, at.pathLength));
+        } else {
+            const std::size_t start = m_levels[i - 1].pathLength;
+            at.place = FolderPath::Child(
+                m_levels[i - 1].place,
+                std::string_view(m_path).substr(start, at.pathLength - 1 - start));
+        }
+    }
+    return m_levels[level].place;
+}
+
 void FolderStack::PushLocation(int fd, const FileIdentity& identity, std::string_view location) {
     Clear();
     m_path = location;
     if (m_path.empty() || m_path.back() != '/')
         m_path.push_back('/');
-    m_levels.push_back({{}, fd, m_path.size(), identity});
+    m_levels.push_back({{}, fd, m_path.size(), identity, nullptr});
     m_open = 1;
     m_firstOpen = 1;
 }
@@ -72,11 +100,11 @@ int FolderStack::OpenChild(const char* name) {
 }
 
 void FolderStack::Push(int fd, const FileIdentity& identity, std::string_view name) {
-    if (m_open >= kMaxOpenFolders)
+    if (m_open >= m_maxOpen)
         CloseShallowest();
     m_path.append(name);
     m_path.push_back('/');
-    m_levels.push_back({{}, fd, m_path.size(), identity});
+    m_levels.push_back({{}, fd, m_path.size(), identity, nullptr});
     ++m_open;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fs/directory_listing.h"
+#include "platform/fs/folder_path.h"
 
 namespace sorvane {
 
@@ -16,12 +17,13 @@ struct FolderLevel {
     int fd = -1;                 // -1 while closed to keep the open descriptors bounded
     std::size_t pathLength = 0;  // length of the folder's path, the final "/" included
     FileIdentity identity;
+    FolderPath::Ref place;  // made when first asked for, by TopPlace()
 };
 
 // The folders from a location down to the one being searched, for a walk
 // that keeps its own stack: depth is bounded by memory alone. At most
-// kMaxOpenFolders descriptors are held: the location's and those of the
-// deepest levels. A level whose descriptor was closed is opened again when
+// MaxOpen() descriptors are held: the location's and those of the deepest
+// levels. A level whose descriptor was closed is opened again when
 // the walk returns to it, through ".." from the level below or through its
 // path from the location in pieces shorter than PATH_MAX, and only if it is
 // still the same folder.
@@ -31,7 +33,9 @@ public:
     // limit of open files.
     static constexpr std::size_t kMaxOpenFolders = 64;
 
-    FolderStack() = default;
+    // Holds at most `maxOpen` descriptors (3 at least: the location, the
+    // folder being searched and the one being entered).
+    explicit FolderStack(std::size_t maxOpen = kMaxOpenFolders);
     ~FolderStack() { Clear(); }
     FolderStack(const FolderStack&) = delete;
     FolderStack& operator=(const FolderStack&) = delete;
@@ -41,6 +45,10 @@ public:
     FolderLevel& Top() { return m_levels.back(); }
     // The path of the top folder, ending with "/".
     const std::string& Path() const { return m_path; }
+    // The top folder as a name below its parent's, shared with whatever
+    // keeps it beyond the walk's stay there.
+    const FolderPath::Ref& TopPlace();
+    std::size_t MaxOpen() const { return m_maxOpen; }
 
     // Starts the stack with the open folder `fd` (owned from now on) at `location`.
     void PushLocation(int fd, const FileIdentity& identity, std::string_view location);
@@ -55,11 +63,15 @@ public:
     int Pop();
     // Closes everything.
     void Clear();
+    // Closes the descriptor of one shallower level, to be opened again when
+    // the walk returns there; false when only the location and the top are open.
+    bool CloseShallowest();
 
 private:
-    bool CloseShallowest();
+    const FolderPath::Ref& PlaceOf(std::size_t level);
     int Reopen(FolderLevel& level, int anchor, std::size_t steps);
 
+    const std::size_t m_maxOpen;
     std::vector<FolderLevel> m_levels;
     std::string m_path;
     std::size_t m_open = 0;       // descriptors held
