@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <variant>
 #include <vector>
@@ -70,8 +71,16 @@ int main(int argc, char** argv) {
     ::sigaction(SIGINT, &action, nullptr);
 
     cli::OutputSink sink(stdout, stderr, line, g_interrupted);
-    RunSearch(line.options, ParseNamePattern(line.options.patternText, line.options.matchCase),
-              line.language, sink);
+    try {
+        RunSearch(line.options, ParseNamePattern(line.options.patternText, line.options.matchCase),
+                  line.language, sink);
+    } catch (const std::exception& error) {
+        // Out of memory, say: what was found is still written, with the reason.
+        std::fprintf(stderr, "sorvane-find: the search ended early: %s\n", error.what());
+        sink.Finish(DateLayoutFor(line.language));
+        std::fflush(stdout);
+        return 2;
+    }
     sink.Finish(DateLayoutFor(line.language));
     if (line.stats)
         sink.WriteStats(stderr);

@@ -365,29 +365,40 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
     const bool watchDisk = !byWalk && m_threads.size() < m_maxListers;
     DescriptorRef parent = std::move(folder->parent);
     lock.unlock();
-    m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
-    const long blocksBefore = watchDisk ? BlocksRead() : 0;
+    bool fromDisk = false;
     ListedFolder listed;
-    const bool done = ListFolder(parent->fd, *folder, listed, [&] {
-        return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
-    });
-    parent.reset();
-    const bool fromDisk = watchDisk && BlocksRead() > blocksBefore;
+    DescriptorRef descriptor;
+    bool reserved = true;  // the descriptor counted since NextToList, until one holds it
+    std::vector<FolderRef> subfolders;
+    try {
+        m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
+        const long blocksBefore = watchDisk ? BlocksRead() : 0;
+        const bool done = ListFolder(parent->fd, *folder, listed, [&] {
+            return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
+        });
+        parent.reset();
+        fromDisk = watchDisk && BlocksRead() > blocksBefore;
+        if (done) {
+            descriptor = std::make_shared<Descriptor>(listed.fd, m_descriptors);
+            listed.fd = -1;
+            reserved = false;
+            Note(listed.entries);
+            if (PaysAhead())
+                subfolders = SubfoldersOf(descriptor, listed.identity.device, listed.entries);
+        }
+    } catch (...) {
+        // Out of memory: the folder is left to the walk, nothing held.
+        if (listed.fd >= 0)
+            ::close(listed.fd);
+        subfolders.clear();
+        descriptor.reset();
+    }
     if (fromDisk)
         m_sawDisk.store(true, std::memory_order_relaxed);
-    DescriptorRef descriptor;
-    std::vector<FolderRef> subfolders;
-    if (done) {
-        // Counted since NextToList took it.
-        descriptor = std::make_shared<Descriptor>(listed.fd, m_descriptors);
-        Note(listed.entries);
-        if (PaysAhead())
-            subfolders = SubfoldersOf(descriptor, listed.identity.device, listed.entries);
-    } else {
+    if (reserved)
         m_descriptors.fetch_sub(1, std::memory_order_relaxed);
-    }
     lock.lock();
-    if (folder->state == State::Listing && done) {
+    if (folder->state == State::Listing && descriptor) {
         m_heldBytes += listed.entries.Bytes();
         folder->descriptor = std::move(descriptor);
         folder->identity = listed.identity;
