@@ -1,0 +1,694 @@
+// The walk's helpers (listers of folders ahead, workers of the content test)
+// must find neither more nor other than the walk alone: on a tree changed
+// under the walk, the rows are those of a walk without helper threads to
+// which the same change is made at the same point. The changes are made
+// through the walk's seams, at the moment a test chooses, never by timing.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/directory_walk.h"
+#include "platform/fs/directory_listing.h"
+#include "platform/fs/walk_seams.h"
+#include "recording_sink.h"
+#include "support/child_process.h"
+#include "support/deep_tree.h"
+#include "support/temp_tree.h"
+
+namespace sorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Each;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using testing::RecordingSink;
+using testing::TempTree;
+using ::testing::UnorderedElementsAreArray;
+
+constexpr const char* kText = "needle";
+// How long a seam holds a thread for a change that may never come: long
+// enough for any helper to arrive, short enough that nothing hangs.
+constexpr std::chrono::seconds kSeamTimeout{2};
+
+// Keeps what a walk reports, the files it could not open for the content
+// test too, and lets a test act on the entries the walk counts.
+class WalkSink : public RecordingSink {
+public:
+    using RecordingSink::RecordingSink;
+    void OnEntrySearched(std::string_view directory, std::string_view name) override {
+        RecordingSink::OnEntrySearched(directory, name);
+        if (onEntry)
+            onEntry(directory);
+    }
+    void OnFileUnopened(std::string_view directory, std::string_view name, int error) override {
+        unopened.push_back({std::string(directory) + std::string(name), error});
+    }
+
+    std::function<void(std::string_view directory)> onEntry;
+    std::vector<std::pair<std::string, int>> unopened;
+};
+
+// The processors this process may run on: with one, nothing is listed ahead.
+std::size_t UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0)
+        return static_cast<std::size_t>(CPU_COUNT(&set));
+    return std::thread::hardware_concurrency();
+}
+
+enum class Search { Names, Content };
+
+const char* SearchName(Search search) {
+    return search == Search::Names ? "name search" : "content search";
+}
+
+// Files named "*.txt" below `location`, holding kText for a content search.
+SearchOptions Options(const std::string& location, Search search) {
+    SearchOptions options;
+    options.locationsText = location;
+    options.patternText = "*.txt";
+    if (search == Search::Content) {
+        options.searchContent = true;
+        options.contentText = kText;
+    }
+    return options;
+}
+
+// Seams that let no helper thread start: the walk alone, the control.
+WalkSeams Serial() {
+    WalkSeams seams;
+    seams.mayStartThread = [] { return false; };
+    return seams;
+}
+
+// Runs a search with `seams`. A walk that throws fails the test, keeping the
+// rows it gave until then.
+void RunWalk(const SearchOptions& options, WalkSeams seams, WalkSink& sink) {
+    SearchContext context =
+        MakeSearchContext(options, ParseNamePattern(options.patternText, false), "");
+    context.seams = std::move(seams);
+    try {
+        RunSearch(context, sink);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the walk threw: " << error.what();
+    }
+}
+
+// The rows' paths relative to `location`; a row outside it keeps its full path.
+std::vector<std::string> RelativePaths(const WalkSink& sink, const std::string& location) {
+    std::vector<std::string> paths;
+    for (std::string path : sink.Paths()) {
+        if (path.starts_with(location))
+            path.erase(0, location.size());
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+// What a search should find below `location` as the tree stands now
+// (links to folders followed), relative to it and sorted.
+std::vector<std::string> FilesToFind(const std::string& location, Search search) {
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(
+             location, fs::directory_options::follow_directory_symlink)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".txt")
+            continue;
+        if (search == Search::Content) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::string data{std::istreambuf_iterator<char>(in), {}};
+            if (data.find(kText) == std::string::npos)
+                continue;
+        }
+        files.push_back(entry.path().string().substr(location.size()));
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The names in the listing of `folder`, in the order the walk visits them.
+std::vector<std::string> ListingOrder(const std::string& folder) {
+    std::vector<std::string> names;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    FolderEntries entries;
+    entries.ReadAll(fd);
+    ::close(fd);
+    DirectoryEntry entry;
+    while (entries.Next(entry))
+        names.emplace_back(entry.name);
+    return names;
+}
+
+// The rows a walk reported, in order, and what it could not do: the text two
+// walks are compared by.
+std::string Describe(const WalkSink& sink) {
+    std::string text = std::to_string(sink.rows.size()) + " rows\n";
+    for (const std::string& path : sink.Paths())
+        text += path + "\n";
+    text += "unopened " + std::to_string(sink.unopened.size());
+    text += ", unreadable " + std::to_string(sink.unreadable.size());
+    text += ", vanished " + std::to_string(sink.vanished.size());
+    return text;
+}
+
+// Holds the helper threads about to list one of `names` ahead until the
+// test has changed the tree, and tells the walk's thread when one is held.
+// The walk's own thread is never held: it is the one that makes the change.
+class ListingGate {
+public:
+    ListingGate(std::set<std::string> names, std::thread::id walkThread)
+        : m_names(std::move(names)), m_walkThread(walkThread) {}
+
+    void BeforeOpen(OpenPurpose purpose, std::string_view name) {
+        if (purpose != OpenPurpose::ListAhead || !m_names.contains(std::string(name)))
+            return;
+        std::unique_lock lock(m_mutex);
+        m_sawListing = true;
+        if (m_open || std::this_thread::get_id() == m_walkThread)
+            return;
+        ++m_held;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, kSeamTimeout, [this] { return m_open; });
+        --m_held;
+    }
+    // Waits until a helper is held before its listing, or the timeout.
+    void WaitHeld() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, kSeamTimeout, [this] { return m_held > 0; });
+    }
+    // The tree is changed: the helpers held go on, and none is held again.
+    void Open() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+    bool SawListing() {
+        const std::lock_guard lock(m_mutex);
+        return m_sawListing;
+    }
+
+private:
+    const std::set<std::string> m_names;
+    const std::thread::id m_walkThread;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_held = 0;
+    bool m_open = false;
+    bool m_sawListing = false;
+};
+
+// A tree and a change to it, made when the walk counts the first entry of
+// `changedFolder`: once a helper is about to list one of `gated` ahead.
+struct Scenario {
+    std::string location;
+    std::string changedFolder;  // as the walk names it, ending with "/"
+    std::set<std::string> gated;
+    std::function<void()> change;
+};
+
+struct Outcome {
+    std::vector<std::string> rows;      // relative to the location, in walk order
+    std::vector<std::string> expected;  // sorted, from the tree before the change
+    bool changed = false;
+    bool sawListing = false;
+    std::size_t unopened = 0;
+};
+
+// Makes the scenario's tree in a folder of its own, searches it with helpers
+// or alone, and changes it on the way.
+Outcome RunChanged(const std::function<Scenario(TempTree&)>& make, Search search, bool helpers) {
+    TempTree tree;
+    const Scenario scenario = make(tree);
+    Outcome outcome;
+    outcome.expected = FilesToFind(scenario.location, search);
+    ListingGate gate(scenario.gated, std::this_thread::get_id());
+    const bool waitForHelper = helpers && UsableProcessors() > 1;
+    WalkSink sink;
+    sink.onEntry = [&](std::string_view directory) {
+        if (outcome.changed || directory != scenario.changedFolder)
+            return;
+        outcome.changed = true;
+        if (waitForHelper)
+            gate.WaitHeld();
+        scenario.change();
+        gate.Open();
+    };
+    WalkSeams seams = helpers ? WalkSeams{} : Serial();
+    seams.beforeOpen = [&gate](OpenPurpose purpose, std::string_view name) {
+        gate.BeforeOpen(purpose, name);
+    };
+    RunWalk(Options(scenario.location, search), std::move(seams), sink);
+    gate.Open();
+    outcome.rows = RelativePaths(sink, scenario.location);
+    outcome.sawListing = gate.SawListing();
+    outcome.unopened = sink.unopened.size();
+    return outcome;
+}
+
+std::string Numbered(const char* stem, int number, const char* end = "") {
+    std::string text = stem;
+    text += std::to_string(number);
+    text += end;
+    return text;
+}
+
+// The folder the walk is inside is moved away and a link to a tree outside
+// the location put in its place. The outside tree holds folders of the same
+// names as the real one, with files that hold the text. A folder of files
+// that the pattern passes over comes first, so that a content search has
+// resumed listing ahead by the time the walk reaches the changed folder.
+Scenario FolderSwappedForLink(TempTree& tree) {
+    tree.Folder("loc/p");
+    tree.Folder("loc/q");
+    std::vector<std::string> order = ListingOrder(tree.Path("loc"));
+    const std::string filler = order.at(0);
+    const std::string work = order.at(1);
+    for (int file = 0; file < 300; ++file)
+        tree.File("loc/" + filler + Numbered("/fill", file, ".dat"));
+    std::set<std::string> names = {"home", "s0", "s1", "s2"};
+    for (const std::string& name : names) {
+        tree.File("loc/" + work + "/" + name + "/f0.txt", kText);
+        tree.File("loc/" + work + "/" + name + "/f1.txt", "hay");
+        tree.File("loc/" + work + "/" + name + "/inner/g.txt", kText);
+        tree.File("out/" + name + "/secret.txt", kText);
+        tree.File("out/" + name + "/inner/secret.txt", kText);
+    }
+    const std::string real = tree.Path("loc/" + work);
+    const std::string moved = tree.Path("moved");
+    const std::string outside = tree.Path("out");
+    return {tree.Path("loc/"), real + "/", names, [real, moved, outside] {
+                ASSERT_EQ(std::rename(real.c_str(), moved.c_str()), 0);
+                ASSERT_EQ(::symlink(outside.c_str(), real.c_str()), 0);
+            }};
+}
+
+// A link "current" to the first of two releases is pointed at the second
+// while the walk is inside it. Both hold folders of the same names.
+Scenario LinkRepointed(TempTree& tree) {
+    std::set<std::string> names = {"a", "b", "c"};
+    for (const std::string& name : names) {
+        for (int file = 0; file < 3; ++file)
+            tree.File("releases/rel1/" + name + Numbered("/one", file, ".txt"), kText);
+        tree.File("releases/rel1/" + name + "/x/one.txt", kText);
+        tree.File("releases/rel2/" + name + "/two.txt", kText);
+        tree.File("releases/rel2/" + name + "/x/two.txt", kText);
+    }
+    tree.Link("loc/current", tree.Path("releases/rel1"));
+    const std::string link = tree.Path("loc/current");
+    const std::string second = tree.Path("releases/rel2");
+    return {tree.Path("loc/"), link + "/", names, [link, second] {
+                const std::string fresh = link + ".new";
+                ASSERT_EQ(::symlink(second.c_str(), fresh.c_str()), 0);
+                ASSERT_EQ(std::rename(fresh.c_str(), link.c_str()), 0);
+            }};
+}
+
+TEST(WalkHelpers, FolderSwappedForALinkLeadsNoHelperOutOfTheLocation) {
+    bool sawListing = true;
+    for (Search search : {Search::Names, Search::Content}) {
+        SCOPED_TRACE(SearchName(search));
+        const Outcome helped = RunChanged(FolderSwappedForLink, search, true);
+        ASSERT_TRUE(helped.changed);
+        EXPECT_THAT(helped.rows, Each(Not(HasSubstr("secret"))));
+        EXPECT_THAT(helped.rows, UnorderedElementsAreArray(helped.expected));
+        EXPECT_EQ(helped.unopened, 0u);
+        sawListing = sawListing && helped.sawListing;
+        const Outcome alone = RunChanged(FolderSwappedForLink, search, false);
+        EXPECT_EQ(helped.rows, alone.rows);
+        EXPECT_EQ(alone.expected, helped.expected);
+    }
+    if (UsableProcessors() < 2)
+        GTEST_SKIP() << "one processor: nothing is listed ahead";
+    EXPECT_TRUE(sawListing) << "no subfolder of the changed folder was listed ahead";
+}
+
+TEST(WalkHelpers, LinkRepointedWhileTheWalkIsInsideKeepsTheFirstTarget) {
+    const Outcome helped = RunChanged(LinkRepointed, Search::Names, true);
+    ASSERT_TRUE(helped.changed);
+    ASSERT_EQ(helped.expected.size(), 3u * 4u);
+    EXPECT_THAT(helped.rows, UnorderedElementsAreArray(helped.expected));
+    EXPECT_THAT(helped.rows, Each(Not(HasSubstr("two"))));
+    const Outcome alone = RunChanged(LinkRepointed, Search::Names, false);
+    EXPECT_EQ(helped.rows, alone.rows);
+    if (UsableProcessors() < 2)
+        GTEST_SKIP() << "one processor: nothing is listed ahead";
+    EXPECT_TRUE(helped.sawListing) << "no subfolder of the link was listed ahead";
+}
+
+// Folders k0..k5 of old files, one of which is moved away and replaced by a
+// new folder of the same name holding "new.txt" just before the walk takes
+// it: after it was listed ahead, or, walking alone, before it is opened.
+class ReplacedFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int folder = 0; folder < 6; ++folder) {
+            const std::string name = Numbered("k", folder);
+            m_tree.File(name + "/old0.txt");
+            m_tree.File(name + "/old1.txt");
+            m_tree.File(name + "/sub/old2.txt");
+        }
+    }
+
+    // Searches, replacing the first folder taken as listed ahead (helpers)
+    // or the folder `replaced` when the walk opens it (alone). Gives the
+    // name of the folder replaced.
+    std::string Run(bool helpers, const std::string& replaced, std::vector<std::string>& rows) {
+        ListingGate gate({"k0", "k1", "k2", "k3", "k4", "k5"}, std::this_thread::get_id());
+        std::string done;
+        WalkSeams seams = helpers ? WalkSeams{} : Serial();
+        seams.beforeOpen = [&](OpenPurpose purpose, std::string_view name) {
+            gate.BeforeOpen(purpose, name);
+            const OpenPurpose when = helpers ? OpenPurpose::TakeListed : OpenPurpose::ListByWalk;
+            if (purpose != when || !done.empty() || !name.starts_with("k"))
+                return;
+            if (!replaced.empty() && name != replaced)
+                return;
+            done = std::string(name);
+            const std::string path = m_tree.Path(done);
+            ASSERT_EQ(std::rename(path.c_str(), m_tree.Path("away-" + done).c_str()), 0);
+            m_tree.File(done + "/new.txt");
+        };
+        WalkSink sink;
+        bool first = true;
+        // A lister has begun the first folder before the walk reaches it:
+        // the walk then takes it as listed ahead.
+        sink.onEntry = [&](std::string_view) {
+            if (std::exchange(first, false) && helpers && UsableProcessors() > 1)
+                gate.WaitHeld();
+            gate.Open();
+        };
+        SearchOptions options = Options(m_tree.Root(), Search::Names);
+        RunWalk(options, std::move(seams), sink);
+        gate.Open();
+        rows = RelativePaths(sink, m_tree.Root());
+        return done;
+    }
+
+    // The rows the walk must give with `replaced` replaced, sorted.
+    std::vector<std::string> Expected(const std::string& replaced) const {
+        std::vector<std::string> rows;
+        for (int folder = 0; folder < 6; ++folder) {
+            const std::string name = Numbered("k", folder);
+            if (name == replaced) {
+                rows.push_back(name + "/new.txt");
+                continue;
+            }
+            for (const char* file : {"/old0.txt", "/old1.txt", "/sub/old2.txt"})
+                rows.push_back(name + file);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    TempTree m_tree;
+};
+
+TEST_F(ReplacedFolderTest, FolderReplacedAfterItWasListedAheadIsReadAgain) {
+    if (UsableProcessors() < 2)
+        GTEST_SKIP() << "one processor: nothing is listed ahead";
+    std::vector<std::string> helpedRows;
+    const std::string replaced = Run(true, "", helpedRows);
+    ASSERT_FALSE(replaced.empty()) << "no folder was taken as listed ahead";
+    EXPECT_THAT(helpedRows, UnorderedElementsAreArray(Expected(replaced)));
+    EXPECT_THAT(helpedRows, Each(Not(HasSubstr(replaced + "/old"))));
+}
+
+TEST_F(ReplacedFolderTest, SerialWalkReadsTheFolderThatReplacedAnother) {
+    // The control for the test above: the walk alone sees the new folder.
+    std::vector<std::string> rows;
+    ASSERT_EQ(Run(false, "k3", rows), "k3");
+    EXPECT_THAT(rows, UnorderedElementsAreArray(Expected("k3")));
+}
+
+// A chain of `depth` folders named `name` below `root`, each holding the
+// file "f.txt" with `text`. Its paths may be far longer than PATH_MAX, so
+// it is made and removed one level at a time through descriptors.
+class Chain {
+public:
+    Chain(std::string root, std::size_t depth, std::string name, const std::string& text)
+        : m_root(std::move(root)), m_depth(depth), m_name(std::move(name)) {
+        int fd = ::open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (std::size_t level = 0; level < depth && fd >= 0; ++level) {
+            ::mkdirat(fd, m_name.c_str(), 0755);
+            const int next = ::openat(fd, m_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+            if (fd < 0)
+                break;
+            const int file = ::openat(fd, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (file < 0 ||
+                ::write(file, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                fd = -1;
+            if (file >= 0)
+                ::close(file);
+            m_made = level + 1;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~Chain() {
+        int fd = ::open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        std::size_t reached = 0;
+        for (; reached < m_made && fd >= 0; ++reached) {
+            const int next = ::openat(fd, m_name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0)
+                break;
+            ::close(fd);
+            fd = next;
+        }
+        for (; reached > 0 && fd >= 0; --reached) {
+            ::unlinkat(fd, "f.txt", 0);
+            const int parent = ::openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ::close(fd);
+            fd = parent;
+            if (fd >= 0)
+                ::unlinkat(fd, m_name.c_str(), AT_REMOVEDIR);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Chain(const Chain&) = delete;
+    Chain& operator=(const Chain&) = delete;
+
+    bool Complete() const { return m_made == m_depth; }
+
+private:
+    std::string m_root;
+    std::size_t m_depth;
+    std::string m_name;
+    std::size_t m_made = 0;
+};
+
+// Folders of files, half of which hold the text, and a chain 300 folders
+// deep with a file holding it at every level.
+class LowLimitTest : public ::testing::Test {
+protected:
+    LowLimitTest() : m_tree(testing::MemoryFolder()) {
+        for (int top = 0; top < 12; ++top)
+            for (int sub = 0; sub < 3; ++sub)
+                for (int file = 0; file < 8; ++file)
+                    m_tree.File(
+                        Numbered("t", top) + Numbered("/u", sub) + Numbered("/n", file, ".txt"),
+                        file % 2 == 0 ? kText : "hay");
+        m_tree.Folder("chain");
+        m_chain.emplace(m_tree.Path("chain"), 300, "d", kText);
+    }
+
+    std::string SearchText(Search search) {
+        WalkSink sink;
+        RunWalk(Options(m_tree.Root(), search), {}, sink);
+        return Describe(sink);
+    }
+
+    TempTree m_tree;
+    std::optional<Chain> m_chain;
+};
+
+TEST_F(LowLimitTest, EveryFileIsFoundInOrderUnderALowLimitOfOpenFiles) {
+    ASSERT_TRUE(m_chain->Complete());
+    struct Case {
+        Search search;
+        rlim_t limit;
+    };
+    for (const Case& c : {Case{Search::Content, 12}, Case{Search::Content, 24},
+                          Case{Search::Content, 40}, Case{Search::Names, 8}}) {
+        SCOPED_TRACE(std::string(SearchName(c.search)) + " with at most " +
+                     std::to_string(c.limit) + " open files");
+        WalkSink normal;
+        RunWalk(Options(m_tree.Root(), c.search), {}, normal);
+        std::vector<std::string> found = RelativePaths(normal, m_tree.Root());
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, FilesToFind(m_tree.Root(), c.search));
+        ASSERT_EQ(found.size(), c.search == Search::Content ? 144u + 300u : 288u + 300u);
+
+        const std::string limited = testing::RunInChild([&] {
+            if (!testing::LowerLimit(RLIMIT_NOFILE, c.limit))
+                return std::string("limit not lowered");
+            return SearchText(c.search);
+        });
+        EXPECT_EQ(limited, Describe(normal));
+    }
+}
+
+// Keeps no rows, only at which level of a chain of folders each was found:
+// rows thousands of folders deep would take far more memory than the walk.
+class LevelSink : public SearchSink {
+public:
+    LevelSink(std::size_t rootLength, std::size_t levelLength, std::size_t depth)
+        : m_rootLength(rootLength), m_levelLength(levelLength), m_found(depth + 1) {}
+
+    bool StopRequested() const noexcept override { return false; }
+    void OnEntrySearched(std::string_view, std::string_view) override {}
+    bool NeedsRowTexts() const noexcept override { return false; }
+    void OnRowFound(ResultRow&& row) override {
+        const std::size_t below = row.directory.size() - m_rootLength;
+        const std::size_t level = below / m_levelLength;
+        if (row.file != "f.txt" || below % m_levelLength != 0 || level == 0 ||
+            level >= m_found.size() || m_found[level])
+            ++misplaced;
+        else
+            m_found[level] = true;
+    }
+    void OnFileUnopened(std::string_view, std::string_view, int) override { ++unopened; }
+
+    std::size_t Found() const {
+        return static_cast<std::size_t>(std::count(m_found.begin(), m_found.end(), true));
+    }
+
+    std::size_t misplaced = 0;
+    std::size_t unopened = 0;
+
+private:
+    std::size_t m_rootLength;
+    std::size_t m_levelLength;
+    std::vector<bool> m_found;  // by level, 1 .. depth
+};
+
+TEST(WalkHelpers, DeepContentSearchKeepsItsMemorySmall) {
+    // 8,000 levels of 250-byte names: each folder's path is up to 2 MB, so a
+    // queue of files that each held a copy of it would take hundreds of MB.
+    constexpr std::size_t kDepth = 8000;
+    const std::string name(250, 'n');
+    TempTree tree(testing::MemoryFolder());
+    const Chain chain(tree.Root(), kDepth, name, kText);
+    ASSERT_TRUE(chain.Complete());
+    const std::string root = tree.Root();
+    const std::string result = testing::RunInChild([&] {
+        // The child starts with what this process holds: only what the
+        // search adds to it counts.
+        struct rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const long startKilobytes = usage.ru_maxrss;
+        LevelSink sink(root.size(), name.size() + 1, kDepth);
+        RunSearch(
+            MakeSearchContext(Options(root, Search::Content), ParseNamePattern("*.txt", false), ""),
+            sink);
+        ::getrusage(RUSAGE_SELF, &usage);
+        const long addedMegabytes = (usage.ru_maxrss - startKilobytes) / 1024;
+        std::ostringstream text;
+        text << "found " << sink.Found() << ", misplaced " << sink.misplaced << ", unopened "
+             << sink.unopened << ", ";
+        if (addedMegabytes < 64)
+            text << "added under 64 MB";
+        else
+            text << "added " << addedMegabytes << " MB";
+        return text.str();
+    });
+    EXPECT_EQ(result,
+              "found " + std::to_string(kDepth) + ", misplaced 0, unopened 0, added under 64 MB");
+}
+
+// Folders of folders of files, some holding the text: a tree that nothing
+// changes while it is searched.
+void MakeQuietTree(TempTree& tree) {
+    for (int top = 0; top < 6; ++top) {
+        tree.File(Numbered("top", top, "/note.txt"), kText);
+        for (int sub = 0; sub < 4; ++sub)
+            for (int file = 0; file < 5; ++file)
+                tree.File(
+                    Numbered("top", top) + Numbered("/sub", sub) + Numbered("/f", file, ".txt"),
+                    file % 2 == 0 ? kText : "hay");
+    }
+}
+
+TEST(WalkHelpers, SerialWalkFindsWhatTheHelpedWalkFinds) {
+    TempTree tree;
+    MakeQuietTree(tree);
+    for (Search search : {Search::Names, Search::Content}) {
+        SCOPED_TRACE(SearchName(search));
+        WalkSink helped;
+        RunWalk(Options(tree.Root(), search), {}, helped);
+        WalkSink alone;
+        RunWalk(Options(tree.Root(), search), Serial(), alone);
+        EXPECT_EQ(helped.rows.size(), search == Search::Names ? 6u * 21u : 6u * 13u);
+        EXPECT_EQ(Describe(alone), Describe(helped));
+    }
+}
+
+TEST(WalkHelpers, HelperThreadsThatCannotStartLeaveTheRowsAsTheyAre) {
+    TempTree tree;
+    MakeQuietTree(tree);
+    struct Case {
+        const char* name;
+        std::function<bool(unsigned start)> mayStart;  // `start` counts from 0
+    };
+    const Case cases[] = {
+        {"no thread", [](unsigned) { return false; }},
+        {"every other thread", [](unsigned start) { return start % 2 == 1; }},
+        {"the first thread only", [](unsigned start) { return start == 0; }},
+    };
+    for (Search search : {Search::Names, Search::Content}) {
+        WalkSink normal;
+        RunWalk(Options(tree.Root(), search), {}, normal);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(SearchName(search)) + ", " + c.name);
+            // In a child: a walk that aborts must not take the tests with it.
+            const std::string result = testing::RunInChild([&] {
+                auto starts = std::make_shared<std::atomic<unsigned>>(0);
+                WalkSeams seams;
+                seams.mayStartThread = [starts, &c] { return c.mayStart((*starts)++); };
+                WalkSink sink;
+                SearchContext context = MakeSearchContext(Options(tree.Root(), search),
+                                                          ParseNamePattern("*.txt", false), "");
+                context.seams = std::move(seams);
+                try {
+                    RunSearch(context, sink);
+                } catch (const std::exception& error) {
+                    return std::string("the walk threw: ") + error.what();
+                }
+                return Describe(sink);
+            });
+            EXPECT_EQ(result, Describe(normal));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sorvane
