@@ -98,7 +98,7 @@ public:
             m_lookahead.emplace(3, maxAhead, [&sink] { return sink.StopRequested(); });
         if (context.content) {
             m_content.emplace(*context.content, sink, [this](ContentCandidate&& candidate) {
-                return MakeRow(candidate.directory, candidate.name, candidate.info, Kind::File);
+                return MakeRow(candidate.Directory(), candidate.name, candidate.info, Kind::File);
             });
             // Until the walk shows that it sets the pace, the test does.
             if (m_lookahead)
@@ -128,6 +128,15 @@ private:
     void JudgeLookahead();
     ResultRow MakeRow(const std::string& directory, std::string_view name,
                       const std::optional<EntryInfo>& info, Kind kind) const;
+    // shim: one FolderPath per folder, recognised by its path, until the
+    // folder stack keeps them.
+    const FolderPath::Ref& ContentFolder() {
+        if (!m_contentFolder || m_contentFolderPath != m_folders.Path()) {
+            m_contentFolderPath = m_folders.Path();
+            m_contentFolder = FolderPath::Location(m_contentFolderPath);
+        }
+        return m_contentFolder;
+    }
 
     const SearchContext& m_context;
     const SearchOptions& m_options;
@@ -140,6 +149,8 @@ private:
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
     std::vector<FileIdentity> m_searchedLocations;
     std::optional<ContentPipeline> m_content;  // set when the content test applies
+    FolderPath::Ref m_contentFolder;           // shim
+    std::string m_contentFolderPath;           // shim
     // The content test's waits for room last seen, and the entries visited
     // then: the lookahead is paused while the test sets the pace.
     std::uint64_t m_waitsSeen = 0;
@@ -301,7 +312,7 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
         // A folder, FIFO, device or socket holds no content to search. A file
         // is tested on the pipeline, which reports its row in walk order.
         if (state.kind == Kind::File)
-            m_content->Submit(dirFd, entry.name.data(), m_folders.Path(), state.info);
+            m_content->Submit(dirFd, entry.name.data(), ContentFolder(), state.info);
         return;
     }
     m_sink.OnRowFound(MakeRow(m_folders.Path(), entry.name, state.info, state.kind));
