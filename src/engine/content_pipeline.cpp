@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 
 namespace sorvane {
@@ -51,6 +52,18 @@ std::size_t DefaultMaxInFlight(unsigned workers) {
 // 56 ms with 128).
 constexpr std::size_t kQueuedPerOpened = 4;
 
+// No descriptor to be had, in the process or in the system: the open may
+// succeed once others are closed.
+bool OutOfDescriptors(int error) {
+    return error == EMFILE || error == ENFILE;
+}
+
+// The errno of a failed open that is worth reporting: none for a file gone
+// since it was listed, which has no content to search.
+int UnopenedError(int error) {
+    return error == ENOENT || error == ENOTDIR ? 0 : error;
+}
+
 }  // namespace
 
 ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink, RowMaker makeRow,
@@ -59,20 +72,39 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
       m_sink(sink),
       m_makeRow(std::move(makeRow)),
       m_beforeTest(std::move(setup.beforeTest)),
-      m_openOnWorkers(setup.openOnWorkers),
-      m_workerCount(setup.workers != 0 ? setup.workers : DefaultWorkers()),
-      m_openedBound(setup.maxInFlight != 0 ? setup.maxInFlight : DefaultMaxInFlight(m_workerCount)),
-      m_capacity(setup.maxInFlight != 0 ? setup.maxInFlight : kQueuedPerOpened * m_openedBound),
-      m_slots(std::make_unique<Slot[]>(m_capacity)) {}
+      m_freeDescriptor(std::move(setup.freeDescriptor)),
+      m_seams(std::move(setup.seams)),
+      m_openOnWorkers(setup.openOnWorkers) {
+    const unsigned workers = setup.workers != 0 ? setup.workers : DefaultWorkers();
+    const std::size_t inFlight =
+        setup.maxInFlight != 0 ? setup.maxInFlight : DefaultMaxInFlight(workers);
+    const std::size_t descriptors = setup.maxDescriptors;
+    // Without a descriptor to spare the walk opens and tests one file at a
+    // time itself. Otherwise half the descriptors go to the files the walk
+    // opens, the rest to the folders shared with the workers and the file
+    // each worker opens in one of them.
+    m_workerCount = descriptors == 0 ? 0 : workers;
+    m_openedBound = std::clamp<std::size_t>(descriptors / 2, 1, inFlight);
+    m_capacity = setup.maxInFlight != 0 ? setup.maxInFlight : kQueuedPerOpened * m_openedBound;
+    const std::size_t rest = descriptors > m_openedBound ? descriptors - m_openedBound : 0;
+    m_folderBound = std::min(inFlight, rest > workers ? rest - workers : 0);
+    m_slots = std::make_unique<Slot[]>(m_capacity);
+}
 
 ContentPipeline::~ContentPipeline() {
     Shutdown();
 }
 
 void ContentPipeline::Start() {
+    m_started = true;
+    // As many workers as can be had; with none the walk tests the files.
     m_workers.reserve(m_workerCount);
-    for (unsigned i = 0; i < m_workerCount; ++i)
-        m_workers.emplace_back([this] { WorkerLoop(); });
+    for (unsigned i = 0; i < m_workerCount; ++i) {
+        std::optional<std::thread> worker = StartHelperThread(m_seams, [this] { WorkerLoop(); });
+        if (!worker)
+            break;
+        m_workers.push_back(std::move(*worker));
+    }
 }
 
 ContentPipeline::Folder::Folder(int descriptor, std::atomic<std::size_t>& alive)
@@ -85,30 +117,97 @@ ContentPipeline::Folder::~Folder() {
     alive.fetch_sub(1, std::memory_order_relaxed);
 }
 
-bool ContentPipeline::ShareFolder(int dirFd, const std::string& directory) {
+bool ContentPipeline::ShareFolder(int dirFd, const FolderPath::Ref& folder) {
     // The descriptor's number alone does not name the folder: the number of
     // a folder the walk has closed is given to the next one it opens. With
-    // the path it does, as a walk lists each folder once, holding it open
-    // while it submits the files listed there.
-    if (m_folder && m_folderWalkFd == dirFd && m_folderPath == directory)
+    // the folder's FolderPath it does, as a walk makes one for each folder
+    // it enters and submits the files listed there while it holds the folder
+    // open; m_folderOf keeps it alive, so that its address is not reused.
+    if (m_folder && m_folderWalkFd == dirFd && m_folderOf == folder)
         return true;
     m_folder.reset();
-    if (m_sharedFolders.load(std::memory_order_relaxed) >= m_openedBound)
+    if (m_sharedFolders.load(std::memory_order_relaxed) >= m_folderBound)
         return false;  // many folders of one file each: the walk opens the files
     const int copy = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
         return false;
     m_folder = std::make_shared<Folder>(copy, m_sharedFolders);
     m_folderWalkFd = dirFd;
-    m_folderPath = directory;
+    m_folderOf = folder;
     return true;
+}
+
+std::optional<ContentFile> ContentPipeline::OpenOnWalk(int dirFd, const char* name, bool reportDue,
+                                                       int& error) {
+    const auto attempt = [&] {
+        m_seams.BeforeOpen(OpenPurpose::TestFile, name);
+        return OpenContentFile(dirFd, name, error);
+    };
+    std::optional<ContentFile> file = attempt();
+    // Short of descriptors: the files in flight give theirs back as their
+    // tests end.
+    while (!file && OutOfDescriptors(error)) {
+        if (reportDue) {
+            Drain();
+            if (m_reported == m_submitted)
+                break;
+            if (!WaitFor(m_reported + 1)) {
+                error = 0;
+                return std::nullopt;
+            }
+        } else {
+            if (AllTested())
+                break;
+            if (!WaitFor(m_submitted)) {
+                error = 0;
+                return std::nullopt;
+            }
+        }
+        file = attempt();
+    }
+    if (!file && OutOfDescriptors(error)) {
+        // Then the folder kept for the workers, then what the walk can free.
+        m_folder.reset();
+        file = attempt();
+        while (!file && OutOfDescriptors(error) && m_freeDescriptor && m_freeDescriptor())
+            file = attempt();
+    }
+    error = UnopenedError(error);
+    return file;
+}
+
+void ContentPipeline::ReportUnopened(const ContentCandidate& candidate, int error) {
+    m_sink.OnFileUnopened(candidate.Directory(), candidate.name, error);
+}
+
+void ContentPipeline::TestOnWalk(std::optional<ContentFile> opened, int error,
+                                 ContentCandidate&& candidate) {
+    if (!opened) {
+        if (error != 0 && !CheckStop())
+            ReportUnopened(candidate, error);
+        return;
+    }
+    const OwnedContentFile file(*opened);
+    if (m_beforeTest)
+        m_beforeTest(candidate, file.Get().fd);
+    if (m_walkReader.FileContainsText(file.Get(), m_matcher, m_sink) && !CheckStop())
+        m_sink.OnRowFound(m_makeRow(std::move(candidate)));
 }
 
 void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref& folder,
                              const std::optional<EntryInfo>& info) {
-    const std::string directory = folder->Path();
     if (m_stopped || !m_matcher.CanMatch())
         return;
+    if (!m_started)
+        Start();
+    if (m_workers.empty()) {
+        // Nothing to hand the file to: the walk tests it now, in its turn.
+        int error = 0;
+        std::optional<ContentFile> opened = OpenOnWalk(dirFd, name, false, error);
+        if (opened || error != 0)
+            TestOnWalk(opened, error, ContentCandidate{folder, name, info});
+        return;
+    }
     // With the files in the page cache, the walk leaves the opening to the
     // workers: its own share of the processors is then little more than
     // listing folders. Otherwise it opens the file and asks the kernel to
@@ -117,29 +216,12 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     // advice would only cost a system call per file).
     const bool cached =
         m_openOnWorkers || m_cachedInARow.load(std::memory_order_relaxed) >= kCachedToStopAdvice;
-    const bool workerOpens = cached && ShareFolder(dirFd, directory);
-    ContentFile file;
-    if (!workerOpens) {
+    const bool workerOpens = cached && ShareFolder(dirFd, folder);
+    if (!workerOpens)
         m_folder.reset();
-        const std::optional<ContentFile> opened = OpenContentFile(dirFd, name);
-        if (!opened)
-            return;
-        file = *opened;
-        if (!cached)
-            ::posix_fadvise(file.fd, 0, std::min(static_cast<off_t>(file.length), kReadAheadBytes),
-                            POSIX_FADV_WILLNEED);
-    }
-    if (m_workers.empty()) {
-        try {
-            Start();
-        } catch (...) {
-            if (file.fd >= 0)
-                ::close(file.fd);
-            throw;
-        }
-    }
     // Room for one more: every slot from m_reported on is in flight. A file
-    // the walk opened waits for the shorter queue, which bounds descriptors.
+    // the walk opens waits for the shorter queue before it is opened, which
+    // bounds descriptors.
     const std::size_t bound = workerOpens ? m_capacity : m_openedBound;
     while (m_submitted - m_reported >= bound) {
         Drain();
@@ -148,22 +230,37 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
         ++m_waitsForRoom;
         // Waiting for half the queue rather than one file lets the walk
         // refill it in a burst instead of waking for every file.
-        if (!WaitFor(m_reported + std::max<std::size_t>(1, bound / 2))) {
-            if (file.fd >= 0)
-                ::close(file.fd);
+        if (!WaitFor(m_reported + std::max<std::size_t>(1, bound / 2)))
+            return;
+    }
+    OwnedContentFile file;
+    int error = 0;
+    if (!workerOpens) {
+        if (const std::optional<ContentFile> opened = OpenOnWalk(dirFd, name, true, error)) {
+            file = OwnedContentFile(*opened);
+            if (!cached)
+                ::posix_fadvise(opened->fd, 0,
+                                std::min(static_cast<off_t>(opened->length), kReadAheadBytes),
+                                POSIX_FADV_WILLNEED);
+        } else if (error == 0 || CheckStop()) {
+            return;  // gone, without content, or the run was stopped
+        } else if (m_reported == m_submitted) {
+            m_sink.OnFileUnopened(folder->Path(), name, error);  // nothing ahead of it
             return;
         }
+        // Otherwise queued to be reported unopened in its turn.
     }
     // The slot's last file has been reported, so no worker touches it; its
     // state changes under the lock so that a worker counting tested files
     // never sees the slot between its old file and its new one.
     Slot& slot = SlotOf(m_submitted);
-    slot.file = file;
+    slot.file = std::move(file);
     if (workerOpens)
         slot.folder = m_folder;
     slot.candidate.folder = folder;
     slot.candidate.name = name;
     slot.candidate.info = info;
+    slot.error = error;
     bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
@@ -182,13 +279,25 @@ void ContentPipeline::Drain() {
         const unsigned char state = slot.state.load(std::memory_order_acquire);
         if (state == kQueued)
             return;
-        if (state == kMatch) {
+        if (state == kMatch || state == kUnopened) {
             // The test of this file may have ended after a stop that the walk
-            // has not seen yet: no row is reported once the sink asked to stop.
+            // has not seen yet: nothing is reported once the sink asked to stop.
             if (CheckStop())
                 return;
-            m_sink.OnRowFound(m_makeRow(std::move(slot.candidate)));
+            if (state == kMatch)
+                m_sink.OnRowFound(m_makeRow(std::move(slot.candidate)));
+            else
+                ReportUnopened(slot.candidate, slot.error);
+        } else if (state == kHandedBack) {
+            // A worker found no descriptor to open the file with: the walk
+            // opens it once the others are tested, and tests it itself.
+            const std::shared_ptr<Folder> folder = std::move(slot.folder);
+            int error = 0;
+            std::optional<ContentFile> opened =
+                OpenOnWalk(folder->fd, slot.candidate.name.c_str(), false, error);
+            TestOnWalk(opened, error, std::move(slot.candidate));
         }
+        slot.candidate.folder.reset();
         slot.state.store(kFree, std::memory_order_relaxed);
         ++m_reported;
     }
@@ -223,6 +332,11 @@ bool ContentPipeline::WaitFor(std::uint64_t front) {
     return !CheckStop();
 }
 
+bool ContentPipeline::AllTested() {
+    const std::lock_guard lock(m_mutex);
+    return m_testedFront >= m_submitted;
+}
+
 void ContentPipeline::WorkerLoop() {
     ContentReader reader;
     for (;;) {
@@ -238,28 +352,38 @@ void ContentPipeline::WorkerLoop() {
         }
         Slot& slot = SlotOf(sequence);
         if (slot.folder) {
-            if (!m_cancel.load(std::memory_order_relaxed))
+            if (!m_cancel.load(std::memory_order_relaxed)) {
+                m_seams.BeforeOpen(OpenPurpose::TestFile, slot.candidate.name);
+                int error = 0;
                 if (const std::optional<ContentFile> opened =
-                        OpenContentFile(slot.folder->fd, slot.candidate.name.c_str()))
-                    slot.file = *opened;
-            slot.folder.reset();
+                        OpenContentFile(slot.folder->fd, slot.candidate.name.c_str(), error))
+                    slot.file = OwnedContentFile(*opened);
+                slot.error = UnopenedError(error);
+            }
+            // Short of descriptors, the file goes back to the walk with its
+            // folder: the walk can wait for descriptors, or free some.
+            if (!OutOfDescriptors(slot.error))
+                slot.folder.reset();
         }
         bool found = false;
-        if (slot.file.fd >= 0 && !m_cancel.load(std::memory_order_relaxed)) {
+        if (slot.file.IsOpen() && !m_cancel.load(std::memory_order_relaxed)) {
             if (m_beforeTest)
-                m_beforeTest(slot.candidate, slot.file.fd);
-            found = reader.FileContainsText(slot.file, m_matcher, m_cancel);
+                m_beforeTest(slot.candidate, slot.file.Get().fd);
+            found = reader.FileContainsText(slot.file.Get(), m_matcher, m_cancel);
             if (reader.WaitedForDisk())
                 m_cachedInARow.store(0, std::memory_order_relaxed);
             else
                 m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
         }
-        if (slot.file.fd >= 0)
-            ::close(slot.file.fd);
+        slot.file.Close();
+        const SlotState outcome = found             ? kMatch
+                                  : slot.folder     ? kHandedBack
+                                  : slot.error != 0 ? kUnopened
+                                                    : kNoMatch;
         bool wake = false;
         {
             const std::lock_guard lock(m_mutex);
-            slot.state.store(found ? kMatch : kNoMatch, std::memory_order_release);
+            slot.state.store(outcome, std::memory_order_release);
             while (m_testedFront < m_submitted &&
                    SlotOf(m_testedFront).state.load(std::memory_order_relaxed) != kQueued)
                 ++m_testedFront;
@@ -272,23 +396,25 @@ void ContentPipeline::WorkerLoop() {
 
 void ContentPipeline::Shutdown() {
     m_folder.reset();
-    if (m_workers.empty())
-        return;
-    m_cancel.store(true, std::memory_order_relaxed);
-    {
-        const std::lock_guard lock(m_mutex);
-        m_closing = true;
+    m_folderOf.reset();
+    if (!m_workers.empty()) {
+        m_cancel.store(true, std::memory_order_relaxed);
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closing = true;
+        }
+        m_workReady.notify_all();
+        for (std::thread& worker : m_workers)
+            worker.join();
+        m_workers.clear();
     }
-    m_workReady.notify_all();
-    for (std::thread& worker : m_workers)
-        worker.join();
-    m_workers.clear();
-    // Files no worker took: the walk was stopped before their turn came.
-    for (; m_taken < m_submitted; ++m_taken) {
-        Slot& slot = SlotOf(m_taken);
-        if (slot.file.fd >= 0)
-            ::close(slot.file.fd);
+    // Files whose turn did not come (the run was stopped): their
+    // descriptors and folders are let go now.
+    for (std::uint64_t sequence = m_reported; sequence < m_submitted; ++sequence) {
+        Slot& slot = SlotOf(sequence);
+        slot.file.Close();
         slot.folder.reset();
+        slot.candidate.folder.reset();
     }
 }
 

@@ -70,14 +70,17 @@ struct ContentPipelineSetup {
 // one as it submits it and asks the kernel to read it ahead; while they come
 // from the page cache, the worker that tests a file opens it, in a duplicate
 // of its folder's descriptor (the walk may close the folder long before), so
-// that the opens too run on every processor. Every call to the sink (StopRequested and
-// OnRowFound) happens on that thread, so the sinks need no locking. Workers
-// learn of a stop through a flag of their own, polled between reads. At most
-// MaxInFlight() opened files, or MaxQueued() files in all, are queued, being
-// tested or waiting for their turn to be reported, plus the one the walk
-// holds while it waits for room: the walk waits when the queue is full (a
-// first file that takes long holds the rest back), which bounds descriptors
-// and memory. Each worker holds one block.
+// that the opens too run on every processor. Every call to the sink
+// (StopRequested, OnRowFound and OnFileUnopened) happens on that thread, in
+// walk order, so the sinks need no locking. Workers learn of a stop through
+// a flag of their own, polled between reads. At most MaxInFlight() files
+// opened by the walk, or MaxQueued() files in all, are queued, being tested
+// or waiting for their turn to be reported: the walk waits when the queue is
+// full (a first file that takes long holds the rest back), which bounds
+// descriptors and memory. Files opened and folders shared stay within the
+// setup's maxDescriptors. Each worker holds one block. Without workers (none
+// could be started, or no descriptor to spare) the walk tests each file
+// itself as it submits it.
 class ContentPipeline {
 public:
     // Makes the row of a file that holds the text; runs on the walk thread.
@@ -91,10 +94,11 @@ public:
     ContentPipeline& operator=(const ContentPipeline&) = delete;
 
     // Queues `name` inside the open folder `dirFd` (the folder `folder` of
-    // the walk) for the test. A file that cannot be opened, is not a
-    // regular file or is empty gives no row; when the walk opens it, it is
-    // not queued. While the queue is full, reports the rows that become due
-    // and waits; a stop seen meanwhile drops the file.
+    // the walk) for the test. A file that is not a regular file, is empty or
+    // is gone gives no row; one that cannot be opened otherwise (no
+    // permission, no descriptor to be had) is reported as unopened in its
+    // turn. While the queue is full, reports what becomes due and waits; a
+    // stop seen meanwhile drops the file.
     void Submit(int dirFd, const char* name, const FolderPath::Ref& folder,
                 const std::optional<EntryInfo>& info);
 
@@ -116,7 +120,10 @@ public:
     std::uint64_t WaitsForRoom() const { return m_waitsForRoom; }
 
 private:
-    enum SlotState : unsigned char { kFree, kQueued, kNoMatch, kMatch };
+    // kUnopened: the file could not be opened (the slot's error says why);
+    // kHandedBack: a worker found no descriptor to open it with, and the
+    // walk opens and tests it when its turn comes.
+    enum SlotState : unsigned char { kFree, kQueued, kNoMatch, kMatch, kUnopened, kHandedBack };
     // A folder whose files the workers open: a duplicate of the walk's
     // descriptor, closed once the last of its queued files is opened.
     struct Folder {
@@ -128,20 +135,32 @@ private:
         std::atomic<std::size_t>& alive;
     };
     struct Slot {
-        ContentFile file;  // fd -1: not opened yet, the worker opens it in folder
+        OwnedContentFile file;  // not open yet: the worker opens it in folder
         std::shared_ptr<Folder> folder;
         ContentCandidate candidate;
+        int error = 0;  // why the file could not be opened
         std::atomic<unsigned char> state{kFree};
     };
 
     void Start();
     // Makes m_folder the folder `dirFd` for the workers; false when no
-    // descriptor can be spared for it (MaxInFlight() folders are shared).
-    bool ShareFolder(int dirFd, const std::string& directory);
+    // descriptor can be spared for it.
+    bool ShareFolder(int dirFd, const FolderPath::Ref& folder);
+    // Opens `name` in `dirFd` on the walk thread. When no descriptor is to
+    // be had, waits for the files in flight to be tested (reporting those
+    // that become due when `reportDue`), then releases the shared folder and
+    // asks the walk to free descriptors, trying again after each. `error`
+    // as for OpenContentFile.
+    std::optional<ContentFile> OpenOnWalk(int dirFd, const char* name, bool reportDue, int& error);
+    // Tests `candidate`'s file, open in `file`, on the walk thread and
+    // reports its row, or reports it unopened with `error`.
+    void TestOnWalk(std::optional<ContentFile> file, int error, ContentCandidate&& candidate);
+    void ReportUnopened(const ContentCandidate& candidate, int error);
     void WorkerLoop();
     // Waits until the files up to `front` have been tested, a stop or a
     // short timeout; true unless the run was stopped.
     bool WaitFor(std::uint64_t front);
+    bool AllTested();
     bool CheckStop();
     void Shutdown();
     Slot& SlotOf(std::uint64_t sequence) { return m_slots[sequence % m_capacity]; }
@@ -150,10 +169,13 @@ private:
     SearchSink& m_sink;
     RowMaker m_makeRow;
     std::function<void(const ContentCandidate&, int)> m_beforeTest;
+    std::function<bool()> m_freeDescriptor;
+    WalkSeams m_seams;
     bool m_openOnWorkers;
-    unsigned m_workerCount;
+    unsigned m_workerCount;     // workers to start; 0: the walk tests every file
     std::size_t m_openedBound;  // files in flight while the walk opens them
     std::size_t m_capacity;     // slots: files in flight while the workers open them
+    std::size_t m_folderBound;  // folders shared with the workers at once
     // Folder objects alive; declared before the slots and m_folder, which
     // hold them, so that it outlives them.
     std::atomic<std::size_t> m_sharedFolders{0};
@@ -161,10 +183,12 @@ private:
     std::vector<std::thread> m_workers;
 
     // Walk thread only.
+    bool m_started = false;            // Start has run
     std::uint64_t m_reported = 0;      // the next file whose row is due
     std::shared_ptr<Folder> m_folder;  // the folder of the last file queued unopened
-    int m_folderWalkFd = -1;           // the walk's descriptor of that folder, and its path
-    std::string m_folderPath;
+    int m_folderWalkFd = -1;           // the walk's descriptor of that folder, and the folder
+    FolderPath::Ref m_folderOf;
+    ContentReader m_walkReader;  // tests the files the walk tests itself
     std::size_t m_peakInFlight = 0;
     std::uint64_t m_waitsForRoom = 0;
     bool m_stopped = false;

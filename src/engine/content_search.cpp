@@ -22,10 +22,17 @@ constexpr off_t kAdviseFrom = 1024 * 1024;
 
 }  // namespace
 
-std::optional<ContentFile> OpenContentFile(int dirFd, const char* name) {
+void OwnedContentFile::Close() {
+    if (m_file.fd >= 0)
+        ::close(m_file.fd);
+    m_file = {};
+}
+
+std::optional<ContentFile> OpenContentFile(int dirFd, const char* name, int& error) {
     // O_NONBLOCK: should the entry have become a FIFO since it was listed, the
     // open does not wait for a writer; fstat below then turns it away.
     const int fd = ::openat(dirFd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    error = fd < 0 ? errno : 0;
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
@@ -96,13 +103,13 @@ bool FileContainsText(const std::string& path, std::string_view text, bool match
     const ContentMatcher matcher(text, matchCase);
     if (!matcher.CanMatch())
         return false;
-    const std::optional<ContentFile> file = OpenContentFile(AT_FDCWD, path.c_str());
-    if (!file)
+    int error = 0;
+    const std::optional<ContentFile> opened = OpenContentFile(AT_FDCWD, path.c_str(), error);
+    if (!opened)
         return false;
+    const OwnedContentFile file(*opened);
     ContentReader reader;
-    const bool found = reader.FileContainsText(*file, matcher, sink);
-    ::close(file->fd);
-    return found;
+    return reader.FileContainsText(file.Get(), matcher, sink);
 }
 
 }  // namespace sorvane

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/content_matcher.h"
 #include "engine/search_sink.h"
@@ -22,11 +23,38 @@ struct ContentFile {
     std::uint64_t length = 0;
 };
 
+// Owns the descriptor of an opened ContentFile: closes it when dropped,
+// replaced or closed.
+class OwnedContentFile {
+public:
+    OwnedContentFile() = default;
+    explicit OwnedContentFile(const ContentFile& file) : m_file(file) {}
+    ~OwnedContentFile() { Close(); }
+    OwnedContentFile(OwnedContentFile&& other) noexcept : m_file(std::exchange(other.m_file, {})) {}
+    OwnedContentFile& operator=(OwnedContentFile&& other) noexcept {
+        if (this != &other) {
+            Close();
+            m_file = std::exchange(other.m_file, {});
+        }
+        return *this;
+    }
+    OwnedContentFile(const OwnedContentFile&) = delete;
+    OwnedContentFile& operator=(const OwnedContentFile&) = delete;
+
+    bool IsOpen() const { return m_file.fd >= 0; }
+    const ContentFile& Get() const { return m_file; }
+    void Close();
+
+private:
+    ContentFile m_file;
+};
+
 // Opens `name` inside the open directory `dirFd` for the content test. Gives
 // nothing, and holds no descriptor, when it cannot be opened, is not a regular
-// file or is empty: such an entry never contains a text. The caller closes
-// the descriptor it gets.
-std::optional<ContentFile> OpenContentFile(int dirFd, const char* name);
+// file or is empty: such an entry never contains a text. `error` is the errno
+// of a failed open, 0 otherwise (opened, or not a file with content). The
+// caller closes the descriptor it gets.
+std::optional<ContentFile> OpenContentFile(int dirFd, const char* name, int& error);
 
 // The content test with one reused block, for many files in turn.
 class ContentReader {

@@ -11,13 +11,17 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/directory_walk.h"
 #include "recording_sink.h"
+#include "support/child_process.h"
 #include "support/temp_tree.h"
 
 namespace sorvane {
@@ -75,21 +79,36 @@ ResultRow PathRow(ContentCandidate&& candidate) {
     return row;
 }
 
+// Keeps the rows and the files reported unopened, in the order reported.
+class EventSink : public RecordingSink {
+public:
+    EventSink() : RecordingSink(false) {}
+    void OnRowFound(ResultRow&& row) override {
+        events.push_back("row " + row.file);
+        RecordingSink::OnRowFound(std::move(row));
+    }
+    void OnFileUnopened(std::string_view, std::string_view name, int error) override {
+        events.push_back("unopened " + std::string(name) + " " + std::strerror(error));
+    }
+    std::vector<std::string> events;
+};
+
 // Submits files of one folder, in the given order, as a walk would.
 class Submitter {
 public:
     explicit Submitter(const std::string& folder)
-        : m_folder(folder + "/"),
+        : m_folder(FolderPath::Location(folder)),
           m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
     ~Submitter() { ::close(m_fd); }
     void Submit(ContentPipeline& pipeline, const std::string& name) {
-        pipeline.Submit(m_fd, name.c_str(), FolderPath::Location(m_folder), std::nullopt);
+        pipeline.Submit(m_fd, name.c_str(), m_folder, std::nullopt);
         pipeline.Drain();
     }
-    std::string Path(const std::string& name) const { return m_folder + name; }
+    std::string Path(const std::string& name) const { return m_folder->Path() + name; }
+    const FolderPath::Ref& Folder() const { return m_folder; }
 
 private:
-    std::string m_folder;
+    FolderPath::Ref m_folder;
     int m_fd;
 };
 
@@ -120,9 +139,15 @@ TEST(ContentPipeline, RowsFollowTheSubmissionOrderWhenLaterFilesFinishFirst) {
     const ContentMatcher matcher("needle", false);
     RecordingSink sink(false);
     Submitter submitter(tree.Path("d"));
+    // The queue holds the folder it was given, not a copy of its path.
+    std::size_t otherFolders = 0;
+    const auto makeRow = [&](ContentCandidate&& candidate) {
+        otherFolders += candidate.folder != submitter.Folder();
+        return PathRow(std::move(candidate));
+    };
     std::vector<std::string> expected;
     {
-        ContentPipeline pipeline(matcher, sink, PathRow, setup);
+        ContentPipeline pipeline(matcher, sink, makeRow, setup);
         for (std::size_t i = 0; i < names.size(); ++i) {
             submitter.Submit(pipeline, names[i]);
             if (i % 3 != 2)
@@ -131,6 +156,7 @@ TEST(ContentPipeline, RowsFollowTheSubmissionOrderWhenLaterFilesFinishFirst) {
         pipeline.Finish();
     }
     EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
+    EXPECT_EQ(otherFolders, 0u);
 }
 
 TEST(ContentPipeline, WalkReportsContentRowsInTheOrderOfThePlainWalk) {
@@ -279,7 +305,7 @@ TEST(ContentPipeline, FilesThatChangeBetweenWalkAndReadGiveNoRowOrTheirOpenedCon
             EXPECT_EQ(result, 0) << candidate.name;
         };
         const ContentMatcher matcher("needle", false);
-        RecordingSink sink(false);
+        EventSink sink;
         const std::size_t before = OpenDescriptors();
         {
             ContentPipeline pipeline(matcher, sink, PathRow, setup);
@@ -295,6 +321,8 @@ TEST(ContentPipeline, FilesThatChangeBetweenWalkAndReadGiveNoRowOrTheirOpenedCon
             if (c.row)
                 expected.push_back(dir + "/" + c.name);
         EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
+        // Gone, not a regular file, or empty: nothing to report as unopened.
+        EXPECT_EQ(sink.events.size(), expected.size());
     }
 }
 
@@ -324,16 +352,17 @@ TEST(ContentPipeline, WorkersOpenEachFileInTheFolderItWasListedIn) {
     {
         ContentPipeline pipeline(matcher, sink, PathRow, setup);
         const std::string a = tree.Path("a") + "/", b = tree.Path("b") + "/";
+        const FolderPath::Ref aFolder = FolderPath::Location(a), bFolder = FolderPath::Location(b);
         // The walk's descriptor of "a" is given to "b" once "a" is done, as
         // a walk's next folder often gets the number of the one it closed.
         const int walkFd = ::open(a.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        pipeline.Submit(walkFd, "one", FolderPath::Location(a), std::nullopt);
-        pipeline.Submit(walkFd, "two", FolderPath::Location(a), std::nullopt);
+        pipeline.Submit(walkFd, "one", aFolder, std::nullopt);
+        pipeline.Submit(walkFd, "two", aFolder, std::nullopt);
         const int bFd = ::open(b.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_EQ(::dup2(bFd, walkFd), walkFd);
         ::close(bFd);
-        pipeline.Submit(walkFd, "one", FolderPath::Location(b), std::nullopt);
-        pipeline.Submit(walkFd, "two", FolderPath::Location(b), std::nullopt);
+        pipeline.Submit(walkFd, "one", bFolder, std::nullopt);
+        pipeline.Submit(walkFd, "two", bFolder, std::nullopt);
         ::close(walkFd);
         {
             const std::lock_guard lock(mutex);
@@ -444,6 +473,245 @@ TEST(ContentPipeline, FoldersSharedWithTheWorkersStayWithinTheBound) {
     EXPECT_LE(mostOpen, before + 2 * bound + 8 + 2);
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
+}
+
+TEST(ContentPipeline, FilesAndSharedFoldersStayWithinTheDescriptorBudget) {
+    TempTree tree;
+    std::vector<std::string> folders;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        std::string folder = "d";
+        folder += std::to_string(i);
+        for (const char* name : {"a", "b", "c"})
+            expected.push_back(tree.File(folder + "/" + name, "needle"));
+        folders.push_back(std::move(folder));
+    }
+    struct Case {
+        std::size_t budget;
+        bool openOnWorkers;
+    };
+    for (const Case c : {Case{1, false}, Case{6, false}, Case{6, true}, Case{12, true}}) {
+        SCOPED_TRACE(std::to_string(c.budget) + (c.openOnWorkers ? " opened by the workers" : ""));
+        std::mutex countMutex;
+        std::size_t mostOpen = 0;
+        ContentPipelineSetup setup;
+        setup.workers = 2;
+        setup.openOnWorkers = c.openOnWorkers;
+        setup.maxDescriptors = c.budget;
+        setup.beforeTest = [&](const ContentCandidate&, int) {
+            {
+                const std::lock_guard lock(countMutex);
+                mostOpen = std::max(mostOpen, OpenDescriptors());
+            }
+            // A slow test: the walk fills the queue meanwhile.
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        };
+        const ContentMatcher matcher("needle", true);
+        RecordingSink sink(false);
+        const std::size_t before = OpenDescriptors();
+        {
+            ContentPipeline pipeline(matcher, sink, PathRow, setup);
+            for (const std::string& folder : folders) {
+                Submitter submitter(tree.Path(folder));
+                for (const char* name : {"a", "b", "c"})
+                    submitter.Submit(pipeline, name);
+            }
+            pipeline.Finish();
+        }
+        // The budget, the walk's folder and the /proc listing.
+        EXPECT_LE(mostOpen, before + c.budget + 2);
+        EXPECT_EQ(OpenDescriptors(), before);
+        EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
+    }
+}
+
+TEST(ContentPipeline, WithoutWorkersTheWalkTestsTheFilesInTurn) {
+    TempTree tree;
+    std::vector<std::string> names;
+    for (int i = 0; i < 20; ++i) {
+        names.push_back("f" + std::to_string(i));
+        tree.File("d/" + names.back(), i % 3 == 2 ? "no" : "a needle here");
+    }
+    struct Case {
+        const char* name;
+        unsigned threadsToBeHad;
+        std::size_t budget;
+        bool openOnWorkers;
+    };
+    const Case cases[] = {
+        {"no thread to be had", 0, SIZE_MAX, false},
+        {"no thread to be had, cached files", 0, SIZE_MAX, true},
+        {"one thread of two", 1, SIZE_MAX, true},
+        {"no descriptor to spare", 2, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned asked = 0;
+        std::mutex mutex;
+        std::set<std::thread::id> testers;
+        ContentPipelineSetup setup;
+        setup.workers = 2;
+        setup.openOnWorkers = c.openOnWorkers;
+        setup.maxDescriptors = c.budget;
+        setup.seams.mayStartThread = [&] { return asked++ < c.threadsToBeHad; };
+        setup.beforeTest = [&](const ContentCandidate&, int) {
+            const std::lock_guard lock(mutex);
+            testers.insert(std::this_thread::get_id());
+        };
+        const ContentMatcher matcher("needle", false);
+        RecordingSink sink(false);
+        Submitter submitter(tree.Path("d"));
+        std::vector<std::string> expected;
+        const std::size_t before = OpenDescriptors();
+        {
+            ContentPipeline pipeline(matcher, sink, PathRow, setup);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                submitter.Submit(pipeline, names[i]);
+                if (i % 3 != 2)
+                    expected.push_back(submitter.Path(names[i]));
+            }
+            pipeline.Finish();
+        }
+        EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
+        EXPECT_EQ(OpenDescriptors(), before);
+        testers.erase(std::this_thread::get_id());
+        EXPECT_LE(testers.size(), c.budget == 0 ? 0 : c.threadsToBeHad);
+    }
+}
+
+TEST(ContentPipeline, FilesThatCannotBeOpenedAreReportedInTheirTurn) {
+    TempTree tree;
+    for (const char* name : {"a", "locked", "b"})
+        ::chmod(tree.File(std::string("d/") + name, "needle").c_str(), 0644);
+    ::chmod(tree.File("d/c", "nothing").c_str(), 0644);
+    ::chmod(tree.Root().c_str(), 0755);
+    ::chmod(tree.Path("d").c_str(), 0755);
+    ::chmod(tree.Path("d/locked").c_str(), 0);
+    const std::string dir = tree.Path("d");
+    const std::string result = testing::RunInChild([&] {
+        // Reading needs no permission for root: the test runs as another user.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return std::string("no other user");
+        struct Mode {
+            const char* name;
+            bool openOnWorkers;
+            bool threads;
+        };
+        std::ostringstream text;
+        for (const Mode mode : {Mode{"walk opens", false, true}, Mode{"workers open", true, true},
+                                Mode{"no workers", true, false}}) {
+            // The first file's test waits until every file is submitted: the
+            // file that cannot be opened must still wait for its turn.
+            std::mutex mutex;
+            std::condition_variable allSubmitted;
+            bool submitted = !mode.threads;
+            ContentPipelineSetup setup;
+            setup.workers = 2;
+            setup.openOnWorkers = mode.openOnWorkers;
+            setup.seams.mayStartThread = [&] { return mode.threads; };
+            setup.beforeTest = [&](const ContentCandidate& candidate, int) {
+                std::unique_lock lock(mutex);
+                if (candidate.name == "a")
+                    allSubmitted.wait(lock, [&] { return submitted; });
+            };
+            const ContentMatcher matcher("needle", false);
+            EventSink sink;
+            {
+                ContentPipeline pipeline(matcher, sink, PathRow, setup);
+                Submitter submitter(dir);
+                for (const char* name : {"a", "locked", "missing", "b", "c"})
+                    submitter.Submit(pipeline, name);
+                {
+                    const std::lock_guard lock(mutex);
+                    submitted = true;
+                }
+                allSubmitted.notify_all();
+                pipeline.Finish();
+            }
+            text << mode.name << ":";
+            for (const std::string& event : sink.events)
+                text << " " << event << ";";
+            text << "\n";
+        }
+        return text.str();
+    });
+    if (result == "no other user")
+        GTEST_SKIP() << "cannot run as another user here";
+    const std::string events = " row a; unopened locked Permission denied; row b;\n";
+    EXPECT_EQ(result, "walk opens:" + events + "workers open:" + events + "no workers:" + events);
+}
+
+TEST(ContentPipeline, FilesShortOfDescriptorsAreTestedOnceSomeAreFreed) {
+    TempTree tree;
+    std::vector<std::string> names;
+    for (int i = 0; i < 12; ++i) {
+        names.push_back("f" + std::to_string(i));
+        tree.File("d/" + names.back(), "needle");
+    }
+    struct Case {
+        const char* name;
+        bool openOnWorkers;
+        std::size_t free;         // descriptors left under the limit
+        std::size_t walkMayFree;  // descriptors the walk can give back when asked
+        bool found;
+    };
+    const Case cases[] = {
+        {"the walk waits for the files in flight", false, 2, 0, true},
+        {"the workers hand the files back, the walk frees one", true, 1, 1, true},
+        {"nothing in flight, the walk frees one", false, 0, 1, true},
+        {"none to be had, the walk opens", false, 0, 0, false},
+        {"none to be had, the workers open", true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string result = testing::RunInChild([&] {
+            Submitter submitter(tree.Path("d"));
+            testing::LowerLimit(RLIMIT_NOFILE, OpenDescriptors() + 16);
+            // Every descriptor under the limit taken, but `free` of them.
+            std::vector<int> taken;
+            for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+                taken.push_back(fd);
+            for (std::size_t i = 0; i < c.free && !taken.empty(); ++i) {
+                ::close(taken.back());
+                taken.pop_back();
+            }
+            std::size_t mayFree = c.walkMayFree;
+            ContentPipelineSetup setup;
+            setup.workers = 2;
+            setup.openOnWorkers = c.openOnWorkers;
+            // Files stay in flight a while: the walk runs short meanwhile.
+            setup.beforeTest = [](const ContentCandidate&, int) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            };
+            setup.freeDescriptor = [&] {
+                if (mayFree == 0 || taken.empty())
+                    return false;
+                --mayFree;
+                ::close(taken.back());
+                taken.pop_back();
+                return true;
+            };
+            const ContentMatcher matcher("needle", true);
+            EventSink sink;
+            {
+                ContentPipeline pipeline(matcher, sink, PathRow, setup);
+                for (const std::string& name : names)
+                    submitter.Submit(pipeline, name);
+                pipeline.Finish();
+            }
+            for (const int fd : taken)
+                ::close(fd);
+            std::string text;
+            for (const std::string& event : sink.events)
+                text += event + ";";
+            return text;
+        });
+        std::string expected;
+        for (const std::string& name : names)
+            expected +=
+                (c.found ? "row " + name : "unopened " + name + " " + std::strerror(EMFILE)) + ";";
+        EXPECT_EQ(result, expected);
+    }
 }
 
 }  // namespace

@@ -132,7 +132,8 @@ bool AnyPageCached(int fd, std::size_t length) {
 TEST_F(ContentTest, TellsWhetherTheFileCameFromTheDisk) {
     const std::string path = m_tree.File("f", std::string(1 << 20, 'x') + "needle");
     const ContentMatcher matcher("needle", true);
-    const std::optional<ContentFile> file = OpenContentFile(AT_FDCWD, path.c_str());
+    int error = 0;
+    const std::optional<ContentFile> file = OpenContentFile(AT_FDCWD, path.c_str(), error);
     ASSERT_TRUE(file);
     ContentReader reader;
     EXPECT_TRUE(reader.FileContainsText(*file, matcher, m_sink));
