@@ -64,8 +64,13 @@ tidy:
 	cmake -S . -B $(BUILD_DIR)/test $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_BUILD_TESTS=ON >/dev/null
 	run-clang-tidy -p $(BUILD_DIR)/test -j $(JOBS) -quiet '$(CURDIR)/src/.*\.cpp$$'
 
+# The benchmark; bench/build-helpers installs what its helper programs need
+# (fuse3, libfuse3-dev, pkg-config) and builds them into bench/out.
+# BENCH_ARGS passes options to bench/run, e.g. BENCH_ARGS="--share 1".
+BENCH_ARGS ?=
 bench: build
-	./bench/run
+	./bench/build-helpers
+	./bench/run $(BENCH_ARGS)
 
 # The Debian package of the Release build: build/release/sorvane_VERSION_ARCH.deb.
 package: build

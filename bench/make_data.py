@@ -1,16 +1,26 @@
 #!/usr/bin/env python3
-"""Makes the benchmark's file tree and text corpus when they are missing.
+"""Makes one of the benchmark's file trees or text corpora when it is missing.
+
+  make_data.py tree PATH ENTRIES [--mean-folder N]
+  make_data.py corpus PATH MEGABYTES [--files N]
 
 tree:   at least ENTRIES entries (folders and files) with names of made-up
         words; about one name in 200 holds "needle" in some letter case.
-corpus: text files of made-up words, together at least CORPUS_MB megabytes;
+        Without --mean-folder: top folders of 25 folders of 300 to 900 files
+        each. With it: folders of realistic sizes, N entries on average and
+        most under 30, nested as deep as real trees (a folder's parent is any
+        folder made before it).
+corpus: text files of made-up words, together at least MEGABYTES megabytes;
         about one file in 50 holds the phrase "quixotic zephyr" in some case.
-Both are made with a fixed seed, so every run measures the same data.
+        File sizes vary widely (log-normal), about 60 KB in the middle, or
+        with --files, sized for about N files in all.
+Each is made with a fixed seed, so every run measures the same data.
 """
+import argparse
+import math
 import os
 import random
 import shutil
-import sys
 
 SYLLABLES = ["ka", "lo", "mer", "tin", "sa", "ve", "ru", "dor", "pi", "gal", "us", "en",
              "tra", "bo", "nix", "el", "wa", "sti", "qu", "fen", "har", "ly", "mo", "det"]
@@ -49,7 +59,37 @@ def make_tree(root, entries):
     return made
 
 
-def make_corpus(root, megabytes):
+def make_small_folder_tree(root, entries, mean):
+    rng = random.Random(3)
+    folders = max(1, round(entries / mean))
+    # Every folder but the top one is an entry of its parent, so a folder
+    # holds mean - 1 files on average; log-normal, so most hold few.
+    sigma = 1.0
+    mu = math.log(max(mean - 1, 1)) - sigma * sigma / 2
+    paths = [root]
+    for index in range(1, folders):
+        parent = paths[rng.randrange(len(paths))]
+        path = os.path.join(parent, "%s_%d" % (name(rng).split(".")[0], index))
+        os.mkdir(path)
+        paths.append(path)
+    made = folders - 1
+    for path in paths:
+        names = set()
+        for _ in range(min(round(rng.lognormvariate(mu, sigma)), 5000)):
+            names.add(name(rng))
+        for file_name in names:
+            if not os.path.exists(os.path.join(path, file_name)):
+                open(os.path.join(path, file_name), "wb").close()
+                made += 1
+    while made < entries:  # the last few, in the top folder
+        path = os.path.join(root, name(rng))
+        if not os.path.exists(path):
+            open(path, "wb").close()
+            made += 1
+    return made, folders
+
+
+def make_corpus(root, megabytes, files=None):
     rng = random.Random(2)
     words = [word(rng) for _ in range(5000)]
     pool = []
@@ -66,7 +106,11 @@ def make_corpus(root, megabytes):
     while total < megabytes * 1024 * 1024:
         folder = os.path.join(root, "part%03d" % (index // 200))
         os.makedirs(folder, exist_ok=True)
-        length = int(rng.lognormvariate(11, 1.2)) + 100  # median about 60 KB
+        if files:  # a mean of megabytes / files
+            mu = math.log(megabytes * 1024 * 1024 / files) - 1.2 * 1.2 / 2
+            length = int(rng.lognormvariate(mu, 1.2)) + 100
+        else:
+            length = int(rng.lognormvariate(11, 1.2)) + 100  # median about 60 KB
         length = min(length, 3 * 1024 * 1024)
         start = rng.randrange(0, len(pool) - length)
         data = bytearray(pool[start:start + length])
@@ -82,25 +126,37 @@ def make_corpus(root, megabytes):
 
 
 def main():
-    data = sys.argv[1]
-    entries = int(sys.argv[2])
-    corpus_mb = int(sys.argv[3])
-    tree = os.path.join(data, "tree")
-    corpus = os.path.join(data, "corpus")
-    if not os.path.isdir(tree):
-        print("making a tree of %d entries in %s ..." % (entries, tree), flush=True)
-        shutil.rmtree(tree + ".tmp", ignore_errors=True)
-        os.makedirs(tree + ".tmp")
-        made = make_tree(tree + ".tmp", entries)
-        os.rename(tree + ".tmp", tree)
-        print("  %d entries" % made, flush=True)
-    if not os.path.isdir(corpus):
-        print("making a corpus of %d MB in %s ..." % (corpus_mb, corpus), flush=True)
-        shutil.rmtree(corpus + ".tmp", ignore_errors=True)
-        os.makedirs(corpus + ".tmp")
-        files, total = make_corpus(corpus + ".tmp", corpus_mb)
-        os.rename(corpus + ".tmp", corpus)
+    parser = argparse.ArgumentParser(description="Makes benchmark data when it is missing.")
+    kinds = parser.add_subparsers(dest="kind", required=True)
+    tree = kinds.add_parser("tree")
+    tree.add_argument("path")
+    tree.add_argument("entries", type=int)
+    tree.add_argument("--mean-folder", type=float)
+    corpus = kinds.add_parser("corpus")
+    corpus.add_argument("path")
+    corpus.add_argument("megabytes", type=int)
+    corpus.add_argument("--files", type=int)
+    args = parser.parse_args()
+    path = args.path.rstrip("/")
+    if os.path.isdir(path):
+        return
+    shutil.rmtree(path + ".tmp", ignore_errors=True)
+    os.makedirs(path + ".tmp")
+    if args.kind == "tree":
+        shape = (" in folders of %g entries on average" % args.mean_folder
+                 if args.mean_folder else "")
+        print("making a tree of %d entries%s in %s ..." % (args.entries, shape, path), flush=True)
+        if args.mean_folder:
+            made, folders = make_small_folder_tree(path + ".tmp", args.entries, args.mean_folder)
+            print("  %d entries, %d folders" % (made, folders), flush=True)
+        else:
+            made = make_tree(path + ".tmp", args.entries)
+            print("  %d entries" % made, flush=True)
+    else:
+        print("making a corpus of %d MB in %s ..." % (args.megabytes, path), flush=True)
+        files, total = make_corpus(path + ".tmp", args.megabytes, args.files)
         print("  %d files, %d bytes" % (files, total), flush=True)
+    os.rename(path + ".tmp", path)
 
 
 if __name__ == "__main__":
