@@ -52,11 +52,17 @@ void OutputSink::OnEntryUnexamined(std::string_view, std::string_view, int error
     ++m_unexamined[error];
 }
 
+void OutputSink::OnFileUnopened(std::string_view, std::string_view, int error) {
+    ++m_unopenedFiles[error];
+}
+
 void OutputSink::WriteStats(std::FILE* to) const {
     const auto count = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
     std::fprintf(to, "found %llu searched %llu\n", count(m_found), count(m_searched));
     for (const auto& [error, n] : m_unreadableFolders)
         std::fprintf(to, "folders not opened %llu: %s\n", count(n), std::strerror(error));
+    for (const auto& [error, n] : m_unopenedFiles)
+        std::fprintf(to, "files not opened %llu: %s\n", count(n), std::strerror(error));
     for (const auto& [error, n] : m_unexamined)
         std::fprintf(to, "entries not examined %llu: %s\n", count(n), std::strerror(error));
     if (m_pseudoSkipped > 0)

@@ -30,6 +30,7 @@ public:
     void OnPseudoFileSystemSkipped(std::string_view path) override;
     void OnEntryVanished(std::string_view directory, std::string_view name) override;
     void OnEntryUnexamined(std::string_view directory, std::string_view name, int error) override;
+    void OnFileUnopened(std::string_view directory, std::string_view name, int error) override;
 
     // Writes the kept rows in the requested order (nothing when unsorted).
     void Finish(DateLayout layout);
@@ -59,6 +60,7 @@ private:
     std::uint64_t m_searched = 0;
     std::uint64_t m_unreadableLocations = 0;
     std::map<int, std::uint64_t> m_unreadableFolders;  // by errno value
+    std::map<int, std::uint64_t> m_unopenedFiles;      // by errno value
     std::map<int, std::uint64_t> m_unexamined;         // by errno value
     std::uint64_t m_pseudoSkipped = 0;
     std::uint64_t m_vanished = 0;

@@ -29,7 +29,8 @@ public:
     virtual bool NeedsRowTexts() const noexcept { return true; }
 
     // What could not be searched. sorvane-find reports and counts it; the
-    // window keeps silent. `error` is the errno value of the failure.
+    // window counts the folders and files not searched and shows that
+    // number. `error` is the errno value of the failure.
 
     // A location of the run that cannot be opened as a folder.
     virtual void OnLocationUnreadable(std::string_view /*location*/, int /*error*/) {}

@@ -55,6 +55,11 @@ public:
         m_channel.Push(std::move(row), m_state.stopRequested);
     }
 
+    // What could not be searched counts once per folder or file; a location
+    // that cannot be read and an entry gone meanwhile do not.
+    void OnFolderUnreadable(std::string_view, int) override { CountNotSearched(); }
+    void OnFileUnopened(std::string_view, std::string_view, int) override { CountNotSearched(); }
+
     // Worker, last: notes whether the walk was asked to stop, then marks the end.
     void Finish() {
         m_stopped.store(m_state.stopRequested.load());
@@ -65,6 +70,11 @@ public:
     RowChannel& Channel() { return m_channel; }
 
 private:
+    void CountNotSearched() {
+        m_state.notSearchedCount.store(m_state.notSearchedCount.load(std::memory_order_relaxed) + 1,
+                                       std::memory_order_relaxed);
+    }
+
     SearchRunState& m_state;
     RowChannel m_channel;
     std::atomic<bool> m_stopped{false};
@@ -95,6 +105,7 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
     m_state.runLanguage = std::move(runLanguage);
     m_state.foundCount.store(0);
     m_state.searchedCount.store(0);
+    m_state.notSearchedCount.store(0);
     m_state.SetCurrentPath({}, {});
     m_state.SetLastAddedPath({});
     m_state.clearAfterStop.store(false);
@@ -102,6 +113,7 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
     m_state.running.store(true);
     m_shownFound = -1;
     m_shownSearched = -1;
+    m_shownNotSearched = -1;
     m_shownPath.clear();
     m_taken.clear();
     m_sink = std::make_unique<Sink>(m_state);
@@ -191,14 +203,17 @@ void SearchRun::EmitProgress() {
     // by those still waiting; after the end both are equal.
     const std::int64_t found = m_state.foundCount.load();
     const std::int64_t searched = m_state.searchedCount.load();
+    const std::int64_t notSearched = m_state.notSearchedCount.load();
     std::string path = m_state.CurrentPath();
-    if (found == m_shownFound && searched == m_shownSearched && path == m_shownPath)
+    if (found == m_shownFound && searched == m_shownSearched && notSearched == m_shownNotSearched &&
+        path == m_shownPath)
         return;
     m_shownFound = found;
     m_shownSearched = searched;
+    m_shownNotSearched = notSearched;
     m_shownPath = std::move(path);
     emit ProgressChanged(
-        found, searched,
+        found, searched, notSearched,
         QString::fromUtf8(m_shownPath.data(), static_cast<qsizetype>(m_shownPath.size())));
 }
 
@@ -210,6 +225,7 @@ void SearchRun::EndRun() {
     m_backlogNext = 0;
     m_state.foundCount.store(0);
     m_state.searchedCount.store(0);
+    m_state.notSearchedCount.store(0);
     m_state.stopRequested.store(false);
     m_state.running.store(false);
     m_inTick = false;

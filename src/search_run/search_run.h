@@ -60,9 +60,11 @@ signals:
     // vector lives only during the emission; receivers may move from it.
     void RowsArrived(std::vector<sorvane::ResultRow>* rows);
     // The newest counts of the run: rows found (rows not yet delivered
-    // included), entries examined, and the entry being examined (display
-    // text). Emitted when something changed, at most once per refresh.
-    void ProgressChanged(qint64 found, qint64 searched, const QString& currentPath);
+    // included), entries examined, folders and files that could not be
+    // searched, and the entry being examined (display text). Emitted when
+    // something changed, at most once per refresh.
+    void ProgressChanged(qint64 found, qint64 searched, qint64 notSearched,
+                         const QString& currentPath);
     // The worker has ended and been joined, every row has been delivered and
     // the state is idle again (counters 0). `stopped`: the walk was asked to
     // stop before it finished.
@@ -90,6 +92,7 @@ private:
     QElapsedTimer m_sinceProgress;  // since the counters were last reported
     std::int64_t m_shownFound = -1;
     std::int64_t m_shownSearched = -1;
+    std::int64_t m_shownNotSearched = -1;
     std::string m_shownPath;
 };
 

@@ -24,6 +24,9 @@ struct SearchRunState {
     // Rows found and entries examined by the current run; 0 when idle.
     std::atomic<std::int64_t> foundCount{0};
     std::atomic<std::int64_t> searchedCount{0};
+    // Folders that could not be opened or listed and files that could not be
+    // opened for the content test, by the current run; 0 when idle.
+    std::atomic<std::int64_t> notSearchedCount{0};
     // The language copied at the start of the run; only the UI thread uses it.
     std::string runLanguage;
 

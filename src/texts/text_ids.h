@@ -55,6 +55,8 @@ inline constexpr int kTextTabSearch = 219;           // title of tab 0
 inline constexpr int kTextTo = 221;                  // labels 112 and 153
 inline constexpr int kTextExecuteFiles =
     226;  // question before several files are opened at once; "%d" is the number of files
+inline constexpr int kTextNotSearched =
+    227;  // end of the status line when folders or files could not be searched; "%d" their number
 
 // Every text number above, ascending.
 inline constexpr std::array kTextIds{
@@ -105,6 +107,7 @@ inline constexpr std::array kTextIds{
     kTextTabSearch,
     kTextTo,
     kTextExecuteFiles,
+    kTextNotSearched,
 };
 
 }  // namespace sorvane::ids

@@ -59,6 +59,7 @@ constexpr NumberedText kEnglish[] = {
     {kTextTabSearch, "Search"},
     {kTextTo, "To"},
     {kTextExecuteFiles, "Execute %d files?"},
+    {kTextNotSearched, "%d not searched"},
 };
 
 }  // namespace

@@ -59,6 +59,7 @@ constexpr NumberedText kGerman[] = {
     {kTextTabSearch, "Suchen"},
     {kTextTo, "Bis"},
     {kTextExecuteFiles, "Möchten Sie %d Dateien ausführen?"},
+    {kTextNotSearched, "%d nicht durchsucht"},
 };
 
 }  // namespace

@@ -59,6 +59,7 @@ constexpr NumberedText kJapanese[] = {
     {kTextTabSearch, "検索"},
     {kTextTo, "まで"},
     {kTextExecuteFiles, "%dファイルを実行しますか?"},
+    {kTextNotSearched, "未検索 %d 件"},
 };
 
 }  // namespace

@@ -73,8 +73,9 @@ void SearchController::StartOrStop() {
     NamePattern pattern = ParseNamePattern(options.patternText, options.matchCase);
     const std::string runLanguage = m_controls.language();
     m_run.Start(m_makeWork(std::move(options), std::move(pattern), runLanguage), runLanguage);
+    m_notSearched = 0;
     RefreshCounters();
-    m_controls.statusLine.setText(m_controls.keptText(ids::kTextSearchInProgress));
+    ShowStatus(ids::kTextSearchInProgress);
 }
 
 void SearchController::Stop() {
@@ -107,6 +108,12 @@ void SearchController::ClearResults() {
     m_controls.model.Clear();
     RefreshCounters();
     m_controls.searchedValue.setText(QString::number(m_run.State().searchedCount.load()));
+    // Once idle, the count of the last run goes with its rows; a running
+    // search shows its own at the next refresh.
+    if (!IsRunning() && m_notSearched != 0) {
+        m_notSearched = 0;
+        ShowStatus(ids::kTextReady);
+    }
 }
 
 void SearchController::KeepLockedWhileRunning() {
@@ -116,8 +123,7 @@ void SearchController::KeepLockedWhileRunning() {
 
 void SearchController::ApplyTexts() {
     const bool running = IsRunning();
-    m_controls.statusLine.setText(
-        m_controls.keptText(running ? ids::kTextSearchInProgress : ids::kTextReady));
+    ShowStatus(running ? ids::kTextSearchInProgress : ids::kTextReady);
     m_controls.searchButton.setText(
         m_controls.keptText(running ? ids::kTextCancel : ids::kTextSearchButton));
 }
@@ -157,17 +163,31 @@ void SearchController::EnableSearchControls(bool enable) {
         m_controls.keptText(enable ? ids::kTextSearchButton : ids::kTextCancel));
 }
 
-void SearchController::OnProgress(qint64 found, qint64 searched, const QString& currentPath) {
+void SearchController::OnProgress(qint64 found, qint64 searched, qint64 notSearched,
+                                  const QString& currentPath) {
     m_controls.foundValue.setText(QString::number(found));
     m_controls.searchedValue.setText(QString::number(searched));
-    if (!currentPath.isEmpty())
-        m_controls.statusLine.setText(m_controls.keptText(ids::kTextSearchInProgress) +
-                                      QLatin1Char(' ') + currentPath);
+    const bool countChanged = notSearched != m_notSearched;
+    m_notSearched = notSearched;
+    if (!currentPath.isEmpty() || countChanged)
+        ShowStatus(ids::kTextSearchInProgress, currentPath);
+}
+
+void SearchController::ShowStatus(int textId, const QString& path) {
+    QString text = m_controls.keptText(textId);
+    if (!path.isEmpty())
+        text += QLatin1Char(' ') + path;
+    // At the end, where the line stays in view however long the path is.
+    if (m_notSearched > 0)
+        text += QStringLiteral(" \u2014 ") +
+                m_controls.keptText(ids::kTextNotSearched)
+                    .replace(QStringLiteral("%d"), QString::number(m_notSearched));
+    m_controls.statusLine.setText(text);
 }
 
 void SearchController::OnFinished(bool stopped) {
     const SearchRunState& state = m_run.State();
-    m_controls.statusLine.setText(m_controls.keptText(ids::kTextReady));
+    ShowStatus(ids::kTextReady);
     EnableSearchControls(true);
     RefreshCounters();
     if (state.closeAfterStop) {

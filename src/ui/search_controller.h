@@ -48,7 +48,8 @@ struct SearchControls {
 // One search at a time, from the Search button to the end of the run: takes
 // the options from the pages, locks them while the run lasts, hands the
 // rows to the list, keeps the Found, Selected and Searched counters and the
-// status line, and carries out what was asked while the run was stopping
+// status line (which ends with how many folders and files the last run could
+// not search, when there were any), and carries out what was asked while the run was stopping
 // (empty the list, close the window). The work itself comes from the
 // factory the window's creator gave.
 class SearchController : public QObject {
@@ -95,7 +96,10 @@ signals:
 
 private:
     void EnableSearchControls(bool enable);
-    void OnProgress(qint64 found, qint64 searched, const QString& currentPath);
+    void OnProgress(qint64 found, qint64 searched, qint64 notSearched, const QString& currentPath);
+    // Shows text `textId`, then `path` if any, then the count of what could
+    // not be searched if there was any, in the current language.
+    void ShowStatus(int textId, const QString& path = {});
     void OnFinished(bool stopped);
 
     SearchControls m_controls;
@@ -103,6 +107,8 @@ private:
     SearchWorkFactory m_makeWork;
     QWidget& m_window;
     SearchRun m_run;
+    // Folders and files the shown run could not search; kept after its end.
+    qint64 m_notSearched = 0;
 };
 
 }  // namespace sorvane

@@ -25,8 +25,9 @@ constexpr int kColumnTitles[] = {ids::kTextColumnFile,       ids::kTextColumnDir
                                  ids::kTextColumnDateCreated};
 
 // Texts kept for later use, in the order they are looked up.
-constexpr int kKeptFirst[] = {ids::kTextSearchInProgress, ids::kTextReady, ids::kTextSearchButton,
-                              ids::kTextCancel, ids::kTextExecuteFiles};
+constexpr int kKeptFirst[] = {ids::kTextSearchInProgress, ids::kTextReady,
+                              ids::kTextSearchButton,     ids::kTextCancel,
+                              ids::kTextExecuteFiles,     ids::kTextNotSearched};
 constexpr int kKeptMenus[] = {ids::kTextMenuFile,   ids::kTextLoadSettings, ids::kTextSaveSettings,
                               ids::kTextExit,       ids::kTextMenuOptions,  ids::kTextOpen,
                               ids::kTextCopy,       ids::kTextDelete,       ids::kTextOpenFolder,

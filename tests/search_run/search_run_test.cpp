@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -56,6 +57,7 @@ struct Recorder {
     struct Progress {
         qint64 found;
         qint64 searched;
+        qint64 notSearched;
         QString path;
     };
     std::vector<ResultRow> rows;
@@ -71,10 +73,11 @@ struct Recorder {
                              for (ResultRow& row : *batch)
                                  rows.push_back(std::move(row));
                          });
-        QObject::connect(&run, &SearchRun::ProgressChanged, &run,
-                         [this](qint64 found, qint64 searched, const QString& path) {
-                             progress.push_back({found, searched, path});
-                         });
+        QObject::connect(
+            &run, &SearchRun::ProgressChanged, &run,
+            [this](qint64 found, qint64 searched, qint64 notSearched, const QString& path) {
+                progress.push_back({found, searched, notSearched, path});
+            });
     }
 };
 
@@ -143,6 +146,43 @@ TEST(SearchRunTest, ProgressShowsTheNewestCountsAndPath) {
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_TRUE(finished[0][0].toBool());
     EXPECT_EQ(seen.rows.size(), 4u);
+}
+
+TEST(SearchRunTest, ProgressCountsTheFoldersAndFilesNotSearched) {
+    // The walk reports what it could not search while resting on one entry:
+    // the count alone changes, and must still reach the UI.
+    SearchRun run;
+    Recorder seen(run);
+    QSignalSpy progress(&run, &SearchRun::ProgressChanged);
+    QSignalSpy finished(&run, &SearchRun::Finished);
+    auto go = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(run.Start(
+        [go](SearchSink& sink) {
+            sink.OnEntrySearched("/n/", "a");
+            while (!go->load() && !sink.StopRequested())
+                std::this_thread::yield();
+            sink.OnLocationUnreadable("/gone/", ENOENT);
+            sink.OnFolderUnreadable("/n/closed/", EACCES);
+            sink.OnFileUnopened("/n/", "secret.txt", EACCES);
+            sink.OnFileUnopened("/n/", "busy.txt", EMFILE);
+            sink.OnEntryVanished("/n/", "tmp");
+            sink.OnEntryUnexamined("/n/", "odd", EACCES);
+        },
+        "English"));
+    while (seen.progress.empty() || seen.progress.back().searched != 1)
+        ASSERT_TRUE(progress.wait(kWaitMs)) << "the first entry never showed";
+    EXPECT_EQ(seen.progress.back().notSearched, 0);
+    go->store(true);
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_EQ(seen.progress.back().notSearched, 3) << "folders and files, nothing else";
+    EXPECT_EQ(seen.progress.back().path, QStringLiteral("/n/a"));
+    EXPECT_EQ(run.State().notSearchedCount.load(), 0);
+
+    // The next run counts from 0.
+    ASSERT_TRUE(run.Start(FakeWalk("clean", 2, 1), "English"));
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_EQ(seen.progress.back().searched, 2);
+    EXPECT_EQ(seen.progress.back().notSearched, 0);
 }
 
 TEST(SearchRunTest, StopEndsTheRunAndKeepsTheRowsFoundSoFar) {

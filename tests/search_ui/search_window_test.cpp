@@ -1,5 +1,6 @@
 // The search run as the window drives it: start, progress, the ways to stop,
 // the end of a run and its one message.
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 
@@ -155,6 +156,42 @@ TEST_F(SearchWindowTest, ANewRunRightAfterTheLastShowsOnlyItsOwnRows) {
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(window.Results().rowCount(), 2);
     EXPECT_EQ(Counter(ids::kFoundValue), QStringLiteral("2"));
+}
+
+// What a run could not search shows at the end of the status line, in the
+// window's language, while it runs and after; a clean run adds nothing.
+TEST_F(SearchWindowTest, StatusLineEndsWithWhatCouldNotBeSearched) {
+    CSorvaneDlg& window = Window();
+    m_script.useRealWalk = false;
+    m_script.rows = 1;
+    m_script.foldersUnreadable = 2;
+    m_script.filesUnopened = 1;
+    m_script.holdUntilStopped = true;
+    Search(QString(), QStringLiteral("/"));
+    const QString english = QStringLiteral(" \u2014 3 not searched");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status().endsWith(english); }, 10000))
+        << Status().toStdString();
+    EXPECT_TRUE(Status().startsWith(Text("English", ids::kTextSearchInProgress)));
+    window.findChild<QAction*>(QString::number(ids::kCmdGerman))->trigger();
+    EXPECT_EQ(Status(), Text("German", ids::kTextSearchInProgress) +
+                            QStringLiteral(" \u2014 3 nicht durchsucht"));
+    SearchButton().click();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(Status(),
+              Text("German", ids::kTextReady) + QStringLiteral(" \u2014 3 nicht durchsucht"));
+    window.findChild<QAction*>(QString::number(ids::kCmdEnglish))->trigger();
+    EXPECT_EQ(Status(), QStringLiteral("Ready") + english);
+    // Emptying the list lets the last run's count go with its rows.
+    Find<QPushButton>(window, ids::kClearResultsButton)->click();
+    EXPECT_EQ(Status(), QStringLiteral("Ready"));
+
+    m_script.foldersUnreadable = 0;
+    m_script.filesUnopened = 0;
+    m_script.holdUntilStopped = false;
+    SearchButton().click();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(Counter(ids::kSearchedValue), QStringLiteral("1"));
+    EXPECT_EQ(Status(), QStringLiteral("Ready"));
 }
 
 TEST_F(SearchWindowTest, RowsKeepTheLanguageTheirRunStartedWith) {

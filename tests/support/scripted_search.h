@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -13,13 +14,17 @@ namespace sorvane::testing {
 
 // The work of the search runs a test starts, given to the window or the
 // controller in place of the walk: the real walk when `useRealWalk`,
-// otherwise `rows` rows and then, when `holdUntilStopped`, waiting until the
-// run is asked to stop. Each run takes the script as it stands at its start.
+// otherwise `rows` rows, `foldersUnreadable` folders that could not be
+// opened and `filesUnopened` files that could not be opened for the content
+// test, and then, when `holdUntilStopped`, waiting until the run is asked to
+// stop. Each run takes the script as it stands at its start.
 // Must outlive the window or controller it was given to.
 struct ScriptedSearch {
     bool useRealWalk = false;
     int rows = 0;
     bool holdUntilStopped = false;
+    int foldersUnreadable = 0;
+    int filesUnopened = 0;
     // Runs made, and the options the last one was made from.
     int starts = 0;
     SearchOptions lastOptions;
@@ -32,7 +37,9 @@ struct ScriptedSearch {
             lastOptions = options;
             if (useRealWalk)
                 return MakeWalkWork(std::move(options), std::move(pattern), std::move(runLanguage));
-            return SearchRun::Work([this, rows = rows, hold = holdUntilStopped](SearchSink& sink) {
+            return SearchRun::Work([this, rows = rows, hold = holdUntilStopped,
+                                    folders = foldersUnreadable,
+                                    files = filesUnopened](SearchSink& sink) {
                 for (int i = 0; i < rows; ++i) {
                     ResultRow row;
                     // Appended: GCC 12 at -O3 warns falsely on "row" + to_string.
@@ -43,6 +50,10 @@ struct ScriptedSearch {
                     sink.OnEntrySearched(row.directory, row.file);
                     sink.OnRowFound(std::move(row));
                 }
+                for (int i = 0; i < folders; ++i)
+                    sink.OnFolderUnreadable("/scripted/closed/", EACCES);
+                for (int i = 0; i < files; ++i)
+                    sink.OnFileUnopened("/scripted/", "closed.txt", EACCES);
                 if (!hold)
                     return;
                 while (!sink.StopRequested())

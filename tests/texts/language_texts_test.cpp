@@ -128,7 +128,7 @@ TEST(LoadLanguageString, ExamplesTextHasTenLinesFourBlank) {
 TEST(LoadLanguageString, NumbersWithoutTextGiveEmpty) {
     LocaleEnv locale("C.UTF-8");
     for (const char* language : {"English", "German", "Japanese", ""}) {
-        for (int id : {-1, 0, 165, 184, 187, 220, 225, 227, 65535})
+        for (int id : {-1, 0, 165, 184, 187, 220, 225, 228, 65535})
             EXPECT_EQ(LoadLanguageString(language, id), "") << language << " " << id;
     }
 }

@@ -22,6 +22,7 @@
 
 #include "results/result_list_view.h"
 #include "support/fake_platform_services.h"
+#include "support/scripted_search.h"
 #include "support/temp_tree.h"
 #include "support/widget_lookup.h"
 #include "texts/language_texts.h"
@@ -122,7 +123,7 @@ protected:
     void SetUp() override {
         m_oldFont = QApplication::font();
         QApplication::setFont(QFont(DesktopFamily(GetParam().japaneseDesktop), GetParam().points));
-        m_window = std::make_unique<CSorvaneDlg>(m_services);
+        m_window = std::make_unique<CSorvaneDlg>(m_services, m_script.Factory());
         m_window->SetLanguageName(GetParam().language);
         m_window->ApplyLanguage();
         m_window->show();
@@ -184,6 +185,8 @@ protected:
 
     QFont m_oldFont;
     FakePlatformServices m_services;
+    // Searches the window starts find one row; nothing is read from disk.
+    ScriptedSearch m_script;
     std::unique_ptr<CSorvaneDlg> m_window;
 };
 
@@ -193,6 +196,18 @@ TEST_P(TextFitTest, EveryTextWholeAtFirstStartAndLarger) {
     m_window->resize(m_window->size() + QSize(200, 150));
     QApplication::processEvents();
     ExpectWholeWindowFits("larger");
+}
+
+// The status line holds the count of what a run could not search.
+TEST_P(TextFitTest, StatusWithWhatCouldNotBeSearchedFits) {
+    m_script.rows = 1;
+    m_script.foldersUnreadable = 123456;
+    Find<QComboBox>(*m_window, ids::kLocationsBox)->setEditText(QStringLiteral("/"));
+    Find<QPushButton>(*m_window, ids::kSearchButton)->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !m_window->Search().IsRunning(); }, 10000));
+    const QString status = Find<QLineEdit>(*m_window, ids::kStatusLine)->text();
+    EXPECT_TRUE(status.contains(QStringLiteral("123456"))) << status.toStdString();
+    ExpectFits(*m_window->centralWidget(), "after a run");
 }
 
 // The first-start size is the smallest: 590 by 350 pixels grown by the
