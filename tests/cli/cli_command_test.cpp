@@ -354,6 +354,19 @@ TEST(SorvaneFind, StatsCountWhatCouldNotBeSearched) {
     EXPECT_EQ(outcome.err, std::string("found 1 searched 4\n"
                                        "folders not opened 1: Permission denied\n") +
                                (mounted ? "pseudo file systems skipped 1\n" : ""));
+
+    // A file whose content cannot be read is counted, not passed over in silence.
+    tree.File("private.txt", "needle");
+    tree.File("public.txt", "needle");
+    ::chmod(tree.Path("private.txt").c_str(), 0600);
+    ::chmod(tree.Path("public.txt").c_str(), 0644);
+    const Outcome content = RunFindPrepared(
+        {"--in", tree.Root(), "--no-subdirectory", "--content", "needle", "--stats"}, [] {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(99);
+        });
+    EXPECT_EQ(content.out, tree.Path("public.txt") + "\n");
+    EXPECT_EQ(content.err, "found 1 searched 5\nfiles not opened 1: Permission denied\n");
 }
 
 }  // namespace
