@@ -18,6 +18,7 @@
 #include "platform/fs/file_system_kind.h"
 #include "platform/fs/folder_lookahead.h"
 #include "platform/fs/folder_stack.h"
+#include "platform/fs/request_wait.h"
 
 namespace sorvane {
 
@@ -77,19 +78,26 @@ std::size_t UsableProcessors() {
 // followed without circling or multiplying paths.
 class Walker {
 public:
-    Walker(const SearchContext& context, SearchSink& sink)
+    // `expectWaits`: a location lies on a network file system, where every
+    // request waits for a server.
+    Walker(const SearchContext& context, SearchSink& sink, bool expectWaits)
         : m_context(context),
           m_options(context.options),
           m_sink(sink),
           m_needsRowTexts(sink.NeedsRowTexts()),
-          // Listing ahead pays where another processor can take part.
-          m_shares(ShareDescriptors(!context.options.noSubdirectory && UsableProcessors() > 1,
-                                    context.content.has_value())),
+          m_expectWaits(expectWaits),
+          // Listing ahead pays where another processor can take part, or
+          // where the listings wait for a server.
+          m_shares(ShareDescriptors(
+              !context.options.noSubdirectory && (UsableProcessors() > 1 || expectWaits),
+              context.content.has_value(), expectWaits)),
           m_folders(m_shares.folderStack) {
-        // Three listers keep the disk busy when the cache is cold.
+        // Listers are added while listings wait: a few keep a local disk
+        // busy, a server answers many requests at once.
         if (m_shares.lookahead > 0)
             m_lookahead.emplace(
-                3, m_shares.lookahead, [&sink] { return sink.StopRequested(); }, context.seams);
+                expectWaits ? kMaxListersRemote : kMaxListersLocal, m_shares.lookahead,
+                [&sink] { return sink.StopRequested(); }, context.seams, expectWaits);
         if (context.content) {
             ContentPipelineSetup setup;
             setup.maxDescriptors = m_shares.content;
@@ -133,10 +141,18 @@ private:
     ResultRow MakeRow(const std::string& directory, std::string_view name,
                       const std::optional<EntryInfo>& info, Kind kind) const;
 
+    static constexpr std::size_t kMaxListersLocal = 4;
+    static constexpr std::size_t kMaxListersRemote = 48;
+    // The walk times one in this many of the folders it reads itself: enough
+    // to see a cold disk within a few folders, cheap on a warm one.
+    static constexpr std::uint64_t kTimeEveryNthListing = 8;
+
     const SearchContext& m_context;
     const SearchOptions& m_options;
     SearchSink& m_sink;
     const bool m_needsRowTexts;
+    const bool m_expectWaits;
+    std::uint64_t m_listedByWalk = 0;
     const DescriptorShares m_shares;
     FolderStack m_folders;
     std::optional<FolderLookahead> m_lookahead;  // set where folders are listed ahead
@@ -341,15 +357,15 @@ void Walker::JudgeLookahead() {
 // Whether the top folder's entry `name` is still the folder `identity`, as
 // the walk's own descriptor of the top folder sees it now.
 bool StillNamed(int dirFd, std::string_view name, const FileIdentity& identity) {
-    struct stat st {};
-    return ::fstatat(dirFd, name.data(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           FileIdentity{st.st_dev, st.st_ino} == identity;
+    FileIdentity now;
+    return IdentityOf(dirFd, name.data(), now) == 0 && now == identity;
 }
 
 // Enters the top folder's entry `name`; `listedAsFolder` when its listing
 // gave it as a folder (not a link to one), as the lookahead knows it.
 void Walker::Enter(std::string_view name, bool listedAsFolder) {
-    if (m_lookahead && m_content)
+    // Listers that wait for a server take no processor time from the test.
+    if (m_lookahead && m_content && !m_expectWaits)
         JudgeLookahead();
     const FolderLevel& top = m_folders.Top();
     const FileIdentity parent = top.identity;
@@ -372,11 +388,13 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
             wasListed = false;
         }
     }
+    std::optional<RequestWait> wait;
     if (!wasListed) {
         seams.BeforeOpen(OpenPurpose::ListByWalk, name);
+        if (m_lookahead && m_listedByWalk++ % kTimeEveryNthListing == 0)
+            wait.emplace();
         listed.fd = m_folders.OpenChild(name.data());
-        struct stat st {};
-        if (listed.fd < 0 || ::fstat(listed.fd, &st) != 0) {
+        if (listed.fd < 0 || IdentityOf(listed.fd, listed.identity) != 0) {
             const int error = errno;
             if (listed.fd >= 0)
                 ::close(listed.fd);
@@ -388,7 +406,6 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
                 m_sink.OnFolderUnreadable(m_folders.Path() + std::string(name) + "/", error);
             return;
         }
-        listed.identity = {st.st_dev, st.st_ino};
     }
     const int fd = listed.fd;
     const FileIdentity identity = listed.identity;
@@ -411,6 +428,8 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
         m_folders.Top().entries = std::move(listed.entries);
     } else {
         ReadEntries();
+        if (wait && wait->Waited())
+            m_lookahead->NoteWait();
         if (m_lookahead)
             ahead = m_lookahead->Entered(m_aheadLevels.back(), std::move(ahead), name, fd, identity,
                                          m_folders.Top().entries);
@@ -437,7 +456,7 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
 }
 
 void SearchDirectory(const std::string& directory, const SearchContext& context, SearchSink& sink) {
-    Walker walker(context, sink);
+    Walker walker(context, sink, IsRemoteFileSystem(directory.c_str()));
     walker.Walk(directory);
     walker.Finish();
 }
@@ -449,7 +468,10 @@ void RunSearch(const SearchOptions& options, const NamePattern& pattern,
 
 void RunSearch(const SearchContext& context, SearchSink& sink) {
     const std::vector<std::string> locations = SplitLocations(context.options.locationsText);
-    Walker walker(context, sink);
+    const bool expectWaits = std::any_of(
+        locations.begin(), locations.end(),
+        [](const std::string& location) { return IsRemoteFileSystem(location.c_str()); });
+    Walker walker(context, sink, expectWaits);
     walker.ClaimLocations(locations);
     for (const std::string& location : locations) {
         if (sink.StopRequested())

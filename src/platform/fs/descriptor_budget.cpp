@@ -32,12 +32,12 @@ std::size_t OpenDescriptorsNow() {
 }  // namespace
 
 DescriptorShares ShareDescriptors(std::size_t limit, std::size_t openNow, bool listsAhead,
-                                  bool testsContent) {
+                                  bool testsContent, bool manyInFlight) {
     // The walk's folders and the content queue reach their full speed with
     // these; more descriptors would only be held, not used.
     constexpr std::size_t kMaxFolderStack = 64;
-    constexpr std::size_t kMaxContent = 128;
-    constexpr std::size_t kMaxLookahead = 64;
+    const std::size_t maxContent = manyInFlight ? 256 : 128;
+    const std::size_t maxLookahead = manyInFlight ? 256 : 64;
     // Below this the lookahead would hold up the walk's own folders more
     // than it lists ahead.
     constexpr std::size_t kMinLookahead = 4;
@@ -51,26 +51,26 @@ DescriptorShares ShareDescriptors(std::size_t limit, std::size_t openNow, bool l
     shares.folderStack = std::clamp<std::size_t>(available / 4, 3, kMaxFolderStack);
     const std::size_t rest = available > shares.folderStack ? available - shares.folderStack : 0;
     if (testsContent)
-        shares.content = std::min(listsAhead ? rest * 2 / 3 : rest, kMaxContent);
+        shares.content = std::min(listsAhead ? rest * 2 / 3 : rest, maxContent);
     if (listsAhead) {
-        shares.lookahead = std::min(rest - shares.content, kMaxLookahead);
+        shares.lookahead = std::min(rest - shares.content, maxLookahead);
         if (shares.lookahead < kMinLookahead) {
             shares.lookahead = 0;
             if (testsContent)
-                shares.content = std::min(rest, kMaxContent);
+                shares.content = std::min(rest, maxContent);
         }
     }
     return shares;
 }
 
-DescriptorShares ShareDescriptors(bool listsAhead, bool testsContent) {
+DescriptorShares ShareDescriptors(bool listsAhead, bool testsContent, bool manyInFlight) {
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         limit.rlim_cur = 1024;
     const std::size_t current = limit.rlim_cur == RLIM_INFINITY
                                     ? std::size_t{1} << 20
                                     : static_cast<std::size_t>(limit.rlim_cur);
-    return ShareDescriptors(current, OpenDescriptorsNow(), listsAhead, testsContent);
+    return ShareDescriptors(current, OpenDescriptorsNow(), listsAhead, testsContent, manyInFlight);
 }
 
 }  // namespace sorvane

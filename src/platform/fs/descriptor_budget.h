@@ -18,11 +18,13 @@ struct DescriptorShares {
 };
 
 // The shares for a run with the given parts, from the process's limit now.
-DescriptorShares ShareDescriptors(bool listsAhead, bool testsContent);
+// With `manyInFlight` (requests wait for a server) the lookahead and the
+// content test may hold more, to keep many requests waiting at once.
+DescriptorShares ShareDescriptors(bool listsAhead, bool testsContent, bool manyInFlight = false);
 
 // The same from explicit figures, for tests: `limit` descriptors in all,
 // `openNow` of them in use.
 DescriptorShares ShareDescriptors(std::size_t limit, std::size_t openNow, bool listsAhead,
-                                  bool testsContent);
+                                  bool testsContent, bool manyInFlight = false);
 
 }  // namespace sorvane

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -75,6 +76,20 @@ std::optional<EntryInfo> StatEntry(int dirFd, const char* nameZ, int& error) {
 
 std::optional<EntryInfo> StatPath(const std::string& path) {
     return StatAt(AT_FDCWD, path.c_str(), BaseName(path));
+}
+
+int IdentityOf(int dirFd, const char* name, FileIdentity& identity) {
+    struct statx st {};
+    const int flags =
+        AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC | (*name == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dirFd, name, flags, STATX_INO, &st) != 0)
+        return -1;
+    identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
+    return 0;
+}
+
+int IdentityOf(int fd, FileIdentity& identity) {
+    return IdentityOf(fd, "", identity);
 }
 
 bool PathExists(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/fs/directory_listing.h"
 #include "platform/fs/entry_info.h"
 
 namespace sorvane {
@@ -20,6 +21,13 @@ std::optional<EntryInfo> StatEntry(int dirFd, const char* nameZ, int& error);
 
 // The same for a full path.
 std::optional<EntryInfo> StatPath(const std::string& path);
+
+// The device and inode of the open `fd`, or of the entry `name` (not
+// followed if a link) inside the open folder `dirFd`; -1 and errno on
+// failure. Only the inode is asked for, from what the file system holds: a
+// network file system would otherwise ask its server for every attribute.
+int IdentityOf(int fd, FileIdentity& identity);
+int IdentityOf(int dirFd, const char* name, FileIdentity& identity);
 
 // Whether a file or folder exists at `path` (a folder path may end with "/").
 bool PathExists(const std::string& path);

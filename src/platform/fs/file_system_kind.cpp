@@ -25,6 +25,26 @@ constexpr std::array<unsigned long, 15> kPseudoMagics = {
     kConfigfsMagic,   kFusectlMagic, kMqueueMagic,       HUGETLBFS_MAGIC,    AUTOFS_SUPER_MAGIC,
 };
 
+// File systems whose requests go to a server or a process of their own.
+constexpr std::array<unsigned long, 16> kRemoteMagics = {
+    0x6969,      // NFS
+    0x517B,      // SMB
+    0xFE534D42,  // SMB2
+    0xFF534D42,  // CIFS
+    0x65735546,  // FUSE (sshfs, GlusterFS, rclone, ...)
+    0x01021997,  // 9p
+    0x00C36400,  // Ceph
+    0x5346414F,  // AFS
+    0x6B414653,  // kAFS
+    0x73757245,  // Coda
+    0x564C,      // NCP
+    0x0BD00BD0,  // Lustre
+    0x7461636F,  // OCFS2
+    0x01161970,  // GFS2
+    0x47504653,  // GPFS
+    0x013111A8,  // IBRIX
+};
+
 // devtmpfs reports the number of tmpfs: only the mount table tells them
 // apart. Lines read "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS... - TYPE ...".
 bool IsDevtmpfs(dev_t device) {
@@ -45,6 +65,14 @@ bool IsDevtmpfs(dev_t device) {
 }
 
 }  // namespace
+
+bool IsRemoteFileSystem(const char* path) {
+    struct statfs info {};
+    if (::statfs(path, &info) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return std::find(kRemoteMagics.begin(), kRemoteMagics.end(), type) != kRemoteMagics.end();
+}
 
 bool IsPseudoFileSystem(int fd, dev_t device) {
     struct statfs info {};

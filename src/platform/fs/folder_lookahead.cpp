@@ -1,13 +1,15 @@
 #include "platform/fs/folder_lookahead.h"
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <utility>
+
+#include "platform/fs/file_status.h"
+#include "platform/fs/request_wait.h"
 
 namespace sorvane {
 
@@ -71,19 +73,14 @@ public:
     FolderEntries entries;              // while Listed
     std::vector<FolderRef> subfolders;  // in listing order; null once taken or given up
     std::size_t nextSubfolder = 0;      // the first one the walk has not come to
+    bool queued = false;                // in the list to list, at `place`
+    std::list<std::weak_ptr<Folder>>::iterator place;
 };
 
 namespace {
 
 using Folder = FolderLookahead::Folder;
 using FolderRef = FolderLookahead::FolderRef;
-
-// The blocks this thread has read from disk so far.
-long BlocksRead() {
-    struct rusage usage {};
-    ::getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_inblock;
-}
 
 // Opens the folder `name` in the open folder `parentFd` and lists it into
 // `listed`. False, with nothing held, when it cannot, is no longer a folder
@@ -94,8 +91,8 @@ bool ListFolder(int parentFd, const Folder& folder, ListedFolder& listed, const 
     const int fd = ::openat(parentFd, folder.name.c_str(), kFolderFlags);
     if (fd < 0)
         return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_dev != folder.device) {
+    FileIdentity identity;
+    if (IdentityOf(fd, identity) != 0 || identity.device != folder.device) {
         ::close(fd);
         return false;
     }
@@ -109,7 +106,7 @@ bool ListFolder(int parentFd, const Folder& folder, ListedFolder& listed, const 
                 break;
             case ListingRead::End:
                 listed.fd = fd;
-                listed.identity = {st.st_dev, st.st_ino};
+                listed.identity = identity;
                 return true;
             case ListingRead::Failed:
                 // The walk reads it again and reports what fails.
@@ -122,11 +119,13 @@ bool ListFolder(int parentFd, const Folder& folder, ListedFolder& listed, const 
 }  // namespace
 
 FolderLookahead::FolderLookahead(std::size_t maxListers, std::size_t maxDescriptors,
-                                 std::function<bool()> stopRequested, const WalkSeams& seams)
+                                 std::function<bool()> stopRequested, const WalkSeams& seams,
+                                 bool expectWaits)
     : m_maxListers(maxListers),
       m_maxDescriptors(maxDescriptors),
       m_stopRequested(std::move(stopRequested)),
-      m_seams(seams) {}
+      m_seams(seams),
+      m_waits(expectWaits ? kWaitsToSee : 0) {}
 
 FolderLookahead::~FolderLookahead() {
     {
@@ -172,7 +171,7 @@ void FolderLookahead::Note(const FolderEntries& entries) {
 
 bool FolderLookahead::PaysAhead() const {
     const std::size_t folders = m_seenFolders.load(std::memory_order_relaxed);
-    return folders < kJudgeAfterFolders || m_sawDisk.load(std::memory_order_relaxed) ||
+    return folders < kJudgeAfterFolders || SawWaits() ||
            m_seenBytes.load(std::memory_order_relaxed) / folders >= kMinMeanBytes;
 }
 
@@ -216,15 +215,30 @@ void FolderLookahead::Publish(const FolderRef& folder, int fd, const FileIdentit
 }
 
 void FolderLookahead::Offer(Folder& folder, std::vector<FolderRef> subfolders) {
-    // The first subfolder on top: the walk enters it first.
-    for (auto it = subfolders.rbegin(); it != subfolders.rend(); ++it)
-        m_toList.push_back(*it);
+    // The subfolders take the place of the folder listed; those of a folder
+    // the walk has just entered come first of all.
+    const ToList::iterator at = folder.queued ? folder.place : m_toList.begin();
+    for (const FolderRef& subfolder : subfolders) {
+        subfolder->place = m_toList.insert(at, subfolder);
+        subfolder->queued = true;
+    }
+    Unqueue(folder);
     folder.subfolders = std::move(subfolders);
     folder.nextSubfolder = 0;
 }
 
+void FolderLookahead::Unqueue(Folder& folder) {
+    if (folder.queued) {
+        m_toList.erase(folder.place);
+        folder.queued = false;
+    }
+}
+
 bool FolderLookahead::RoomAhead() const {
-    return m_descriptors.load(std::memory_order_relaxed) < m_maxDescriptors &&
+    // Listers leave a share to the folders the walk enters itself: were they
+    // all held by listings far ahead, the walk would read its whole subtree
+    // alone, as nothing below it could be offered.
+    return m_descriptors.load(std::memory_order_relaxed) + WalkReserve() < m_maxDescriptors &&
            m_heldBytes < kMaxAheadBytes;
 }
 
@@ -274,8 +288,10 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 return folder.fd >= 0;
             }
             case State::Listing:
-                // Rather than wait, list the next folder to come.
-                if (RoomAhead()) {
+                // Rather than wait, list the next folder to come; not where
+                // listings wait for a server: the one the walk needs may
+                // come first, and enough listers are under way.
+                if (!SawWaits() && RoomAhead()) {
                     if (FolderRef next = NextToList()) {
                         ListUnlocked(next, lock, true);
                         continue;
@@ -289,6 +305,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 m_listed.wait_for(lock, std::chrono::milliseconds(10));
                 continue;
             default:
+                Unqueue(*child);
                 child->parent.reset();
                 child->state = State::Walk;
                 lock.unlock();
@@ -315,12 +332,24 @@ void FolderLookahead::Abandon(Folder& folder) {
     }
     folder.descriptor.reset();
     folder.parent.reset();
+    Unqueue(folder);
     // One being listed is closed by its lister.
     folder.state = State::GivenUp;
     for (FolderRef& subfolder : folder.subfolders)
         if (subfolder)
             Abandon(*subfolder);
     folder.subfolders.clear();
+}
+
+void FolderLookahead::NoteWait() {
+    if (m_waits.fetch_add(1, std::memory_order_relaxed) + 1 != kWaitsToSee)
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_threads.empty() && !m_paused && !m_toList.empty())
+            AddLister();
+    }
+    m_work.notify_all();
 }
 
 void FolderLookahead::Pause(bool paused) {
@@ -347,37 +376,41 @@ void FolderLookahead::AddLister() {
 }
 
 FolderRef FolderLookahead::NextToList() {
-    while (!m_toList.empty()) {
-        FolderRef folder = m_toList.back().lock();
-        m_toList.pop_back();
-        if (folder && folder->state == State::Waiting) {
+    // The first folder in the walk's order that no one lists yet; those being
+    // listed keep their places, a few at the front.
+    for (auto it = m_toList.begin(); it != m_toList.end();) {
+        FolderRef folder = it->lock();
+        if (!folder) {
+            it = m_toList.erase(it);
+            continue;
+        }
+        if (folder->state == State::Waiting) {
             folder->state = State::Listing;
             m_descriptors.fetch_add(1, std::memory_order_relaxed);  // the one it opens
             return folder;
         }
+        ++it;
     }
     return nullptr;
 }
 
 bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock,
                                    bool byWalk) {
-    // Whether the listing waits for the disk matters while listers may be added.
-    const bool watchDisk = !byWalk && m_threads.size() < m_maxListers;
     DescriptorRef parent = std::move(folder->parent);
     lock.unlock();
-    bool fromDisk = false;
+    bool waited = false;
     ListedFolder listed;
     DescriptorRef descriptor;
     bool reserved = true;  // the descriptor counted since NextToList, until one holds it
     std::vector<FolderRef> subfolders;
     try {
         m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
-        const long blocksBefore = watchDisk ? BlocksRead() : 0;
+        const RequestWait wait;
         const bool done = ListFolder(parent->fd, *folder, listed, [&] {
             return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
         });
         parent.reset();
-        fromDisk = watchDisk && BlocksRead() > blocksBefore;
+        waited = wait.Waited();
         if (done) {
             descriptor = std::make_shared<Descriptor>(listed.fd, m_descriptors);
             listed.fd = -1;
@@ -393,8 +426,8 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
         subfolders.clear();
         descriptor.reset();
     }
-    if (fromDisk)
-        m_sawDisk.store(true, std::memory_order_relaxed);
+    if (waited)
+        m_waits.fetch_add(1, std::memory_order_relaxed);
     if (reserved)
         m_descriptors.fetch_sub(1, std::memory_order_relaxed);
     lock.lock();
@@ -405,15 +438,17 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
         folder->entries = std::move(listed.entries);
         folder->state = State::Listed;
         Offer(*folder, std::move(subfolders));
-    } else if (folder->state == State::Listing) {
-        folder->state = State::Declined;  // left to the walk
+    } else {
+        Unqueue(*folder);
+        if (folder->state == State::Listing)
+            folder->state = State::Declined;  // left to the walk
     }
     // Given up meanwhile: its descriptor and subfolders go with these.
     subfolders.clear();
     descriptor.reset();
     m_listed.notify_all();
     m_work.notify_all();
-    return fromDisk;
+    return waited;
 }
 
 void FolderLookahead::Work() {
@@ -425,8 +460,8 @@ void FolderLookahead::Work() {
         });
         if (m_ending)
             return;
-        // A listing that waited for the disk: one more lister keeps another
-        // read in flight. Warm, one lister beside the walk does best.
+        // A listing that waited for a disk or a server: one more lister keeps
+        // another request in flight. Warm, one lister beside the walk does best.
         if (ListUnlocked(next, lock, false) && m_threads.size() < m_maxListers)
             AddLister();
     }

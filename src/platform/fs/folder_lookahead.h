@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -45,13 +46,16 @@ public:
     using FolderRef = std::shared_ptr<Folder>;
 
     // Listers start when there is first something to list: one, and up to
-    // `maxListers` while listings wait for the disk. They hold at most
+    // `maxListers` while listings wait for a disk or a server. They hold at most
     // `maxDescriptors` descriptors between them (folders listed and the
     // folders above those still to list), and begin no listing while those
     // listed take more than kMaxAheadBytes. `stopRequested` is asked on the
-    // walk's thread only, while it waits or lists. `seams` outlives the lookahead.
+    // walk's thread only, while it waits or lists. `seams` outlives the
+    // lookahead. With `expectWaits` (a location on a network file system)
+    // listing ahead pays from the start, whatever the size of the folders.
     FolderLookahead(std::size_t maxListers, std::size_t maxDescriptors,
-                    std::function<bool()> stopRequested, const WalkSeams& seams);
+                    std::function<bool()> stopRequested, const WalkSeams& seams,
+                    bool expectWaits = false);
     ~FolderLookahead();
     FolderLookahead(const FolderLookahead&) = delete;
     FolderLookahead& operator=(const FolderLookahead&) = delete;
@@ -79,6 +83,9 @@ public:
     // by other work on the processors, listing ahead only takes time from it.
     // Cheap when nothing changes: the walk may tell it at every folder.
     void Pause(bool paused);
+    // The walk's own listing of a folder waited for a disk or a server:
+    // listing ahead pays, however small the folders are.
+    void NoteWait();
 
 private:
     struct Descriptor;
@@ -104,7 +111,9 @@ private:
     void Publish(const FolderRef& folder, int fd, const FileIdentity& identity,
                  const FolderEntries& entries);
     void Offer(Folder& folder, std::vector<FolderRef> subfolders);
+    void Unqueue(Folder& folder);
     bool RoomAhead() const;
+    std::size_t WalkReserve() const { return m_maxDescriptors / 8; }
     FolderRef NextToList();
     bool ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock, bool byWalk);
     void Abandon(Folder& folder);
@@ -116,10 +125,15 @@ private:
     const std::function<bool()> m_stopRequested;
     const WalkSeams& m_seams;
     std::mutex m_mutex;
-    std::condition_variable m_work;               // something to list, or a descriptor came free
-    std::condition_variable m_listed;             // a listing finished
-    std::vector<std::weak_ptr<Folder>> m_toList;  // the next to list on top
-    std::size_t m_heldBytes = 0;                  // the entries of those listed, not yet taken
+    std::condition_variable m_work;    // something to list, or a descriptor came free
+    std::condition_variable m_listed;  // a listing finished
+    // The folders still to list, in the order the walk will enter them: a
+    // folder being listed keeps its place until its subfolders take it, so
+    // that listers working at once never put a later subtree before an
+    // earlier one.
+    using ToList = std::list<std::weak_ptr<Folder>>;
+    ToList m_toList;
+    std::size_t m_heldBytes = 0;  // the entries of those listed, not yet taken
     bool m_ending = false;
     bool m_noThreads = false;  // a lister could not be started: none is tried again
     // Descriptors held: being opened, listed and not taken, or kept for the
@@ -129,8 +143,12 @@ private:
     std::atomic<bool> m_paused{false};  // written by the walk, under m_mutex
     std::atomic<std::size_t> m_seenFolders{0};
     std::atomic<std::size_t> m_seenBytes{0};
-    std::atomic<bool> m_sawDisk{false};  // a listing waited for the disk
-    std::atomic<bool> m_stop{false};     // read between the reads of a large folder
+    // Listings that waited for a disk or a server; a few make the walk one
+    // that waits, not a stray slow request.
+    static constexpr std::size_t kWaitsToSee = 3;
+    std::atomic<std::size_t> m_waits{0};
+    bool SawWaits() const { return m_waits.load(std::memory_order_relaxed) >= kWaitsToSee; }
+    std::atomic<bool> m_stop{false};  // read between the reads of a large folder
     // Added to under m_mutex, and only before m_ending is set: the destructor
     // joins them without the lock once it has set m_ending.
     std::vector<std::thread> m_threads;
