@@ -390,9 +390,9 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
     }
     std::optional<RequestWait> wait;
     if (!wasListed) {
-        seams.BeforeOpen(OpenPurpose::ListByWalk, name);
         if (m_lookahead && m_listedByWalk++ % kTimeEveryNthListing == 0)
             wait.emplace();
+        seams.BeforeOpen(OpenPurpose::ListByWalk, name);
         listed.fd = m_folders.OpenChild(name.data());
         if (listed.fd < 0 || IdentityOf(listed.fd, listed.identity) != 0) {
             const int error = errno;
@@ -456,7 +456,9 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
 }
 
 void SearchDirectory(const std::string& directory, const SearchContext& context, SearchSink& sink) {
-    Walker walker(context, sink, IsRemoteFileSystem(directory.c_str()));
+    Walker walker(context, sink,
+                  context.seams.isRemote ? context.seams.isRemote(directory)
+                                         : IsRemoteFileSystem(directory.c_str()));
     walker.Walk(directory);
     walker.Finish();
 }
@@ -468,9 +470,11 @@ void RunSearch(const SearchOptions& options, const NamePattern& pattern,
 
 void RunSearch(const SearchContext& context, SearchSink& sink) {
     const std::vector<std::string> locations = SplitLocations(context.options.locationsText);
-    const bool expectWaits = std::any_of(
-        locations.begin(), locations.end(),
-        [](const std::string& location) { return IsRemoteFileSystem(location.c_str()); });
+    const bool expectWaits =
+        std::any_of(locations.begin(), locations.end(), [&](const std::string& location) {
+            return context.seams.isRemote ? context.seams.isRemote(location)
+                                          : IsRemoteFileSystem(location.c_str());
+        });
     Walker walker(context, sink, expectWaits);
     walker.ClaimLocations(locations);
     for (const std::string& location : locations) {

@@ -700,3 +700,85 @@ TEST(WalkHelpers, HelperThreadsThatCannotStartLeaveTheRowsAsTheyAre) {
 
 }  // namespace
 }  // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+// Seams of a walk on a share: every listing waits `delay` for the server.
+WalkSeams Share(std::chrono::microseconds delay, std::atomic<int>& threads, bool helpers = true) {
+    WalkSeams seams;
+    seams.isRemote = [](const std::string&) { return true; };
+    seams.beforeOpen = [delay](OpenPurpose purpose, std::string_view) {
+        if (purpose != OpenPurpose::TakeListed)
+            std::this_thread::sleep_for(delay);
+    };
+    seams.mayStartThread = [&threads, helpers] {
+        threads.fetch_add(1);
+        return helpers;
+    };
+    return seams;
+}
+
+TEST(WalkHelpers, ManyRequestsInFlightOnAShareKeepTheWalkOrder) {
+    TempTree tree;
+    for (int top = 0; top < 12; ++top)
+        for (int sub = 0; sub < 6; ++sub)
+            for (int file = 0; file < 3; ++file)
+                tree.File(
+                    Numbered("top", top) + Numbered("/sub", sub) + Numbered("/f", file, ".txt"),
+                    file == 1 ? kText : "hay");
+    for (Search search : {Search::Names, Search::Content}) {
+        SCOPED_TRACE(SearchName(search));
+        std::atomic<int> none{0};
+        WalkSink alone;
+        RunWalk(Options(tree.Root(), search), Share(std::chrono::microseconds(500), none, false),
+                alone);
+        std::atomic<int> started{0};
+        WalkSink helped;
+        RunWalk(Options(tree.Root(), search), Share(std::chrono::microseconds(500), started),
+                helped);
+        EXPECT_EQ(RelativePaths(helped, tree.Root()), RelativePaths(alone, tree.Root()));
+        EXPECT_EQ(helped.searched, alone.searched);
+        EXPECT_THAT(helped.unreadable, ::testing::IsEmpty());
+        // Listings that wait bring more listers than a local disk is given.
+        if (search == Search::Names) {
+            EXPECT_GT(started.load(), 6);
+        }
+    }
+}
+
+TEST(WalkHelpers, AShareUnderALowLimitOfOpenFilesLosesNothing) {
+    TempTree tree;
+    for (int top = 0; top < 10; ++top)
+        for (int sub = 0; sub < 8; ++sub)
+            tree.File(Numbered("top", top) + Numbered("/sub", sub) + "/f.txt", kText);
+    for (Search search : {Search::Names, Search::Content}) {
+        SCOPED_TRACE(SearchName(search));
+        std::atomic<int> threads{0};
+        WalkSink plain;
+        RunWalk(Options(tree.Root(), search), {}, plain);
+        const auto run = [&](rlim_t limit) {
+            return testing::RunInChild([&] {
+                testing::LowerLimit(RLIMIT_NOFILE, limit);
+                WalkSink sink;
+                RunWalk(Options(tree.Root(), search),
+                        Share(std::chrono::microseconds(300), threads), sink);
+                std::string text;
+                for (const std::string& path : RelativePaths(sink, tree.Root()))
+                    text += path + "\n";
+                text += "unreadable " + std::to_string(sink.unreadable.size()) + ", unopened " +
+                        std::to_string(sink.unopened.size());
+                return text;
+            });
+        };
+        std::string expected;
+        for (const std::string& path : RelativePaths(plain, tree.Root()))
+            expected += path + "\n";
+        expected += "unreadable 0, unopened 0";
+        for (rlim_t limit : {16, 48})
+            EXPECT_EQ(run(limit), expected) << "limit " << limit;
+    }
+}
+
+}  // namespace
+}  // namespace sorvane

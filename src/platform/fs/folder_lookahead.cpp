@@ -404,8 +404,8 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
     bool reserved = true;  // the descriptor counted since NextToList, until one holds it
     std::vector<FolderRef> subfolders;
     try {
-        m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
         const RequestWait wait;
+        m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
         const bool done = ListFolder(parent->fd, *folder, listed, [&] {
             return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
         });

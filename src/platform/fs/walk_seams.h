@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -23,6 +24,9 @@ struct WalkSeams {
     // Asked before every helper thread is started; false makes the start fail
     // as if the system had no thread to spare.
     std::function<bool()> mayStartThread;
+    // Replaces the question whether a location lies on a network file
+    // system, whose requests all wait for a server.
+    std::function<bool(const std::string& location)> isRemote;
 
     void BeforeOpen(OpenPurpose purpose, std::string_view name) const {
         if (beforeOpen)
