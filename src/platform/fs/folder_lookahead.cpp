@@ -36,21 +36,25 @@ enum class State {
 struct FolderLookahead::Descriptor {
     Descriptor(int descriptor, std::atomic<std::size_t>& held) : fd(descriptor), count(held) {}
     ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
+        if (const int open = fd.load(std::memory_order_relaxed); open >= 0) {
+            ::close(open);
             count.fetch_sub(1, std::memory_order_relaxed);
         }
     }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
-    // Hands the descriptor over to the caller, who closes it.
+    int Get() const { return fd.load(std::memory_order_relaxed); }
+    // Hands the descriptor over to the caller, who closes it; only when no
+    // one else holds this object any more.
     int Release() {
         count.fetch_sub(1, std::memory_order_relaxed);
-        return std::exchange(fd, -1);
+        return fd.exchange(-1, std::memory_order_relaxed);
     }
 
-    int fd;
+    // Atomic, as a lister may have read it just before it let go of its
+    // share, which Release() cannot see in the count's order.
+    std::atomic<int> fd;
     std::atomic<std::size_t>& count;
 };
 
@@ -276,7 +280,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 DescriptorRef descriptor = std::move(child->descriptor);
                 folder.fd = descriptor.use_count() == 1
                                 ? descriptor->Release()
-                                : ::fcntl(descriptor->fd, F_DUPFD_CLOEXEC, 0);
+                                : ::fcntl(descriptor->Get(), F_DUPFD_CLOEXEC, 0);
                 if (folder.fd < 0) {
                     Abandon(*child);
                     child = nullptr;
@@ -406,7 +410,7 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
     try {
         const RequestWait wait;
         m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
-        const bool done = ListFolder(parent->fd, *folder, listed, [&] {
+        const bool done = ListFolder(parent->Get(), *folder, listed, [&] {
             return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
         });
         parent.reset();
