@@ -55,6 +55,12 @@ inline constexpr int kTextTabSearch = 219;           // title of tab 0
 inline constexpr int kTextTo = 221;                  // labels 112 and 153
 inline constexpr int kTextExecuteFiles =
     226;  // question before several files are opened at once; "%d" is the number of files
+// Names a screen reader announces, and tool tips of the one-letter buttons.
+inline constexpr int kTextAppendLocationTip = 300;  // tool tip and accessible name of button 107
+inline constexpr int kTextClearResultsTip = 301;    // tool tip and accessible name of button 134
+inline constexpr int kTextStatusLineName = 302;     // accessible name of the status line 137
+inline constexpr int kTextResultListName = 303;     // accessible name of the result list 130
+inline constexpr int kTextSizeUnitName = 304;       // accessible name of the unit lists 150 and 152
 
 // Every text number above, ascending.
 inline constexpr std::array kTextIds{
@@ -105,6 +111,11 @@ inline constexpr std::array kTextIds{
     kTextTabSearch,
     kTextTo,
     kTextExecuteFiles,
+    kTextAppendLocationTip,
+    kTextClearResultsTip,
+    kTextStatusLineName,
+    kTextResultListName,
+    kTextSizeUnitName,
 };
 
 }  // namespace sorvane::ids

@@ -59,6 +59,11 @@ constexpr NumberedText kEnglish[] = {
     {kTextTabSearch, "Search"},
     {kTextTo, "To"},
     {kTextExecuteFiles, "Execute %d files?"},
+    {kTextAppendLocationTip, "Add a folder to the locations"},
+    {kTextClearResultsTip, "Clear the results"},
+    {kTextStatusLineName, "Status line"},
+    {kTextResultListName, "Results"},
+    {kTextSizeUnitName, "Unit"},
 };
 
 }  // namespace

@@ -59,6 +59,11 @@ constexpr NumberedText kGerman[] = {
     {kTextTabSearch, "Suchen"},
     {kTextTo, "Bis"},
     {kTextExecuteFiles, "Möchten Sie %d Dateien ausführen?"},
+    {kTextAppendLocationTip, "Einen Ordner zu den Suchorten hinzufügen"},
+    {kTextClearResultsTip, "Ergebnisliste leeren"},
+    {kTextStatusLineName, "Statuszeile"},
+    {kTextResultListName, "Ergebnisse"},
+    {kTextSizeUnitName, "Einheit"},
 };
 
 }  // namespace

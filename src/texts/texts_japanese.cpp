@@ -59,6 +59,11 @@ constexpr NumberedText kJapanese[] = {
     {kTextTabSearch, "検索"},
     {kTextTo, "まで"},
     {kTextExecuteFiles, "%dファイルを実行しますか?"},
+    {kTextAppendLocationTip, "検索場所にフォルダを追加"},
+    {kTextClearResultsTip, "検索結果をクリア"},
+    {kTextStatusLineName, "ステータス"},
+    {kTextResultListName, "検索結果"},
+    {kTextSizeUnitName, "単位"},
 };
 
 }  // namespace
