@@ -57,6 +57,12 @@ inline constexpr int kTextExecuteFiles =
     226;  // question before several files are opened at once; "%d" is the number of files
 inline constexpr int kTextNotSearched =
     227;  // end of the status line when folders or files could not be searched; "%d" their number
+// Names a screen reader announces, and tool tips of the one-letter buttons.
+inline constexpr int kTextAppendLocationTip = 300;  // tool tip and accessible name of button 107
+inline constexpr int kTextClearResultsTip = 301;    // tool tip and accessible name of button 134
+inline constexpr int kTextStatusLineName = 302;     // accessible name of the status line 137
+inline constexpr int kTextResultListName = 303;     // accessible name of the result list 130
+inline constexpr int kTextSizeUnitName = 304;       // accessible name of the unit lists 150 and 152
 
 // Every text number above, ascending.
 inline constexpr std::array kTextIds{
@@ -108,6 +114,11 @@ inline constexpr std::array kTextIds{
     kTextTo,
     kTextExecuteFiles,
     kTextNotSearched,
+    kTextAppendLocationTip,
+    kTextClearResultsTip,
+    kTextStatusLineName,
+    kTextResultListName,
+    kTextSizeUnitName,
 };
 
 }  // namespace sorvane::ids

@@ -60,6 +60,11 @@ constexpr NumberedText kEnglish[] = {
     {kTextTo, "To"},
     {kTextExecuteFiles, "Execute %d files?"},
     {kTextNotSearched, "%d not searched"},
+    {kTextAppendLocationTip, "Add a folder to the locations"},
+    {kTextClearResultsTip, "Clear the results"},
+    {kTextStatusLineName, "Status line"},
+    {kTextResultListName, "Results"},
+    {kTextSizeUnitName, "Unit"},
 };
 
 }  // namespace

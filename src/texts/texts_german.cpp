@@ -60,6 +60,11 @@ constexpr NumberedText kGerman[] = {
     {kTextTo, "Bis"},
     {kTextExecuteFiles, "Möchten Sie %d Dateien ausführen?"},
     {kTextNotSearched, "%d nicht durchsucht"},
+    {kTextAppendLocationTip, "Einen Ordner zu den Suchorten hinzufügen"},
+    {kTextClearResultsTip, "Ergebnisliste leeren"},
+    {kTextStatusLineName, "Statuszeile"},
+    {kTextResultListName, "Ergebnisse"},
+    {kTextSizeUnitName, "Einheit"},
 };
 
 }  // namespace

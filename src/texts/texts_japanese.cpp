@@ -60,6 +60,11 @@ constexpr NumberedText kJapanese[] = {
     {kTextTo, "まで"},
     {kTextExecuteFiles, "%dファイルを実行しますか?"},
     {kTextNotSearched, "未検索 %d 件"},
+    {kTextAppendLocationTip, "検索場所にフォルダを追加"},
+    {kTextClearResultsTip, "検索結果をクリア"},
+    {kTextStatusLineName, "ステータス"},
+    {kTextResultListName, "検索結果"},
+    {kTextSizeUnitName, "単位"},
 };
 
 }  // namespace

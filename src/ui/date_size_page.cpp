@@ -93,6 +93,11 @@ CDateSize::CDateSize(const DialogUnits& units, QWidget* parent) : OptionPage(uni
         Place(new QLabel(QStringLiteral("From"), this), ids::kSizeFromLabel, QRect(144, 19, 40, 8));
     m_sizeToLabel =
         Place(new QLabel(QStringLiteral("To"), this), ids::kSizeToLabel, QRect(144, 50, 40, 8));
+    // A screen reader names each date picker and size edit by its label.
+    m_dateFromLabel->setBuddy(m_dateFrom);
+    m_dateToLabel->setBuddy(m_dateTo);
+    m_sizeFromLabel->setBuddy(m_sizeFrom);
+    m_sizeToLabel->setBuddy(m_sizeTo);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);

@@ -43,6 +43,10 @@ CSearch::CSearch(const DialogUnits& units, const QWidget& tabControl, PlatformSe
     m_locationsLabel = Place(new QLabel(QStringLiteral("Search in:"), this), ids::kLocationsLabel,
                              QRect(7, 31, 37, 8));
 
+    // A screen reader names each box by its label.
+    m_patternLabel->setBuddy(m_patternBox);
+    m_locationsLabel->setBuddy(m_locationsBox);
+
     for (const QWidget* control :
          {static_cast<QWidget*>(m_patternBox), static_cast<QWidget*>(m_locationsBox),
           static_cast<QWidget*>(m_browse), static_cast<QWidget*>(m_append),

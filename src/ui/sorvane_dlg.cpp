@@ -13,6 +13,7 @@
 #include "results/result_model.h"
 #include "texts/resource_ids.h"
 #include "texts/text_ids.h"
+#include "ui/counter_label.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_tabs.h"
 
@@ -27,6 +28,7 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, SearchWorkFactory makeWork,
         icon.addFile(QStringLiteral(":/sorvane/icon-%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
     m_placement = new WindowPlacement(*this);
+    CounterLabel::InstallAccessibility();
     connect(m_placement, &WindowPlacement::Timer0Done, this, [this] {
         activateWindow();
         FocusWindow();
@@ -74,13 +76,15 @@ void CSorvaneDlg::CreateControls() {
     m_layout.Add(m_searchButton, ids::kSearchButton, QRect(357, 19, 50, 18));
     CreateResultList();
     m_foundCaption = Counter(ids::kFoundCaption, QStringLiteral("Found"), kCounterRects[0]);
-    m_foundValue = Counter(ids::kFoundValue, QStringLiteral("0"), kCounterRects[1]);
+    m_foundValue = Counter(ids::kFoundValue, QStringLiteral("0"), kCounterRects[1], m_foundCaption);
     m_selectedCaption =
         Counter(ids::kSelectedCaption, QStringLiteral("Selected"), kCounterRects[2]);
-    m_selectedValue = Counter(ids::kSelectedValue, QStringLiteral("0"), kCounterRects[3]);
+    m_selectedValue =
+        Counter(ids::kSelectedValue, QStringLiteral("0"), kCounterRects[3], m_selectedCaption);
     m_searchedCaption =
         Counter(ids::kSearchedCaption, QStringLiteral("Searched"), kCounterRects[4]);
-    m_searchedValue = Counter(ids::kSearchedValue, QStringLiteral("0"), kCounterRects[5]);
+    m_searchedValue =
+        Counter(ids::kSearchedValue, QStringLiteral("0"), kCounterRects[5], m_searchedCaption);
     // The line, the status line's height and the grip are placed by
     // LayoutMainWindow in pixels.
     m_line = new QFrame(m_client);
@@ -128,8 +132,9 @@ void CSorvaneDlg::CreateResultList() {
     ConnectResultList();
 }
 
-QLabel* CSorvaneDlg::Counter(int id, const QString& text, QRect rect) {
-    auto* label = new QLabel(text, m_client);
+QLabel* CSorvaneDlg::Counter(int id, const QString& text, QRect rect, const QLabel* caption) {
+    auto* label = caption != nullptr ? new CounterLabel(*caption, text, m_client)
+                                     : new QLabel(text, m_client);
     label->setAlignment(Qt::AlignCenter);
     m_layout.Add(label, id, rect);
     return label;

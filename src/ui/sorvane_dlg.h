@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QRect>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -171,10 +172,14 @@ private:
     // pages); true when handled, which consumes the key.
     bool HandleWindowKey(QKeyEvent& event);
     ItemActions Actions();
-    QLabel* Counter(int id, const QString& text, QRect rect);
+    // A counter's caption, or with `caption` the value it names.
+    QLabel* Counter(int id, const QString& text, QRect rect, const QLabel* caption = nullptr);
     // Grows the template where a text of any of the three languages needs
     // more room than it gives, and works out the minimum size from it.
     void FitTemplateToTexts();
+    // The names and tool tips a screen reader announces for controls whose
+    // caption does not name them, `text` giving a text of the language.
+    void ApplyAccessibleNames(const std::function<QString(int)>& text);
     void RecordAnchorOffsets(QSize clientSize);
     // Enter and Escape for the whole window, other keys outside the pages.
     bool PreTranslateKey(QKeyEvent& event, bool fromPage);

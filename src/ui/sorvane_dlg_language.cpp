@@ -2,10 +2,16 @@
 // and the result list, and keeping the texts other parts show later.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimeEdit>
 
+#include <utility>
+
+#include "results/result_list_view.h"
 #include "results/result_model.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
@@ -79,6 +85,7 @@ void CSorvaneDlg::ApplyLanguage() {
     CSearchInFiles& content = m_tabs->SearchInFilesPage();
     content.SearchContent()->setText(text(ids::kTextSearchContent));
     content.ContentMatchCase()->setText(text(ids::kTextMatchCase));
+    ApplyAccessibleNames(text);
 
     search.BrowseButton()->setText(keep(ids::kTextBrowse));
     m_foundCaption->setText(text(ids::kTextFound));
@@ -98,6 +105,39 @@ void CSorvaneDlg::ApplyLanguage() {
         else
             showNormal();
     }
+}
+
+void CSorvaneDlg::ApplyAccessibleNames(const std::function<QString(int)>& text) {
+    // The labelled boxes are named by their labels (buddies); these controls
+    // have no caption of their own, or one that does not say what they do.
+    CSearch& search = m_tabs->SearchPage();
+    for (const auto& [button, id] :
+         {std::pair{search.AppendButton(), ids::kTextAppendLocationTip},
+          std::pair{search.ClearResultsButton(), ids::kTextClearResultsTip}}) {
+        button->setAccessibleName(text(id));
+        button->setToolTip(text(id));
+    }
+    // The time beside each date is named as the date's label is; each bound
+    // tells which filter it belongs to.
+    CDateSize& dateSize = m_tabs->DateSizePage();
+    dateSize.TimeFromPicker()->setAccessibleName(text(ids::kTextFrom));
+    dateSize.TimeToPicker()->setAccessibleName(text(ids::kTextTo));
+    for (QWidget* control : {static_cast<QWidget*>(dateSize.DateFromPicker()),
+                             static_cast<QWidget*>(dateSize.TimeFromPicker()),
+                             static_cast<QWidget*>(dateSize.DateToPicker()),
+                             static_cast<QWidget*>(dateSize.TimeToPicker())})
+        control->setAccessibleDescription(text(ids::kTextSearchForDate));
+    for (QWidget* control :
+         {static_cast<QWidget*>(dateSize.SizeFrom()),
+          static_cast<QWidget*>(dateSize.SizeFromUnit()), static_cast<QWidget*>(dateSize.SizeTo()),
+          static_cast<QWidget*>(dateSize.SizeToUnit())})
+        control->setAccessibleDescription(text(ids::kTextSearchForSize));
+    dateSize.SizeFromUnit()->setAccessibleName(text(ids::kTextSizeUnitName));
+    dateSize.SizeToUnit()->setAccessibleName(text(ids::kTextSizeUnitName));
+    // The content box is introduced by the check box in front of it.
+    m_tabs->SearchInFilesPage().ContentBox()->setAccessibleName(text(ids::kTextSearchContent));
+    m_statusLine->setAccessibleName(text(ids::kTextStatusLineName));
+    m_list->setAccessibleName(text(ids::kTextResultListName));
 }
 
 QString CSorvaneDlg::KeptText(int textId) const {

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 
@@ -24,6 +25,14 @@ int ScaledUp(int pixels, int base, int templateBase) {
 
 bool IsRestored(Qt::WindowStates state) {
     return !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+int ShowKind(Qt::WindowStates state) {
+    if (state & Qt::WindowMinimized)
+        return WindowPlacement::kMinimized;
+    if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return WindowPlacement::kMaximized;
+    return WindowPlacement::kRestored;
 }
 
 // Under X11 the window manager draws the frame and reports it some time
@@ -87,6 +96,10 @@ void WindowPlacement::OnTimer0() {
     }
     m_timer0.setInterval(0);
     if (m_timer0Maximizes) {
+        // Only a shown window's report of the state is the window manager's
+        // final answer: a hidden one is shown maximized, and the window
+        // manager may undo that while it maps the window again.
+        m_answerAwaited = m_window.isVisible();
         m_window.showMaximized();
         // After Qt's own report of the state it asked for.
         m_maximizeAsked.start();
@@ -215,13 +228,36 @@ void WindowPlacement::ApplyPendingOuterSize() {
     }
 }
 
+bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
+    // Qt reports a state it sets itself at once, and the window system's
+    // reports spontaneously; a report of the state Qt already set reaches
+    // only the native window, not the widget.
+    if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange &&
+        event->spontaneous())
+        OnReportedState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowPlacement::OnReportedState(Qt::WindowStates before) {
+    const int kind = ShowKind(m_watchedWindow->windowStates());
+    if (m_maximizeAsked.isValid()) {
+        // The window manager has carried out the request to maximize the
+        // shown window: from now on a restore is the user's. Any other
+        // answer is an old report or the request dropped, which
+        // OnStateChanged asks for again, as it does within the settling time
+        // after a hidden window was shown maximized.
+        if (kind == kMaximized && m_answerAwaited)
+            m_maximizeAsked.invalidate();
+        return;
+    }
+    // A change nobody here asked for is the user's, who wins: timer 0 and the
+    // second request no longer maximize the window.
+    if (kind != ShowKind(before))
+        m_timer0Maximizes = false;
+}
+
 void WindowPlacement::OnStateChanged() {
-    const Qt::WindowStates state = m_window.windowState();
-    int kind = kRestored;
-    if (state & Qt::WindowMinimized)
-        kind = kMinimized;
-    else if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        kind = kMaximized;
+    const int kind = ShowKind(m_window.windowState());
     if (!m_loading)
         m_showState = kind;
     if (kind == kMaximized)
@@ -267,6 +303,13 @@ void WindowPlacement::OnMoved() {
 }
 
 void WindowPlacement::OnShown() {
+    if (QWindow* handle = m_window.windowHandle(); handle != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = handle;
+        if (handle != nullptr)
+            handle->installEventFilter(this);
+    }
     ApplyMinimumSize();
     ApplyPendingOuterSize();
 }

@@ -3,9 +3,11 @@
 #include <QElapsedTimer>
 #include <QMargins>
 #include <QObject>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QTimer>
+#include <QWindow>
 
 #include <optional>
 
@@ -79,6 +81,10 @@ signals:
     // Timer 0 has placed the window: it may take the focus.
     void Timer0Done();
 
+protected:
+    // Watches the window system's reports of the window's state.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnTimer0();
     void ApplyMinimumSize();
@@ -98,6 +104,9 @@ private:
     void GiveUpPlacement();
     // The frame around the window as Qt knows it at this moment.
     QMargins FrameMargins() const;
+    // A state the window manager reports, `before` the state Qt had: the
+    // answer to a request to maximize, or a change the user made.
+    void OnReportedState(Qt::WindowStates before);
 
     QMainWindow& m_window;
     QSize m_minimumOuter;
@@ -129,6 +138,11 @@ private:
     // When timer 0 last asked for the maximized state: until the window
     // manager reports it, a report of the restored state is an old one.
     QElapsedTimer m_maximizeAsked;
+    // Whether the window was shown when the maximized state was asked for,
+    // so that the window manager's report of it is its answer.
+    bool m_answerAwaited = false;
+    // The native window whose reports are watched, once it exists.
+    QPointer<QWindow> m_watchedWindow;
     bool m_loading = false;
     QTimer m_timer0;
 };

@@ -133,6 +133,23 @@ TEST_F(WindowPlacementTest, MaximizeAndRestoreCyclesDoNotMoveOrGrowTheWindow) {
     }
 }
 
+// Started maximized, the window restored by the user (a double click on the
+// title bar) soon after it shows stays restored at its normal place: the
+// placement does not take the user's restore for an old report of its own.
+TEST_F(WindowPlacementTest, RestoreByTheUserRightAfterAMaximizedStartStays) {
+    m_tree.File("config/Kelmaris/Sorvane.ini", Rect(100, 80, 800, 600, 1));
+    PlacementDlg window(m_services);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isMaximized(); }, 5000));
+    QTest::qWait(200);
+    ToggleMaximized(window);
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_EQ(ActualFrame(window), QRect(100, 80, 800, 600));
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(StoredRect(), Rect(100, 80, 800, 600, 0));
+}
+
 // Loading search files while the window is maximized gives each file's
 // rectangle and state.
 TEST_F(WindowPlacementTest, SearchFilesLoadedWhileMaximizedGiveTheirRectangleAndState) {
