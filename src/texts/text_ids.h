@@ -55,6 +55,11 @@ inline constexpr int kTextTabSearch = 219;           // title of tab 0
 inline constexpr int kTextTo = 221;                  // labels 112 and 153
 inline constexpr int kTextExecuteFiles =
     226;  // question before several files are opened at once; "%d" is the number of files
+// Messages about the paths of the command line, each followed by the path.
+inline constexpr int kTextStartFolderMissing = 240;   // a folder that does not exist
+inline constexpr int kTextStartFolderUnusable = 241;  // a folder "Search in:" cannot hold
+inline constexpr int kTextStartFileUnreadable = 242;  // a search file that cannot be read
+inline constexpr int kTextStartNotSearchFile = 243;   // a path neither a folder nor a .qvr
 
 // Every text number above, ascending.
 inline constexpr std::array kTextIds{
@@ -105,6 +110,10 @@ inline constexpr std::array kTextIds{
     kTextTabSearch,
     kTextTo,
     kTextExecuteFiles,
+    kTextStartFolderMissing,
+    kTextStartFolderUnusable,
+    kTextStartFileUnreadable,
+    kTextStartNotSearchFile,
 };
 
 }  // namespace sorvane::ids

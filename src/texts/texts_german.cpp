@@ -59,6 +59,12 @@ constexpr NumberedText kGerman[] = {
     {kTextTabSearch, "Suchen"},
     {kTextTo, "Bis"},
     {kTextExecuteFiles, "Möchten Sie %d Dateien ausführen?"},
+    {kTextStartFolderMissing, "Dieser Ordner existiert nicht:"},
+    {kTextStartFolderUnusable,
+     "Dieser Ordner kann nicht in \"Suchen in:\" stehen, da sein Pfad \";\" enthält oder mit einem "
+     "Leerzeichen beginnt oder endet:"},
+    {kTextStartFileUnreadable, "Diese Suchdatei kann nicht gelesen werden:"},
+    {kTextStartNotSearchFile, "Dies ist weder ein Ordner noch eine Suchdatei (.qvr):"},
 };
 
 }  // namespace

@@ -59,6 +59,12 @@ constexpr NumberedText kJapanese[] = {
     {kTextTabSearch, "検索"},
     {kTextTo, "まで"},
     {kTextExecuteFiles, "%dファイルを実行しますか?"},
+    {kTextStartFolderMissing, "このフォルダは存在しません:"},
+    {kTextStartFolderUnusable,
+     "このフォルダのパスは「;"
+     "」を含むか、空白で始まるか終わるため、「サーチ･パス」に入れられません:"},
+    {kTextStartFileUnreadable, "この検索ファイルを読み込めません:"},
+    {kTextStartNotSearchFile, "これはフォルダでも検索ファイル (.qvr) でもありません:"},
 };
 
 }  // namespace
