@@ -25,9 +25,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # A Japanese font for the Japanese interface; Qt's own dialog texts in
-# German and Japanese; xdg-open for opening found entries.
+# German and Japanese; xdg-open for opening found entries; Qt's Wayland
+# plugin, so that the window runs natively under a Wayland compositor.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic, qt6-translations-l10n, xdg-utils")
+  "fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic, qt6-translations-l10n, xdg-utils, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -65,6 +65,12 @@ constexpr NumberedText kEnglish[] = {
     {kTextStatusLineName, "Status line"},
     {kTextResultListName, "Results"},
     {kTextSizeUnitName, "Unit"},
+    {kTextStartFolderMissing, "This folder does not exist:"},
+    {kTextStartFolderUnusable,
+     "This folder cannot be put into \"Search in:\", as its path contains \";\" or begins or ends "
+     "with a blank:"},
+    {kTextStartFileUnreadable, "This search file cannot be read:"},
+    {kTextStartNotSearchFile, "This is neither a folder nor a search file (.qvr):"},
 };
 
 }  // namespace

@@ -65,6 +65,12 @@ constexpr NumberedText kGerman[] = {
     {kTextStatusLineName, "Statuszeile"},
     {kTextResultListName, "Ergebnisse"},
     {kTextSizeUnitName, "Einheit"},
+    {kTextStartFolderMissing, "Dieser Ordner existiert nicht:"},
+    {kTextStartFolderUnusable,
+     "Dieser Ordner kann nicht in \"Suchen in:\" stehen, da sein Pfad \";\" enthält oder mit einem "
+     "Leerzeichen beginnt oder endet:"},
+    {kTextStartFileUnreadable, "Diese Suchdatei kann nicht gelesen werden:"},
+    {kTextStartNotSearchFile, "Dies ist weder ein Ordner noch eine Suchdatei (.qvr):"},
 };
 
 }  // namespace

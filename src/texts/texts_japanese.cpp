@@ -65,6 +65,12 @@ constexpr NumberedText kJapanese[] = {
     {kTextStatusLineName, "ステータス"},
     {kTextResultListName, "検索結果"},
     {kTextSizeUnitName, "単位"},
+    {kTextStartFolderMissing, "このフォルダは存在しません:"},
+    {kTextStartFolderUnusable,
+     "このフォルダのパスは「;"
+     "」を含むか、空白で始まるか終わるため、「サーチ･パス」に入れられません:"},
+    {kTextStartFileUnreadable, "この検索ファイルを読み込めません:"},
+    {kTextStartNotSearchFile, "これはフォルダでも検索ファイル (.qvr) でもありません:"},
 };
 
 }  // namespace

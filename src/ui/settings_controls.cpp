@@ -19,7 +19,7 @@ StoredSettings CollectSettings(const CSorvaneDlg& window) {
     s.locations = SaveHistoryList(*search.LocationsBox());
     s.contents = SaveHistoryList(*content.ContentBox());
 
-    const QRect normal = window.NormalRect();
+    const QRect normal = window.StoredRect();
     s.rectX = normal.x();
     s.rectY = normal.y();
     s.rectCX = normal.width();

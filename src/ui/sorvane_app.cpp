@@ -1,8 +1,11 @@
 #include "ui/sorvane_app.h"
 
+#include <cstdio>
+
 #include "platform/shell/desktop_services.h"
 #include "sorvane_version.h"
 #include "ui/sorvane_dlg.h"
+#include "ui/start_arguments.h"
 
 namespace sorvane {
 
@@ -16,10 +19,16 @@ CSorvaneApp::CSorvaneApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int CSorvaneApp::InitInstance() {
+    const StartRequest request = ParseStartArguments(arguments());
+    if (request.exitNow) {
+        std::fputs(request.output.toLocal8Bit().constData(), stdout);
+        std::fputs(request.error.toLocal8Bit().constData(), stderr);
+        return request.exitCode;
+    }
     DesktopServices services;
     // Each search walks the locations of its options.
-    CSorvaneDlg window(services, MakeWalkWork);
-    window.show();
+    const std::unique_ptr<CSorvaneDlg> window =
+        OpenMainWindow(services, MakeWalkWork, request.paths);
     return exec();
 }
 

@@ -13,7 +13,9 @@ class CSorvaneApp : public QApplication {
 public:
     CSorvaneApp(int& argc, char** argv);
 
-    // Shows the main window and runs the event loop; the exit code.
+    // Answers --help and --version (and a wrong option) on the terminal
+    // without a window; otherwise shows the main window with the folders and
+    // search files the arguments name and runs the event loop. The exit code.
     int InitInstance();
 };
 

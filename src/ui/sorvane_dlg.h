@@ -86,6 +86,8 @@ public:
     // The window's place and show state (see WindowPlacement).
     WindowPlacement& Placement() { return *m_placement; }
     QRect NormalRect() const { return m_placement->NormalRect(); }
+    // The normal rectangle as the settings store it (see WindowPlacement).
+    QRect StoredRect() const { return m_placement->StoredRect(); }
     void SetNormalRect(const QRect& outer) { m_placement->SetNormalRect(outer); }
     int ShowState() const { return m_placement->ShowState(); }
     void SetShowState(int state) { m_placement->SetShowState(state); }
@@ -93,6 +95,10 @@ public:
     QSize MinimumOuterSize() const { return m_placement->MinimumOuterSize(); }
     static constexpr QSize kMinimumSize = WindowPlacement::kMinimumSize;
     static constexpr int kSettleMilliseconds = WindowPlacement::kSettleMilliseconds;
+
+    // Loads the search file at `path` as File > Load Settings does; when it
+    // cannot be read nothing changes and the errno is returned, else 0.
+    int LoadSearchFileFrom(const std::string& path);
 
     // The single close path (Exit, the close box, Alt+F4): while a search
     // runs only asks it to stop and close afterwards and returns false;

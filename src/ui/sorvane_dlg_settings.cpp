@@ -109,19 +109,23 @@ void CSorvaneDlg::LoadSearchFile() {
         m_services.ChooseFileToOpen(this, QString(), SearchFileFilter());
     if (!path)
         return;
-    // A file that cannot be read would load as all defaults and wipe the
-    // histories for nothing: say so and keep everything as it is.
-    IniDocument document;
-    if (const int error = ReadSearchFile(*path, document); error != 0) {
+    if (const int error = LoadSearchFileFrom(*path); error != 0)
         m_services.ShowMessage(this, FailureText(*path, error),
                                PlatformServices::MessageKind::Error);
-        return;
-    }
+}
+
+int CSorvaneDlg::LoadSearchFileFrom(const std::string& path) {
+    // A file that cannot be read would load as all defaults and wipe the
+    // histories for nothing: everything stays as it is.
+    IniDocument document;
+    if (const int error = ReadSearchFile(path, document); error != 0)
+        return error;
     ClearHistory();
     ApplySettings(*this, ReadStoredSettings(document));
     // The options changed their usable state; they stay locked until a
     // running search has ended.
     m_search->KeepLockedWhileRunning();
+    return 0;
 }
 
 void CSorvaneDlg::SaveSearchFile() {

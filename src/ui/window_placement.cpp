@@ -41,6 +41,12 @@ bool FrameComesLater() {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
+// Under Wayland the compositor alone places windows: a client neither
+// moves itself nor learns where it stands.
+bool PlacedByCompositor() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 }  // namespace
 
 WindowPlacement::WindowPlacement(QMainWindow& window) : QObject(&window), m_window(window) {
@@ -111,8 +117,13 @@ QRect WindowPlacement::RestoredRect() const {
     return m_restoreRect.isValid() ? m_restoreRect : m_window.frameGeometry();
 }
 
+QRect WindowPlacement::StoredRect() const {
+    return PlacedByCompositor() ? QRect(m_keptTopLeft, m_normalRect.size()) : m_normalRect;
+}
+
 void WindowPlacement::PlaceWindow(const QRect& kept, const QRect& shown) {
     m_normalRect = kept;
+    m_keptTopLeft = kept.topLeft();
     m_placedAgain = false;
     PlaceRestored(shown);
 }

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QMargins>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QRect>
 #include <QSize>
@@ -50,6 +51,11 @@ public:
     QSize MinimumOuterSize() const;
 
     QRect NormalRect() const { return m_normalRect; }
+    // The normal rectangle as the settings keep it. Under Wayland a window
+    // cannot place itself, and where the compositor puts it says nothing
+    // about the user's wish: left and top stay those last asked for (as the
+    // settings were read); the size is the normal rectangle's.
+    QRect StoredRect() const;
     // Places the restored window at the outer rectangle `outer` (the frame
     // counted as far as it is known yet) and makes it the normal rectangle.
     void SetNormalRect(const QRect& outer) { PlaceWindow(outer, outer); }
@@ -112,6 +118,8 @@ private:
     QSize m_minimumOuter;
     QSize m_minimumClient;
     QRect m_normalRect;
+    // The top left corner of the normal rectangle last asked for.
+    QPoint m_keptTopLeft;
     // Where the restored window stands when no placement is under way: the
     // normal rectangle, except while a stored place off the screens is kept.
     QRect m_restoreRect;
