@@ -25,6 +25,24 @@ constexpr std::array<unsigned long, 15> kPseudoMagics = {
     kConfigfsMagic,   kFusectlMagic, kMqueueMagic,       HUGETLBFS_MAGIC,    AUTOFS_SUPER_MAGIC,
 };
 
+// File systems whose requests go to a server, or to a process (FUSE).
+constexpr std::array<unsigned long, 14> kRemoteMagics = {
+    0x6969,      // NFS
+    0x517B,      // SMB
+    0xFF534D42,  // CIFS
+    0xFE534D42,  // SMB2
+    0x65735546,  // FUSE
+    0x01021997,  // 9P
+    0x5346414F,  // AFS
+    0x6B414653,  // kAFS
+    0x00C36400,  // Ceph
+    0x73757245,  // Coda
+    0x0BD00BD0,  // Lustre
+    0x01161970,  // GFS2
+    0x7461636F,  // OCFS2
+    0x564C,      // NCP
+};
+
 // devtmpfs reports the number of tmpfs: only the mount table tells them
 // apart. Lines read "ID PARENT MAJOR:MINOR ROOT MOUNTPOINT OPTIONS... - TYPE ...".
 bool IsDevtmpfs(dev_t device) {
@@ -54,6 +72,14 @@ bool IsPseudoFileSystem(int fd, dev_t device) {
     if (type == TMPFS_MAGIC)
         return IsDevtmpfs(device);
     return std::find(kPseudoMagics.begin(), kPseudoMagics.end(), type) != kPseudoMagics.end();
+}
+
+bool IsOnRemoteFileSystem(const std::string& path) {
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(info.f_type) & 0xFFFFFFFFUL;
+    return std::find(kRemoteMagics.begin(), kRemoteMagics.end(), type) != kRemoteMagics.end();
 }
 
 }  // namespace sorvane
