@@ -52,6 +52,31 @@ std::size_t DefaultMaxInFlight(unsigned workers) {
 // 56 ms with 128).
 constexpr std::size_t kQueuedPerOpened = 4;
 
+// Where every request waits for a server, the files go as fast as requests
+// are waiting at once: each worker has one (an open, a status, a read) at a
+// time. With a delay of 1 ms per request, 2,000 files of 30 KB took 9.3 s
+// with the walk opening them and two workers, 0.6 s with up to 48 workers
+// opening them. Each worker holds one file open, so the descriptors may
+// allow fewer.
+constexpr unsigned kMaxWorkers = 48;
+
+// Workers from the start where the walk expects every request to wait.
+constexpr unsigned kWorkersForLatency = 16;
+
+// Files queued per worker while tests wait: a slow file at the head of the
+// queue, which holds back the rows behind it, then leaves the other workers
+// files enough to go on with.
+constexpr std::size_t kQueuedPerWorker = 4;
+
+// Tests judged at a time, and the share of them that must have waited for
+// the workers to open the files and grow: a few tests that wait for another
+// reason (a thread put aside for another program on a busy machine, a file
+// not yet in the page cache) change nothing.
+constexpr std::uint64_t kTestsJudged = 8;
+constexpr std::uint64_t kWaitedPerFour = 3;
+
+constexpr std::uint64_t kTallyWaited = std::uint64_t{1} << 32;
+
 // No descriptor to be had, in the process or in the system: the open may
 // succeed once others are closed.
 bool OutOfDescriptors(int error) {
@@ -74,7 +99,8 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
       m_beforeTest(std::move(setup.beforeTest)),
       m_freeDescriptor(std::move(setup.freeDescriptor)),
       m_seams(std::move(setup.seams)),
-      m_openOnWorkers(setup.openOnWorkers) {
+      m_openOnWorkers(setup.openOnWorkers),
+      m_latency(setup.expectLatency) {
     const unsigned workers = setup.workers != 0 ? setup.workers : DefaultWorkers();
     const std::size_t inFlight =
         setup.maxInFlight != 0 ? setup.maxInFlight : DefaultMaxInFlight(workers);
@@ -86,9 +112,19 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
     m_workerCount = descriptors == 0 ? 0 : workers;
     m_openedBound = std::clamp<std::size_t>(descriptors / 2, 1, inFlight);
     m_capacity = setup.maxInFlight != 0 ? setup.maxInFlight : kQueuedPerOpened * m_openedBound;
+    // Each worker beyond the first ones holds a file too: while tests wait,
+    // up to half of what the first workers leave goes to more of them.
     const std::size_t rest = descriptors > m_openedBound ? descriptors - m_openedBound : 0;
-    m_folderBound = std::min(inFlight, rest > workers ? rest - workers : 0);
-    m_slots = std::make_unique<Slot[]>(m_capacity);
+    const std::size_t spare = rest > workers ? rest - workers : 0;
+    const unsigned most = std::max(workers, setup.maxWorkers != 0 ? setup.maxWorkers : kMaxWorkers);
+    const std::size_t more = std::min<std::size_t>(most - workers, spare / 2);
+    m_workerCap = m_workerCount == 0 ? 0 : workers + static_cast<unsigned>(more);
+    m_folderBound = std::min(inFlight, spare - more);
+    // Slots for the longest queue, so that a submission never allocates.
+    m_slotCount = setup.maxInFlight != 0
+                      ? m_capacity
+                      : std::max(m_capacity, kQueuedPerWorker * std::size_t{m_workerCap});
+    m_slots = std::make_unique<Slot[]>(m_slotCount);
 }
 
 ContentPipeline::~ContentPipeline() {
@@ -98,13 +134,52 @@ ContentPipeline::~ContentPipeline() {
 void ContentPipeline::Start() {
     m_started = true;
     // As many workers as can be had; with none the walk tests the files.
-    m_workers.reserve(m_workerCount);
-    for (unsigned i = 0; i < m_workerCount; ++i) {
-        std::optional<std::thread> worker = StartHelperThread(m_seams, [this] { WorkerLoop(); });
-        if (!worker)
+    const unsigned first = m_latency
+                               ? std::min(std::max(m_workerCount, kWorkersForLatency), m_workerCap)
+                               : m_workerCount;
+    m_workers.reserve(m_workerCap);
+    for (unsigned i = 0; i < first; ++i)
+        if (!StartWorker())
             break;
-        m_workers.push_back(std::move(*worker));
+}
+
+bool ContentPipeline::StartWorker() {
+    std::optional<std::thread> worker = StartHelperThread(m_seams, [this] { WorkerLoop(); });
+    if (!worker) {
+        m_mayGrow = false;  // the system has no thread to spare: do with those there are
+        return false;
     }
+    m_workers.push_back(std::move(*worker));
+    ++m_workersStarted;
+    return true;
+}
+
+void ContentPipeline::Tally(WaitMeter::Verdict verdict) {
+    if (verdict != WaitMeter::Verdict::kUnknown)
+        m_tally.fetch_add(verdict == WaitMeter::Verdict::kWaited ? kTallyWaited + 1 : 1,
+                          std::memory_order_relaxed);
+}
+
+void ContentPipeline::Adapt() {
+    const std::uint64_t tally = m_tally.load(std::memory_order_relaxed);
+    const auto ended = static_cast<std::uint32_t>(tally - m_tallyJudged);
+    if (ended < kTestsJudged)
+        return;
+    const auto waited = static_cast<std::uint32_t>((tally - m_tallyJudged) >> 32);
+    m_tallyJudged = tally;
+    if (std::uint64_t{waited} * 4 < std::uint64_t{ended} * kWaitedPerFour)
+        return;
+    m_latency = true;
+    if (!m_mayGrow || m_stopped || m_workers.empty() || m_workers.size() >= m_workerCap)
+        return;
+    {
+        // One more worker only if the ones there are have more than they can
+        // take: files wait in the queue and none of them is free.
+        const std::lock_guard lock(m_mutex);
+        if (m_idleWorkers > 0 || m_taken >= m_submitted)
+            return;
+    }
+    StartWorker();
 }
 
 ContentPipeline::Folder::Folder(int descriptor, std::atomic<std::size_t>& alive)
@@ -140,8 +215,11 @@ bool ContentPipeline::ShareFolder(int dirFd, const FolderPath::Ref& folder) {
 std::optional<ContentFile> ContentPipeline::OpenOnWalk(int dirFd, const char* name, bool reportDue,
                                                        int& error) {
     const auto attempt = [&] {
+        m_walkMeter.Resume();
         m_seams.BeforeOpen(OpenPurpose::TestFile, name);
-        return OpenContentFile(dirFd, name, error);
+        std::optional<ContentFile> opened = OpenContentFile(dirFd, name, error);
+        m_walkMeter.Pause();
+        return opened;
     };
     std::optional<ContentFile> file = attempt();
     // Short of descriptors: the files in flight give theirs back as their
@@ -200,10 +278,12 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
         return;
     if (!m_started)
         Start();
+    Adapt();
     if (m_workers.empty()) {
         // Nothing to hand the file to: the walk tests it now, in its turn.
         int error = 0;
         std::optional<ContentFile> opened = OpenOnWalk(dirFd, name, false, error);
+        m_walkMeter.Judge();  // nothing to grow
         if (opened || error != 0)
             TestOnWalk(opened, error, ContentCandidate{folder, name, info});
         return;
@@ -213,16 +293,18 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     // listing folders. Otherwise it opens the file and asks the kernel to
     // start reading it now, so that the disk works on the files queued ahead
     // while the workers test the current ones (with everything cached the
-    // advice would only cost a system call per file).
+    // advice would only cost a system call per file). While the tests wait
+    // for their requests the workers open the files too, so that as many
+    // opens wait at once as there are workers, and the queue is longer.
     const bool cached =
         m_openOnWorkers || m_cachedInARow.load(std::memory_order_relaxed) >= kCachedToStopAdvice;
-    const bool workerOpens = cached && ShareFolder(dirFd, folder);
+    const bool workerOpens = (cached || m_latency) && ShareFolder(dirFd, folder);
     if (!workerOpens)
         m_folder.reset();
     // Room for one more: every slot from m_reported on is in flight. A file
     // the walk opens waits for the shorter queue before it is opened, which
     // bounds descriptors.
-    const std::size_t bound = workerOpens ? m_capacity : m_openedBound;
+    const std::size_t bound = !workerOpens ? m_openedBound : m_latency ? m_slotCount : m_capacity;
     while (m_submitted - m_reported >= bound) {
         Drain();
         if (m_submitted - m_reported < bound)
@@ -235,8 +317,11 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     }
     OwnedContentFile file;
     int error = 0;
+    WaitMeter::Verdict walkOpen = WaitMeter::Verdict::kRan;
     if (!workerOpens) {
-        if (const std::optional<ContentFile> opened = OpenOnWalk(dirFd, name, true, error)) {
+        const std::optional<ContentFile> opened = OpenOnWalk(dirFd, name, true, error);
+        walkOpen = m_walkMeter.Judge();
+        if (opened) {
             file = OwnedContentFile(*opened);
             if (!cached)
                 ::posix_fadvise(opened->fd, 0,
@@ -261,6 +346,7 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     slot.candidate.name = name;
     slot.candidate.info = info;
     slot.error = error;
+    slot.walkOpen = walkOpen;
     bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
@@ -274,6 +360,7 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
 }
 
 void ContentPipeline::Drain() {
+    Adapt();
     while (m_reported < m_submitted && !m_stopped) {
         Slot& slot = SlotOf(m_reported);
         const unsigned char state = slot.state.load(std::memory_order_acquire);
@@ -295,6 +382,7 @@ void ContentPipeline::Drain() {
             int error = 0;
             std::optional<ContentFile> opened =
                 OpenOnWalk(folder->fd, slot.candidate.name.c_str(), false, error);
+            m_walkMeter.Judge();  // a file short of descriptors tells nothing of the requests
             TestOnWalk(opened, error, std::move(slot.candidate));
         }
         slot.candidate.folder.reset();
@@ -339,6 +427,7 @@ bool ContentPipeline::AllTested() {
 
 void ContentPipeline::WorkerLoop() {
     ContentReader reader;
+    WaitMeter meter;  // this worker's open and first read of each file
     for (;;) {
         std::uint64_t sequence = 0;
         {
@@ -351,14 +440,18 @@ void ContentPipeline::WorkerLoop() {
             sequence = m_taken++;
         }
         Slot& slot = SlotOf(sequence);
+        bool measured = false;
         if (slot.folder) {
             if (!m_cancel.load(std::memory_order_relaxed)) {
+                measured = true;
+                meter.Resume();
                 m_seams.BeforeOpen(OpenPurpose::TestFile, slot.candidate.name);
                 int error = 0;
                 if (const std::optional<ContentFile> opened =
                         OpenContentFile(slot.folder->fd, slot.candidate.name.c_str(), error))
                     slot.file = OwnedContentFile(*opened);
                 slot.error = UnopenedError(error);
+                meter.Pause();
             }
             // Short of descriptors, the file goes back to the walk with its
             // folder: the walk can wait for descriptors, or free some.
@@ -369,11 +462,17 @@ void ContentPipeline::WorkerLoop() {
         if (slot.file.IsOpen() && !m_cancel.load(std::memory_order_relaxed)) {
             if (m_beforeTest)
                 m_beforeTest(slot.candidate, slot.file.Get().fd);
-            found = reader.FileContainsText(slot.file.Get(), m_matcher, m_cancel);
+            measured = true;
+            found = reader.FileContainsText(slot.file.Get(), m_matcher, m_cancel, &meter);
             if (reader.WaitedForDisk())
                 m_cachedInARow.store(0, std::memory_order_relaxed);
             else
                 m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
+        }
+        if (measured) {
+            // The walk's open of the file, if it opened it, counts too.
+            const WaitMeter::Verdict verdict = meter.Judge();
+            Tally(slot.walkOpen == WaitMeter::Verdict::kWaited ? slot.walkOpen : verdict);
         }
         slot.file.Close();
         const SlotState outcome = found             ? kMatch

@@ -16,6 +16,7 @@
 #include "engine/content_search.h"
 #include "engine/result_row.h"
 #include "engine/search_sink.h"
+#include "engine/wait_meter.h"
 #include "platform/fs/entry_info.h"
 #include "platform/fs/folder_path.h"
 #include "platform/fs/walk_seams.h"
@@ -38,10 +39,18 @@ struct ContentCandidate {
 // How a pipeline is set up; the defaults suit a walk.
 struct ContentPipelineSetup {
     unsigned workers = 0;  // 0: one per processor, at least 2 and at most 8
+    // The most workers while tests wait for the files' data. 0: 48; the
+    // descriptors may allow fewer, never fewer than `workers`.
+    unsigned maxWorkers = 0;
+    // The files lie where every request waits for a server (a network or
+    // FUSE file system): the pipeline starts as it goes on once it has seen
+    // the tests wait, with 16 workers that open the files themselves.
+    bool expectLatency = false;
     // Files queued or being tested at once. 0: 16 per worker, 64 at most,
-    // while the walk opens them, and four times as many while the workers do
-    // (a file queued unopened holds no descriptor of its own); a number
-    // given here bounds both.
+    // while the walk opens them, four times as many while the workers do (a
+    // file queued unopened holds no descriptor of its own), and while tests
+    // wait, four per worker that may be started, if that is more; a number
+    // given here bounds them all.
     std::size_t maxInFlight = 0;
     // For tests: runs on a worker just before it reads the open file `fd`.
     std::function<void(const ContentCandidate&, int fd)> beforeTest;
@@ -64,6 +73,15 @@ struct ContentPipelineSetup {
 // Tests files for a text on a few worker threads while the walk goes on, and
 // reports the rows of the files that hold it to the sink in the order the
 // walk submitted them, each once.
+//
+// Where every request waits for a server (a share, a FUSE file system), the
+// files go fast only with many requests waiting at once. Each test measures
+// how long its open and first read waited rather than ran; while most tests
+// wait, the workers open every file (the walk's serial opens would set the
+// pace) and the walk starts one more worker at a time while files are queued
+// for them, up to maxWorkers and within the descriptors. With the files in
+// the page cache nothing waits, and the pipeline keeps a worker per
+// processor.
 //
 // The walk thread submits each file and calls Drain between entries and
 // Finish at the end. While the files come from the disk, the walk opens each
@@ -115,6 +133,10 @@ public:
     std::size_t PeakInFlight() const { return m_peakInFlight; }
     std::size_t MaxInFlight() const { return m_openedBound; }
     std::size_t MaxQueued() const { return m_capacity; }
+    // The workers started so far (they run until Finish), and whether the
+    // tests have been seen, or were expected, to wait for their requests.
+    std::size_t Workers() const { return m_workersStarted; }
+    bool RequestsWait() const { return m_latency; }
     // How often the walk has waited for room in the queue: the test, not
     // the walk, set the pace meanwhile.
     std::uint64_t WaitsForRoom() const { return m_waitsForRoom; }
@@ -139,10 +161,20 @@ private:
         std::shared_ptr<Folder> folder;
         ContentCandidate candidate;
         int error = 0;  // why the file could not be opened
+        // Whether the walk's open of `file`, if the walk opened it, waited.
+        WaitMeter::Verdict walkOpen = WaitMeter::Verdict::kRan;
         std::atomic<unsigned char> state{kFree};
     };
 
     void Start();
+    // Starts a worker; false when none could be started.
+    bool StartWorker();
+    // Judges the tests ended since the last judgment, once there are enough
+    // of them: while most waited, the workers open the files and one more
+    // worker is started if files are queued with no worker free for them.
+    void Adapt();
+    // Counts a test ended on a worker, whose open and first read waited or not.
+    void Tally(WaitMeter::Verdict verdict);
     // Makes m_folder the folder `dirFd` for the workers; false when no
     // descriptor can be spared for it.
     bool ShareFolder(int dirFd, const FolderPath::Ref& folder);
@@ -152,9 +184,9 @@ private:
     // asks the walk to free descriptors, trying again after each. `error`
     // as for OpenContentFile.
     std::optional<ContentFile> OpenOnWalk(int dirFd, const char* name, bool reportDue, int& error);
-    // Tests `candidate`'s file, open in `file`, on the walk thread and
+    // Tests `candidate`'s file, open in `opened`, on the walk thread and
     // reports its row, or reports it unopened with `error`.
-    void TestOnWalk(std::optional<ContentFile> file, int error, ContentCandidate&& candidate);
+    void TestOnWalk(std::optional<ContentFile> opened, int error, ContentCandidate&& candidate);
     void ReportUnopened(const ContentCandidate& candidate, int error);
     void WorkerLoop();
     // Waits until the files up to `front` have been tested, a stop or a
@@ -163,7 +195,7 @@ private:
     bool AllTested();
     bool CheckStop();
     void Shutdown();
-    Slot& SlotOf(std::uint64_t sequence) { return m_slots[sequence % m_capacity]; }
+    Slot& SlotOf(std::uint64_t sequence) { return m_slots[sequence % m_slotCount]; }
 
     const ContentMatcher& m_matcher;
     SearchSink& m_sink;
@@ -174,8 +206,10 @@ private:
     bool m_openOnWorkers;
     unsigned m_workerCount;     // workers to start; 0: the walk tests every file
     std::size_t m_openedBound;  // files in flight while the walk opens them
-    std::size_t m_capacity;     // slots: files in flight while the workers open them
+    std::size_t m_capacity;     // files in flight while the workers open them
     std::size_t m_folderBound;  // folders shared with the workers at once
+    unsigned m_workerCap;       // workers while tests wait
+    std::size_t m_slotCount;    // slots: files in flight while tests wait
     // Folder objects alive; declared before the slots and m_folder, which
     // hold them, so that it outlives them.
     std::atomic<std::size_t> m_sharedFolders{0};
@@ -192,9 +226,16 @@ private:
     std::size_t m_peakInFlight = 0;
     std::uint64_t m_waitsForRoom = 0;
     bool m_stopped = false;
+    bool m_latency;         // tests wait for their requests: the workers open the files
+    bool m_mayGrow = true;  // false once a worker could not be started
+    std::size_t m_workersStarted = 0;
+    WaitMeter m_walkMeter;            // the walk's opens
+    std::uint64_t m_tallyJudged = 0;  // m_tally at the last judgment
 
     std::atomic<bool> m_cancel{false};        // the workers' stop flag, set by the walk thread
     std::atomic<unsigned> m_cachedInARow{0};  // files whose start was in the page cache
+    // Tests ended (low half) and those of them that waited (high half).
+    std::atomic<std::uint64_t> m_tally{0};
 
     // Behind m_mutex (m_submitted is written only by the walk thread).
     std::mutex m_mutex;

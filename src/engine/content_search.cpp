@@ -46,7 +46,8 @@ std::optional<ContentFile> OpenContentFile(int dirFd, const char* name, int& err
 }
 
 template <typename StopTest>
-bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped) {
+bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped,
+                         WaitMeter* firstRead) {
     if (!matcher.CanMatch())
         return false;
     const std::size_t keep = matcher.Length() - 1;  // bytes carried over for a match across reads
@@ -58,6 +59,8 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
     std::uint64_t position = 0;
     std::size_t carried = 0;
     bool first = true;
+    if (firstRead != nullptr)
+        firstRead->Resume();
     while (position < file.length && !stopped()) {
         const std::size_t want = static_cast<std::size_t>(
             std::min<std::uint64_t>({kReadSize, m_capacity - carried, file.length - position}));
@@ -76,6 +79,10 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
         }
         if (got < 0 && errno == EINTR)
             continue;
+        if (firstRead != nullptr) {
+            firstRead->Pause();
+            firstRead = nullptr;
+        }
         if (got <= 0)
             return false;  // a read error, or the file shrank meanwhile
         position += static_cast<std::uint64_t>(got);
@@ -85,17 +92,21 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
         carried = std::min(keep, total);
         std::memmove(m_block.get(), m_block.get() + total - carried, carried);
     }
+    if (firstRead != nullptr)
+        firstRead->Pause();  // stopped before the first read ended
     return false;
 }
 
 bool ContentReader::FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
-                                     const std::atomic<bool>& stop) {
-    return Scan(file, matcher, [&stop] { return stop.load(std::memory_order_relaxed); });
+                                     const std::atomic<bool>& stop, WaitMeter* firstRead) {
+    return Scan(
+        file, matcher, [&stop] { return stop.load(std::memory_order_relaxed); }, firstRead);
 }
 
 bool ContentReader::FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
                                      const SearchSink& sink) {
-    return Scan(file, matcher, [&sink] { return sink.StopRequested(); });
+    return Scan(
+        file, matcher, [&sink] { return sink.StopRequested(); }, nullptr);
 }
 
 bool FileContainsText(const std::string& path, std::string_view text, bool matchCase,

@@ -11,6 +11,7 @@
 
 #include "engine/content_matcher.h"
 #include "engine/search_sink.h"
+#include "engine/wait_meter.h"
 
 namespace sorvane {
 
@@ -62,8 +63,9 @@ public:
     // Whether the open file holds the text, a match across two reads
     // included. A read error or a file that shrank answers no; so does a stop
     // (`stop` set, polled before every read). Leaves the descriptor open.
+    // With `firstRead`, the first read is a stretch of that meter's piece.
     bool FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
-                          const std::atomic<bool>& stop);
+                          const std::atomic<bool>& stop, WaitMeter* firstRead = nullptr);
 
     // The same with the sink's stop request polled before every read.
     bool FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
@@ -75,7 +77,8 @@ public:
 
 private:
     template <typename StopTest>
-    bool Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped);
+    bool Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped,
+              WaitMeter* firstRead);
 
     std::unique_ptr<unsigned char[]> m_block;
     std::size_t m_capacity = 0;

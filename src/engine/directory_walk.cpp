@@ -101,6 +101,7 @@ public:
         if (context.content) {
             ContentPipelineSetup setup;
             setup.maxDescriptors = m_shares.content;
+            setup.expectLatency = expectWaits;
             // Short of descriptors, the walk closes a shallower folder of its
             // own, to open again on its way back.
             setup.freeDescriptor = [this] { return m_folders.CloseShallowest(); };

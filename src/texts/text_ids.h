@@ -57,17 +57,17 @@ inline constexpr int kTextExecuteFiles =
     226;  // question before several files are opened at once; "%d" is the number of files
 inline constexpr int kTextNotSearched =
     227;  // end of the status line when folders or files could not be searched; "%d" their number
+// Messages about the paths of the command line, each followed by the path.
+inline constexpr int kTextStartFolderMissing = 240;   // a folder that does not exist
+inline constexpr int kTextStartFolderUnusable = 241;  // a folder "Search in:" cannot hold
+inline constexpr int kTextStartFileUnreadable = 242;  // a search file that cannot be read
+inline constexpr int kTextStartNotSearchFile = 243;   // a path neither a folder nor a .qvr
 // Names a screen reader announces, and tool tips of the one-letter buttons.
 inline constexpr int kTextAppendLocationTip = 300;  // tool tip and accessible name of button 107
 inline constexpr int kTextClearResultsTip = 301;    // tool tip and accessible name of button 134
 inline constexpr int kTextStatusLineName = 302;     // accessible name of the status line 137
 inline constexpr int kTextResultListName = 303;     // accessible name of the result list 130
 inline constexpr int kTextSizeUnitName = 304;       // accessible name of the unit lists 150 and 152
-// Messages about the paths of the command line, each followed by the path.
-inline constexpr int kTextStartFolderMissing = 240;   // a folder that does not exist
-inline constexpr int kTextStartFolderUnusable = 241;  // a folder "Search in:" cannot hold
-inline constexpr int kTextStartFileUnreadable = 242;  // a search file that cannot be read
-inline constexpr int kTextStartNotSearchFile = 243;   // a path neither a folder nor a .qvr
 
 // Every text number above, ascending.
 inline constexpr std::array kTextIds{
@@ -119,15 +119,15 @@ inline constexpr std::array kTextIds{
     kTextTo,
     kTextExecuteFiles,
     kTextNotSearched,
+    kTextStartFolderMissing,
+    kTextStartFolderUnusable,
+    kTextStartFileUnreadable,
+    kTextStartNotSearchFile,
     kTextAppendLocationTip,
     kTextClearResultsTip,
     kTextStatusLineName,
     kTextResultListName,
     kTextSizeUnitName,
-    kTextStartFolderMissing,
-    kTextStartFolderUnusable,
-    kTextStartFileUnreadable,
-    kTextStartNotSearchFile,
 };
 
 }  // namespace sorvane::ids

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "engine/directory_walk.h"
+#include "platform/fs/descriptor_budget.h"
+#include "platform/fs/file_system_kind.h"
 #include "recording_sink.h"
 #include "support/child_process.h"
 #include "support/temp_tree.h"
@@ -712,6 +714,194 @@ TEST(ContentPipeline, FilesShortOfDescriptorsAreTestedOnceSomeAreFreed) {
                 (c.found ? "row " + name : "unopened " + name + " " + std::strerror(EMFILE)) + ";";
         EXPECT_EQ(result, expected);
     }
+}
+
+// Every open of a file for the test sleeps a while, as where each request
+// goes to a server; `longer` files sleep three times as long.
+WalkSeams SlowOpens(std::chrono::microseconds delay, std::function<bool(std::string_view)> longer) {
+    WalkSeams seams;
+    seams.beforeOpen = [delay, longer](OpenPurpose purpose, std::string_view name) {
+        if (purpose == OpenPurpose::TestFile)
+            std::this_thread::sleep_for(longer && longer(name) ? 3 * delay : delay);
+    };
+    return seams;
+}
+
+TEST(ContentPipeline, RowsFollowTheWalkOrderWithManyWorkersAndManyFilesInFlight) {
+    TempTree tree;
+    std::vector<std::string> folders;
+    std::vector<std::string> expected;
+    constexpr int kFiles = 60;
+    const auto name = [](int i) { return "f" + std::to_string(i); };
+    for (int f = 0; f < 4; ++f) {
+        std::string folder = "d";
+        folder += std::to_string(f);
+        for (int i = 0; i < kFiles; ++i) {
+            const std::string path =
+                tree.File(folder + "/" + name(i), i % 3 == 2 ? "no" : "a needle here");
+            if (i % 3 != 2)
+                expected.push_back(path);
+        }
+        folders.push_back(tree.Path(folder));
+    }
+    struct Case {
+        const char* name;
+        bool expectLatency;
+        std::size_t leastWorkers;
+    };
+    for (const Case c : {Case{"latency expected", true, 16}, Case{"latency found", false, 2}}) {
+        SCOPED_TRACE(c.name);
+        // Opens take 0.5 or 1.5 ms, so that files overtake one another; the
+        // first file of each folder is tested only once the twentieth after it
+        // has begun.
+        std::mutex mutex;
+        std::condition_variable begun;
+        std::set<std::string> seen;
+        ContentPipelineSetup setup;
+        setup.workers = 2;
+        setup.expectLatency = c.expectLatency;
+        setup.seams = SlowOpens(std::chrono::microseconds(500),
+                                [](std::string_view file) { return file.back() % 2 == 0; });
+        setup.beforeTest = [&](const ContentCandidate& candidate, int) {
+            std::unique_lock lock(mutex);
+            seen.insert(candidate.Directory() + candidate.name);
+            begun.notify_all();
+            if (candidate.name == "f0")
+                begun.wait(lock, [&] { return seen.count(candidate.Directory() + "f20") > 0; });
+        };
+        const ContentMatcher matcher("needle", false);
+        RecordingSink sink(false);
+        const std::size_t before = OpenDescriptors();
+        {
+            ContentPipeline pipeline(matcher, sink, PathRow, setup);
+            for (const std::string& folder : folders) {
+                Submitter submitter(folder);
+                for (int i = 0; i < kFiles; ++i)
+                    submitter.Submit(pipeline, name(i));
+            }
+            pipeline.Finish();
+            EXPECT_GE(pipeline.Workers(), c.leastWorkers);
+        }
+        EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
+        EXPECT_EQ(OpenDescriptors(), before);
+    }
+}
+
+TEST(ContentPipeline, WorkersGrowOnlyWhileTestsWait) {
+    TempTree tree;
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i) {
+        names.push_back("f" + std::to_string(i));
+        tree.File("d/" + names.back(), "needle");
+    }
+    struct Case {
+        const char* name;
+        bool opensWait;  // each open sleeps 2 ms
+        bool expectLatency;
+        unsigned maxWorkers;
+        unsigned threadsToBeHad;
+        std::size_t leastWorkers;
+        std::size_t mostWorkers;
+    };
+    const Case cases[] = {
+        {"opens wait", true, false, 0, 100, 3, 48},
+        {"nothing waits", false, false, 0, 100, 2, 2},
+        {"opens wait, at most 5 workers", true, false, 5, 100, 5, 5},
+        {"opens wait, 3 threads to be had", true, false, 0, 3, 3, 3},
+        {"latency expected, nothing waits", false, true, 0, 100, 16, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        unsigned asked = 0;
+        ContentPipelineSetup setup;
+        setup.workers = 2;
+        setup.maxWorkers = c.maxWorkers;
+        setup.expectLatency = c.expectLatency;
+        if (c.opensWait)
+            setup.seams = SlowOpens(std::chrono::milliseconds(2), nullptr);
+        setup.seams.mayStartThread = [&] { return asked++ < c.threadsToBeHad; };
+        const ContentMatcher matcher("needle", true);
+        RecordingSink sink(false);
+        Submitter submitter(tree.Path("d"));
+        std::vector<std::string> expected;
+        ContentPipeline pipeline(matcher, sink, PathRow, setup);
+        for (const std::string& name : names) {
+            submitter.Submit(pipeline, name);
+            expected.push_back(submitter.Path(name));
+        }
+        pipeline.Finish();
+        EXPECT_GE(pipeline.Workers(), c.leastWorkers);
+        EXPECT_LE(pipeline.Workers(), c.mostWorkers);
+        EXPECT_EQ(pipeline.RequestsWait(), c.opensWait || c.expectLatency);
+        EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
+    }
+}
+
+TEST(ContentPipeline, ManyWorkersStayWithinTheDescriptorsOfALowLimit) {
+    TempTree tree;
+    std::vector<std::string> folders;
+    std::vector<std::string> expected;
+    for (int f = 0; f < 12; ++f) {
+        std::string folder = "d";
+        folder += std::to_string(f);
+        for (int i = 0; i < 10; ++i)
+            expected.push_back(tree.File(folder + "/f" + std::to_string(i), "needle"));
+        folders.push_back(tree.Path(folder));
+    }
+    for (const bool expectLatency : {false, true}) {
+        SCOPED_TRACE(expectLatency ? "latency expected" : "latency found");
+        const std::string result = testing::RunInChild([&] {
+            testing::LowerLimit(RLIMIT_NOFILE, OpenDescriptors() + 48);
+            // The content test's share of what the limit leaves, as a walk
+            // gives it.
+            const std::size_t budget = ShareDescriptors(false, true).content;
+            std::mutex countMutex;
+            std::size_t mostOpen = 0;
+            ContentPipelineSetup setup;
+            setup.workers = 2;
+            setup.expectLatency = expectLatency;
+            setup.maxDescriptors = budget;
+            setup.seams.beforeOpen = [&](OpenPurpose, std::string_view) {
+                {
+                    const std::lock_guard lock(countMutex);
+                    mostOpen = std::max(mostOpen, OpenDescriptors());
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            };
+            const ContentMatcher matcher("needle", true);
+            RecordingSink sink(false);
+            const std::size_t before = OpenDescriptors();
+            std::size_t workers = 0;
+            {
+                ContentPipeline pipeline(matcher, sink, PathRow, setup);
+                for (const std::string& folder : folders) {
+                    Submitter submitter(folder);
+                    for (int i = 0; i < 10; ++i)
+                        submitter.Submit(pipeline, "f" + std::to_string(i));
+                }
+                pipeline.Finish();
+                workers = pipeline.Workers();
+            }
+            std::ostringstream text;
+            text << (sink.Paths() == expected ? "rows in order" : "rows out of order");
+            text << (workers > 2 ? ", more workers" : ", no more workers");
+            // The budget, the walk's folder and the /proc listing.
+            if (mostOpen > before + budget + 2)
+                text << ", " << mostOpen - before << " open of " << budget;
+            text << (OpenDescriptors() == before ? ", all closed" : ", some left open");
+            return text.str();
+        });
+        EXPECT_EQ(result, "rows in order, more workers, all closed");
+    }
+}
+
+TEST(ContentPipeline, LocalFoldersAreNotTakenForAShare) {
+    // A share or FUSE mount cannot be made here; what must not happen is a
+    // local run starting with the many workers of a share.
+    TempTree tree;
+    for (const std::string& path : {tree.Root(), tree.File("f", "x"), tree.Root() + "missing",
+                                    std::string("/proc/self"), std::string("")})
+        EXPECT_FALSE(IsRemoteFileSystem(path.c_str())) << path;
 }
 
 }  // namespace

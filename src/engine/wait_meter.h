@@ -1,0 +1,88 @@
+#pragma once
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdint>
+
+namespace sorvane {
+
+// Tells whether a thread waited during a piece of its work (for a disk, a
+// server, or a processor to run on) rather than ran: the wall time of the
+// piece less the processor time the thread spent in it. A piece may be made
+// of several stretches, so that what lies between them is not counted. Only
+// a thread that gave up the processor itself (slept on a request) waited: on
+// a busy machine a thread put aside for others waits in line too, which more
+// threads would not shorten.
+//
+// The thread's processor clock costs a system call, the wall clock none: the
+// processor clock is read only while pieces may wait. A piece shorter in
+// wall time than the threshold cannot have waited longer; a longer one
+// measured by the wall clock alone cannot be judged, and makes the meter
+// read every clock until a piece is found not to have waited. Files read
+// from the page cache thus cost no system call (but after a piece a busy
+// machine kept waiting), files behind a server four per stretch.
+class WaitMeter {
+public:
+    enum class Verdict : unsigned char { kRan, kWaited, kUnknown };
+
+    // Waiting longer than this counts: a request to a server or a device that
+    // has to fetch the data takes longer, a read from the page cache far less.
+    static constexpr std::int64_t kWaitedNs = 200'000;
+
+    // Starts a stretch of the piece under way.
+    void Resume() {
+        m_wallStart = Now(CLOCK_MONOTONIC);
+        if (m_armed) {
+            m_cpuStart = Now(CLOCK_THREAD_CPUTIME_ID);
+            m_sleepsStart = Sleeps();
+        }
+    }
+
+    // Ends the stretch.
+    void Pause() {
+        const std::int64_t wall = Now(CLOCK_MONOTONIC) - m_wallStart;
+        if (m_armed) {
+            const std::int64_t cpu = Now(CLOCK_THREAD_CPUTIME_ID) - m_cpuStart;
+            if (Sleeps() != m_sleepsStart)
+                m_waitNs += wall > cpu ? wall - cpu : 0;
+        } else {
+            m_waitNs += wall;  // at most
+            m_bounded = true;
+        }
+    }
+
+    // The verdict on the stretches since the last one, which ends the piece.
+    Verdict Judge() {
+        Verdict verdict = Verdict::kRan;
+        if (m_waitNs > kWaitedNs)
+            verdict = m_bounded ? Verdict::kUnknown : Verdict::kWaited;
+        m_armed = verdict != Verdict::kRan;
+        m_waitNs = 0;
+        m_bounded = false;
+        return verdict;
+    }
+
+private:
+    // How often the thread has given up the processor of its own accord.
+    static long Sleeps() {
+        rusage usage{};
+        ::getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    }
+
+    static std::int64_t Now(clockid_t clock) {
+        timespec now{};
+        ::clock_gettime(clock, &now);
+        return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+    }
+
+    bool m_armed = true;     // reads the processor clock too
+    bool m_bounded = false;  // a stretch of this piece had only the wall clock
+    std::int64_t m_wallStart = 0;
+    std::int64_t m_cpuStart = 0;
+    long m_sleepsStart = 0;
+    std::int64_t m_waitNs = 0;
+};
+
+}  // namespace sorvane
