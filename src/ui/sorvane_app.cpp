@@ -1,6 +1,7 @@
 #include "ui/sorvane_app.h"
 
 #include "platform/shell/desktop_services.h"
+#include "search_run/worker_keeper.h"
 #include "sorvane_version.h"
 #include "ui/sorvane_dlg.h"
 
@@ -16,11 +17,22 @@ CSorvaneApp::CSorvaneApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int CSorvaneApp::InitInstance() {
-    DesktopServices services;
-    // Each search walks the locations of its options.
-    CSorvaneDlg window(services, MakeWalkWork);
-    window.show();
-    return exec();
+    int exitCode = 0;
+    {
+        DesktopServices services;
+        // Each search walks the locations of its options.
+        CSorvaneDlg window(services, MakeWalkWork);
+        window.show();
+        exitCode = exec();
+    }
+    // The window has closed and written the settings, and is gone. A search
+    // stopped while its worker was blocked on a share that stopped answering
+    // let go of that worker; the process ends only once every such worker has
+    // returned and been joined (it may take as long as the server does), so
+    // that no thread still runs while main returns and static objects and the
+    // application are destroyed. Nothing is on the screen meanwhile.
+    WorkerKeeper::Process().JoinAll();
+    return exitCode;
 }
 
 }  // namespace sorvane
