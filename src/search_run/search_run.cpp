@@ -1,8 +1,13 @@
 #include "search_run/search_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
 #include <utility>
+
+#include "search_run/worker_keeper.h"
 
 namespace sorvane {
 
@@ -30,69 +35,120 @@ constexpr qint64 kDeliveryBudgetMs = 16;
 
 }  // namespace
 
-// The worker's side of a run. Everything it touches is atomic or behind the
-// channel's or the state's mutex; one exists per run, so a later run never
-// sees what an earlier one left.
+// The worker's side of a run: its stop flag, its counters, the entry being
+// examined and its row channel. Everything the worker touches is atomic or
+// behind a mutex of the sink's own. One exists per run, shared by the run and
+// its worker, so a later run never sees what an earlier one left, and a
+// worker that was let go of writes only into its own sink until it returns.
 class SearchRun::Sink : public SearchSink {
 public:
-    explicit Sink(SearchRunState& state) : m_state(state), m_channel(SearchRun::kMaxPendingRows) {}
+    Sink() : m_channel(SearchRun::kMaxPendingRows) {}
 
-    bool StopRequested() const noexcept override { return m_state.stopRequested.load(); }
+    bool StopRequested() const noexcept override { return m_stop.load(); }
 
     void OnEntrySearched(std::string_view directory, std::string_view name) override {
         // Only this thread writes the counter while the run lasts, so a plain
         // load and store suffice (no locked read-modify-write per entry).
-        m_state.searchedCount.store(m_state.searchedCount.load(std::memory_order_relaxed) + 1,
-                                    std::memory_order_relaxed);
+        Increment(m_searched);
         // Kept for every entry (an uncontended lock and a copy into a reused
         // buffer), so that a walk that dwells on one large file shows that file.
-        m_state.SetCurrentPath(directory, name);
+        std::lock_guard lock(m_pathMutex);
+        m_currentPath.assign(directory).append(name);
     }
 
     void OnRowFound(ResultRow&& row) override {
-        m_state.foundCount.store(m_state.foundCount.load(std::memory_order_relaxed) + 1,
-                                 std::memory_order_relaxed);
-        m_channel.Push(std::move(row), m_state.stopRequested);
+        // The run no longer reads a worker it let go of: what it brings back
+        // is dropped here, which also keeps its memory from growing.
+        if (m_letGo.load(std::memory_order_relaxed))
+            return;
+        Increment(m_found);
+        m_channel.Push(std::move(row), m_stop);
     }
 
     // What could not be searched counts once per folder or file; a location
     // that cannot be read and an entry gone meanwhile do not.
-    void OnFolderUnreadable(std::string_view, int) override { CountNotSearched(); }
-    void OnFileUnopened(std::string_view, std::string_view, int) override { CountNotSearched(); }
+    void OnFolderUnreadable(std::string_view, int) override { Increment(m_notSearched); }
+    void OnFileUnopened(std::string_view, std::string_view, int) override {
+        Increment(m_notSearched);
+    }
+
+    // UI thread: asks the walk to stop and wakes it if it waits for room.
+    void RequestStop() {
+        m_stop.store(true);
+        m_channel.Wake();
+    }
+    // UI thread: the run lets go of this worker; rows it finds from now on are dropped.
+    void LetGo() { m_letGo.store(true, std::memory_order_relaxed); }
+    // UI thread: the newest counts and entry.
+    Counts Read() const {
+        Counts counts{m_found.load(), m_searched.load(), m_notSearched.load(), {}};
+        std::lock_guard lock(m_pathMutex);
+        counts.path = m_currentPath;
+        return counts;
+    }
 
     // Worker, last: notes whether the walk was asked to stop, then marks the end.
     void Finish() {
-        m_stopped.store(m_state.stopRequested.load());
-        m_done.store(true, std::memory_order_release);
+        m_stopped.store(m_stop.load());
+        {
+            std::lock_guard lock(m_doneMutex);
+            m_done.store(true, std::memory_order_release);
+        }
+        m_doneChanged.notify_all();
     }
     bool Done() const { return m_done.load(std::memory_order_acquire); }
+    // Waits at most `timeout` for Finish; true when it came.
+    bool WaitDone(std::chrono::milliseconds timeout) {
+        std::unique_lock lock(m_doneMutex);
+        return m_doneChanged.wait_for(lock, timeout, [this] { return Done(); });
+    }
     bool Stopped() const { return m_stopped.load(); }
     RowChannel& Channel() { return m_channel; }
 
 private:
-    void CountNotSearched() {
-        m_state.notSearchedCount.store(m_state.notSearchedCount.load(std::memory_order_relaxed) + 1,
-                                       std::memory_order_relaxed);
+    static void Increment(std::atomic<std::int64_t>& counter) {
+        counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     }
 
-    SearchRunState& m_state;
     RowChannel m_channel;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_letGo{false};
+    std::atomic<std::int64_t> m_found{0};
+    std::atomic<std::int64_t> m_searched{0};
+    std::atomic<std::int64_t> m_notSearched{0};
+    mutable std::mutex m_pathMutex;
+    std::string m_currentPath;
     std::atomic<bool> m_stopped{false};
     std::atomic<bool> m_done{false};
+    std::mutex m_doneMutex;
+    std::condition_variable m_doneChanged;
 };
 
-SearchRun::SearchRun(QObject* parent) : QObject(parent), m_timer(this) {
+SearchRun::SearchRun(QObject* parent) : QObject(parent), m_timer(this), m_letGoTimer(this) {
     m_timer.setInterval(kRefreshIntervalMs);
     connect(&m_timer, &QTimer::timeout, this, &SearchRun::OnTick);
+    // Precise: a coarse timer may fire a little early, and the next chance
+    // would then be a whole refresh later.
+    m_letGoTimer.setSingleShot(true);
+    m_letGoTimer.setTimerType(Qt::PreciseTimer);
+    m_letGoTimer.setInterval(kLetGoAfterMs);
+    connect(&m_letGoTimer, &QTimer::timeout, this, [this] {
+        m_stopOverdue = true;
+        OnTick();
+    });
 }
 
 SearchRun::~SearchRun() {
-    if (!m_sink)
+    if (!m_sink || m_workerEnded)
         return;
-    m_state.stopRequested.store(true);
-    m_sink->Channel().Wake();
-    if (m_worker.joinable())
-        m_worker.join();
+    m_sink->RequestStop();
+    if (m_sink->WaitDone(std::chrono::milliseconds(kDestroyWaitMs))) {
+        if (m_worker.joinable())
+            m_worker.join();
+        return;
+    }
+    m_sink->LetGo();
+    WorkerKeeper::Process().Keep(std::move(m_worker), [sink = m_sink] { return sink->Done(); });
 }
 
 bool SearchRun::Start(Work work, std::string runLanguage) {
@@ -106,7 +162,6 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
     m_state.foundCount.store(0);
     m_state.searchedCount.store(0);
     m_state.notSearchedCount.store(0);
-    m_state.SetCurrentPath({}, {});
     m_state.SetLastAddedPath({});
     m_state.clearAfterStop.store(false);
     m_state.stopRequested.store(false);
@@ -116,9 +171,18 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
     m_shownNotSearched = -1;
     m_shownPath.clear();
     m_taken.clear();
-    m_sink = std::make_unique<Sink>(m_state);
+    m_delivered = 0;
+    m_final.reset();
+    m_letGo = false;
+    m_stopOverdue = false;
+    m_workerEnded = false;
+    // Workers let go of by earlier runs that have returned meanwhile are joined.
+    WorkerKeeper::Process().JoinReturned();
+    m_sink = std::make_shared<Sink>();
     try {
-        m_worker = std::thread([sink = m_sink.get(), work = std::move(work)] {
+        // The worker shares the sink: it stays alive until the thread is done,
+        // also when the run has let go of the thread meanwhile.
+        m_worker = std::thread([sink = m_sink, work = std::move(work)] {
             try {
                 work(*sink);
             } catch (...) {
@@ -131,7 +195,6 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
         // No thread to be had: the run ends at the next tick, empty.
         m_sink->Finish();
     }
-    m_workerJoined = false;
     m_sinceProgress.start();
     m_timer.setInterval(kRefreshIntervalMs);
     m_timer.start();
@@ -141,9 +204,10 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
 void SearchRun::Stop() {
     if (!m_state.running.load())
         return;
-    m_state.stopRequested.store(true);
+    if (!m_state.stopRequested.exchange(true))
+        m_letGoTimer.start();
     if (m_sink)
-        m_sink->Channel().Wake();
+        m_sink->RequestStop();
 }
 
 void SearchRun::OnTick() {
@@ -154,10 +218,12 @@ void SearchRun::OnTick() {
     m_inTick = true;
     // Checked before taking rows: once the worker is done and joined, the
     // channel holds everything it pushed.
-    if (!m_workerJoined && m_sink->Done()) {
+    if (!m_workerEnded && m_sink->Done()) {
         if (m_worker.joinable())
             m_worker.join();
-        m_workerJoined = true;
+        m_workerEnded = true;
+    } else if (!m_workerEnded && m_stopOverdue) {
+        LetGo();
     }
     QElapsedTimer turn;
     turn.start();
@@ -169,7 +235,7 @@ void SearchRun::OnTick() {
         m_sinceProgress.restart();
         EmitProgress();
     }
-    if (m_workerJoined && !more) {
+    if (m_workerEnded && !more) {
         EndRun();
         return;
     }
@@ -179,11 +245,27 @@ void SearchRun::OnTick() {
     m_inTick = false;
 }
 
+void SearchRun::LetGo() {
+    m_sink->LetGo();
+    // The rows waiting now were found before the stop took hold and are
+    // handed over like those of any stopped run; a row pushed after this
+    // last look stays in the channel and goes with the sink.
+    m_sink->Channel().TakeAll(m_backlog);
+    m_letGo = true;
+    // The counts are frozen here: found is what the list receives, so that
+    // the run ends with the Found counter equal to its rows.
+    m_final = m_sink->Read();
+    m_final->found = m_delivered + static_cast<std::int64_t>(m_backlog.size() - m_backlogNext);
+    WorkerKeeper::Process().Keep(std::move(m_worker), [sink = m_sink] { return sink->Done(); });
+    m_workerEnded = true;
+}
+
 bool SearchRun::Deliver() {
     if (m_backlogNext == m_backlog.size()) {
         m_backlog.clear();
         m_backlogNext = 0;
-        m_sink->Channel().TakeAll(m_backlog);
+        if (!m_letGo)
+            m_sink->Channel().TakeAll(m_backlog);
     }
     const std::size_t count = std::min(kMaxRowsPerDelivery, m_backlog.size() - m_backlogNext);
     if (count > 0) {
@@ -191,36 +273,45 @@ bool SearchRun::Deliver() {
         m_taken.assign(std::make_move_iterator(first),
                        std::make_move_iterator(first + static_cast<std::ptrdiff_t>(count)));
         m_backlogNext += count;
+        m_delivered += static_cast<std::int64_t>(count);
         m_state.SetLastAddedPath(m_taken.back().FullPath());
         emit RowsArrived(&m_taken);
-        m_sink->Channel().Recycle(m_taken);
+        // A worker that was let go of pushes no more, so it would never free
+        // what it was given back.
+        if (m_letGo)
+            m_taken.clear();
+        else
+            m_sink->Channel().Recycle(m_taken);
     }
-    return m_backlogNext < m_backlog.size() || m_sink->Channel().Pending() > 0;
+    return m_backlogNext < m_backlog.size() || (!m_letGo && m_sink->Channel().Pending() > 0);
 }
 
 void SearchRun::EmitProgress() {
     // Found is the walk's count, which may run ahead of the rows handed over
     // by those still waiting; after the end both are equal.
-    const std::int64_t found = m_state.foundCount.load();
-    const std::int64_t searched = m_state.searchedCount.load();
-    const std::int64_t notSearched = m_state.notSearchedCount.load();
-    std::string path = m_state.CurrentPath();
-    if (found == m_shownFound && searched == m_shownSearched && notSearched == m_shownNotSearched &&
-        path == m_shownPath)
+    Counts counts = m_final ? *m_final : m_sink->Read();
+    m_state.foundCount.store(counts.found);
+    m_state.searchedCount.store(counts.searched);
+    m_state.notSearchedCount.store(counts.notSearched);
+    if (counts.found == m_shownFound && counts.searched == m_shownSearched &&
+        counts.notSearched == m_shownNotSearched && counts.path == m_shownPath)
         return;
-    m_shownFound = found;
-    m_shownSearched = searched;
-    m_shownNotSearched = notSearched;
-    m_shownPath = std::move(path);
+    m_shownFound = counts.found;
+    m_shownSearched = counts.searched;
+    m_shownNotSearched = counts.notSearched;
+    m_shownPath = std::move(counts.path);
     emit ProgressChanged(
-        found, searched, notSearched,
+        m_shownFound, m_shownSearched, m_shownNotSearched,
         QString::fromUtf8(m_shownPath.data(), static_cast<qsizetype>(m_shownPath.size())));
 }
 
 void SearchRun::EndRun() {
     m_timer.stop();
-    const bool stopped = m_sink->Stopped();
+    m_letGoTimer.stop();
+    // A worker let go of was stopped, whatever it reports when it returns.
+    const bool stopped = m_letGo || m_sink->Stopped();
     m_sink.reset();
+    m_final.reset();
     m_backlog.clear();
     m_backlogNext = 0;
     m_state.foundCount.store(0);

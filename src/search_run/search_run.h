@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,9 +23,19 @@ namespace sorvane {
 
 // One search at a time on a worker thread, owned by the UI thread. The work
 // (normally a call of the walk) runs on a std::thread and reports into a sink
-// that only touches atomics and the row channel; a timer on the UI thread
-// takes the rows and counters about 30 times a second and once more after the
-// worker has ended, and turns them into signals. The worker never calls Qt.
+// of its own run, which holds the run's stop flag, counters and row channel;
+// a timer on the UI thread takes the rows and counters about 30 times a
+// second and once more after the worker has ended, and turns them into
+// signals. The worker never calls Qt.
+//
+// A worker (or a helper thread of its walk) blocked in a system call on a
+// share that stopped answering cannot be cancelled. A stopped run whose
+// worker has not returned kLetGoAfterMs after the stop lets go of it: the
+// run hands the thread, and with it the shared ownership of its sink, to
+// WorkerKeeper::Process(), delivers the rows that were waiting in the channel
+// and ends. From then on nothing of that worker is read: the sink drops
+// the rows it still finds and its counters are its own, so a later run
+// starts with a new sink, a new channel and new counters.
 class SearchRun : public QObject {
     Q_OBJECT
 
@@ -36,15 +47,26 @@ public:
     // slice by slice).
     static constexpr std::size_t kMaxPendingRows = 65536;
 
+    // How long a stopped run waits for its worker before it lets go of it.
+    // A walk honours a stop at its next entry, within milliseconds, so only a
+    // worker stuck in the kernel is let go; the run still ends well within
+    // the 100 ms a stop may take.
+    static constexpr int kLetGoAfterMs = 50;
+    // How long destroying a running run waits for its worker before it hands
+    // it to the keeper: longer, as nobody waits on the screen then.
+    static constexpr int kDestroyWaitMs = 1000;
+
     explicit SearchRun(QObject* parent = nullptr);
-    // Stops a running worker and waits for it; no signal is emitted then.
+    // Stops a running worker and joins it, or hands it to the keeper when it
+    // has not returned within kDestroyWaitMs; no signal is emitted then.
     ~SearchRun() override;
 
     // Starts `work` on a new worker with `runLanguage` kept for the run and
     // returns true. While a run is active (until Finished has been emitted)
     // it only asks that run to stop and returns false.
     bool Start(Work work, std::string runLanguage);
-    // Asks the active run to stop; the walk ends within a short while.
+    // Asks the active run to stop; the run ends within a short while, even
+    // when its worker is blocked (it is let go of then).
     void Stop();
     // True from Start until the run's end has been handled (Finished).
     bool IsRunning() const { return m_state.running.load(); }
@@ -65,15 +87,25 @@ signals:
     // something changed, at most once per refresh.
     void ProgressChanged(qint64 found, qint64 searched, qint64 notSearched,
                          const QString& currentPath);
-    // The worker has ended and been joined, every row has been delivered and
-    // the state is idle again (counters 0). `stopped`: the walk was asked to
-    // stop before it finished.
+    // The worker has ended and been joined (or, stopped and blocked, let go
+    // of), every row has been delivered and the state is idle again
+    // (counters 0). `stopped`: the walk was asked to stop before it finished.
     void Finished(bool stopped);
 
 private:
     class Sink;
+    // The counters of a run and the entry being examined.
+    struct Counts {
+        std::int64_t found = 0;
+        std::int64_t searched = 0;
+        std::int64_t notSearched = 0;
+        std::string path;
+    };
 
     void OnTick();
+    // Hands the blocked worker of a stopped run to the keeper and takes what
+    // waits in its channel as the run's last rows.
+    void LetGo();
     // Hands over the next slice of rows; true while rows still wait.
     bool Deliver();
     void EmitProgress();
@@ -81,15 +113,21 @@ private:
 
     SearchRunState m_state;
     QTimer m_timer;
+    QTimer m_letGoTimer;  // from a stop until the worker is let go of
     std::uint64_t m_runNumber = 0;
-    std::unique_ptr<Sink> m_sink;  // the active run's; kept until its worker is joined
+    // The active run's, shared with its worker, which keeps it as long as it runs.
+    std::shared_ptr<Sink> m_sink;
     std::thread m_worker;
     std::vector<ResultRow> m_taken;  // reused between deliveries, keeps its capacity
     bool m_inTick = false;
     std::vector<ResultRow> m_backlog;  // taken from the channel, not yet handed over
     std::size_t m_backlogNext = 0;     // first row of m_backlog not yet handed over
-    bool m_workerJoined = false;
-    QElapsedTimer m_sinceProgress;  // since the counters were last reported
+    bool m_workerEnded = false;        // joined, or let go of
+    bool m_letGo = false;              // the worker was let go of: its channel is not read
+    bool m_stopOverdue = false;        // the worker did not end within kLetGoAfterMs of the stop
+    std::int64_t m_delivered = 0;      // rows handed over by the active run
+    std::optional<Counts> m_final;     // the counts of a run that let go of its worker
+    QElapsedTimer m_sinceProgress;     // since the counters were last reported
     std::int64_t m_shownFound = -1;
     std::int64_t m_shownSearched = -1;
     std::int64_t m_shownNotSearched = -1;

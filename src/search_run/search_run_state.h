@@ -4,42 +4,35 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
-#include <string_view>
 
 namespace sorvane {
 
-// What the UI thread and the worker of a search run share. Flags and
-// counters are atomics: the worker polls the stop flag and writes the
-// counters while the UI thread reads them, and plain integers would be a data
-// race. The path texts are behind a mutex; the language is the UI thread's.
+// What the UI thread keeps of the active search run, for the search
+// controller and tests to read and set. The worker never touches it: it
+// reports into its own run's sink (see SearchRun), so that a worker a run
+// has let go of, blocked on a share that stopped answering, cannot write
+// into what a later run shows. The UI thread writes every field; they stay
+// atomics so that reading one from another thread is never a data race.
 struct SearchRunState {
     // On from the start of a run until its end has been handled on the UI thread.
     std::atomic<bool> running{false};
-    // Asks the walk to end; polled before every entry and between content blocks.
+    // The active run was asked to stop; cleared at each start.
     std::atomic<bool> stopRequested{false};
     // Empty the list when the stopped run has ended; cleared at each start.
     std::atomic<bool> clearAfterStop{false};
     // Close the window when the stopped run has ended.
     std::atomic<bool> closeAfterStop{false};
-    // Rows found and entries examined by the current run; 0 when idle.
+    // Rows found and entries examined by the active run, as last reported
+    // (ProgressChanged); 0 when idle.
     std::atomic<std::int64_t> foundCount{0};
     std::atomic<std::int64_t> searchedCount{0};
     // Folders that could not be opened or listed and files that could not be
-    // opened for the content test, by the current run; 0 when idle.
+    // opened for the content test, by the active run, as last reported; 0
+    // when idle.
     std::atomic<std::int64_t> notSearchedCount{0};
-    // The language copied at the start of the run; only the UI thread uses it.
+    // The language copied at the start of the run.
     std::string runLanguage;
 
-    // The entry being examined (directory + name, file-system bytes).
-    std::string CurrentPath() const {
-        std::lock_guard lock(m_pathMutex);
-        return m_currentPath;
-    }
-    // Reuses the text's buffer, so a walk can call it for every entry cheaply.
-    void SetCurrentPath(std::string_view directory, std::string_view name) {
-        std::lock_guard lock(m_pathMutex);
-        m_currentPath.assign(directory).append(name);
-    }
     // Full path of the newest row handed to the list.
     std::string LastAddedPath() const {
         std::lock_guard lock(m_pathMutex);
@@ -52,7 +45,6 @@ struct SearchRunState {
 
 private:
     mutable std::mutex m_pathMutex;
-    std::string m_currentPath;
     std::string m_lastAddedPath;
 };
 

@@ -1,6 +1,7 @@
 #include "search_run/search_run.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,18 @@
 #include <thread>
 #include <vector>
 
+#include "search_run/worker_keeper.h"
+#include "support/hung_request.h"
+
 namespace sorvane {
 namespace {
 
 // Generous: a stop is honoured at the walk's next entry, but sanitizer builds
 // on a busy machine are slow. Only a hang makes a test wait this long.
 constexpr int kWaitMs = 20000;
+// A stop must end a run within 100 ms (measured in bench/); a test allows far
+// more, but much less than a blocked worker would take.
+constexpr int kStopBoundMs = 2000;
 
 ResultRow NumberedRow(const std::string& tag, long number) {
     ResultRow row;
@@ -50,6 +57,39 @@ SearchRun::Work FakeWalk(std::string tag, long entries, long rows, bool holdUnti
 SearchRun::Work EndlessWalk(std::string tag, std::shared_ptr<std::atomic<bool>> returned = {}) {
     return FakeWalk(std::move(tag), std::numeric_limits<long>::max(),
                     std::numeric_limits<long>::max(), false, std::move(returned));
+}
+
+// A walk stuck in a request to a share that stopped answering: finds `rows`
+// rows, then blocks in `hang` whatever the stop flag says, as a thread in
+// the kernel does. Released, it goes on as if nothing had been asked: more
+// entries and rows and a folder not searched, none of which may reach a run
+// that has let go of it.
+SearchRun::Work HungWalk(std::string tag, long rows, std::shared_ptr<testing::HungRequest> hang) {
+    return [=](SearchSink& sink) {
+        for (long i = 0; i < rows; ++i) {
+            sink.OnEntrySearched("/" + tag + "/", std::to_string(i));
+            sink.OnRowFound(NumberedRow(tag, i));
+        }
+        hang->Wait();
+        for (long i = rows; i < rows + 100; ++i) {
+            sink.OnEntrySearched("/" + tag + "/", std::to_string(i));
+            sink.OnRowFound(NumberedRow(tag, i));
+        }
+        sink.OnFolderUnreadable("/" + tag + "/late/", EIO);
+        hang->MarkReturned();
+    };
+}
+
+// Lets a hung request go when the test ends, also on a failed assertion.
+struct ReleaseAtEnd {
+    testing::HungRequest& hang;
+    ~ReleaseAtEnd() { hang.Release(); }
+};
+
+// Joins the workers let go of that have returned; true once none is left.
+bool AllKeptWorkersJoined() {
+    WorkerKeeper::Process().JoinReturned();
+    return WorkerKeeper::Process().Count() == 0;
 }
 
 // Everything a run delivered, as the main window would see it.
@@ -292,6 +332,77 @@ TEST(SearchRunTest, DestroyingARunningRunStopsAndJoinsTheWorker) {
         EXPECT_TRUE(returned->load());
         EXPECT_EQ(finished.count(), 0);
     }
+}
+
+TEST(SearchRunTest, StopEndsARunWhoseWorkerIsBlockedAndDropsWhatItBringsBack) {
+    ASSERT_TRUE(QTest::qWaitFor(AllKeptWorkersJoined, kWaitMs));
+    auto hang = std::make_shared<testing::HungRequest>();
+    const ReleaseAtEnd release{*hang};
+    SearchRun run;
+    Recorder seen(run);
+    QSignalSpy finished(&run, &SearchRun::Finished);
+    QSignalSpy progress(&run, &SearchRun::ProgressChanged);
+    ASSERT_TRUE(run.Start(HungWalk("old", 3, hang), "English"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return seen.rows.size() == 3 && hang->Waiting(); }, kWaitMs));
+
+    // The run ends while its work is still blocked, with the rows it found.
+    run.Stop();
+    ASSERT_TRUE(finished.wait(kStopBoundMs)) << "a blocked worker held up the stop";
+    EXPECT_TRUE(hang->Waiting());
+    EXPECT_TRUE(finished[0][0].toBool());
+    EXPECT_FALSE(run.IsRunning());
+    ASSERT_EQ(seen.rows.size(), 3u);
+    ExpectNumbered(seen.rows, "old", 0, 3);
+    EXPECT_EQ(seen.progress.back().found, 3);
+    EXPECT_EQ(seen.progress.back().searched, 3);
+    EXPECT_EQ(WorkerKeeper::Process().Count(), 1u) << "the blocked worker is kept to be joined";
+
+    // A new run starts and ends while the old work is still blocked.
+    ASSERT_TRUE(run.Start(FakeWalk("new", 4, 2), "English"));
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    EXPECT_FALSE(finished[1][0].toBool());
+    EXPECT_TRUE(hang->Waiting());
+    ASSERT_EQ(seen.rows.size(), 5u);
+    ExpectNumbered({seen.rows.begin() + 3, seen.rows.end()}, "new", 0, 2);
+    EXPECT_EQ(seen.progress.back().found, 2);
+    EXPECT_EQ(seen.progress.back().searched, 4);
+
+    // The old work returns while a third run is active: what it reports then
+    // reaches neither the rows nor the counters of that run.
+    ASSERT_TRUE(run.Start(FakeWalk("held", 5, 1, true), "English"));
+    while (seen.progress.empty() || seen.progress.back().searched != 5)
+        ASSERT_TRUE(progress.wait(kWaitMs));
+    const std::size_t progressBefore = seen.progress.size();
+    hang->Release();
+    ASSERT_TRUE(QTest::qWaitFor(AllKeptWorkersJoined, kWaitMs));
+    EXPECT_TRUE(hang->Returned());
+    QTest::qWait(200);  // a few refreshes, in which anything stale would show
+    EXPECT_EQ(seen.progress.size(), progressBefore);
+    EXPECT_EQ(seen.progress.back().found, 1);
+    EXPECT_EQ(seen.progress.back().searched, 5);
+    EXPECT_EQ(seen.progress.back().notSearched, 0);
+    run.Stop();
+    ASSERT_TRUE(finished.wait(kWaitMs));
+    ASSERT_EQ(seen.rows.size(), 6u);
+    ExpectNumbered({seen.rows.begin() + 5, seen.rows.end()}, "held", 0, 1);
+}
+
+TEST(SearchRunTest, DestroyingARunWhoseWorkerIsBlockedDoesNotWaitForIt) {
+    ASSERT_TRUE(QTest::qWaitFor(AllKeptWorkersJoined, kWaitMs));
+    auto hang = std::make_shared<testing::HungRequest>();
+    const ReleaseAtEnd release{*hang};
+    {
+        SearchRun run;
+        QSignalSpy finished(&run, &SearchRun::Finished);
+        ASSERT_TRUE(run.Start(HungWalk("gone", 2, hang), "English"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hang->Waiting(); }, kWaitMs));
+        // Destroyed here: it waits a while for the worker, then keeps it.
+    }
+    EXPECT_TRUE(hang->Waiting());
+    EXPECT_EQ(WorkerKeeper::Process().Count(), 1u);
+    hang->Release();
+    ASSERT_TRUE(QTest::qWaitFor(AllKeptWorkersJoined, kWaitMs));
+    EXPECT_TRUE(hang->Returned());
 }
 
 TEST(SearchRunTest, AWalkThatThrowsEndsTheRunWithItsRows) {

@@ -120,7 +120,8 @@ TEST_F(SearchControllerTest, StopKeepsTheRowsFoundSoFar) {
     StartHeld(5);
     m_controller->Stop();
     ASSERT_TRUE(WaitUntilIdle());
-    EXPECT_EQ(m_script.stopsSeen.load(), 1);
+    // A worker slow to see the stop may be let go of before it does.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return m_script.stopsSeen.load() == 1; }, 5000));
     EXPECT_EQ(Model().rowCount(), 5);
     EXPECT_EQ(m_controls->foundValue.text(), QStringLiteral("5"));
 }

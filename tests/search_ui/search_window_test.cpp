@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "results/result_model.h"
+#include "search_run/worker_keeper.h"
 #include "search_ui_support.h"
 #include "texts/text_ids.h"
 #include "ui/search_page.h"
@@ -156,6 +157,91 @@ TEST_F(SearchWindowTest, ANewRunRightAfterTheLastShowsOnlyItsOwnRows) {
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_EQ(window.Results().rowCount(), 2);
     EXPECT_EQ(Counter(ids::kFoundValue), QStringLiteral("2"));
+}
+
+// A stop must bring the window back within 100 ms (measured in bench/); a
+// test allows far more, but much less than a blocked worker would take.
+constexpr int kStopBoundMs = 2000;
+
+// A share that stops answering: the work blocks in a request that ignores
+// the stop flag. The window is Ready again with the rows found, a new search
+// runs to its end meanwhile, and what the old work reports once the server
+// answers reaches neither the list nor the counters.
+TEST_F(SearchWindowTest, AHungRequestNeverHoldsUpTheWindow) {
+    CSorvaneDlg& window = Window();
+    auto hang = std::make_shared<HungRequest>();
+    m_script.useRealWalk = false;
+    m_script.rows = 4;
+    m_script.hang = hang;
+    Search(QString(), QStringLiteral("/"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Results().rowCount() == 4 && hang->Waiting(); },
+                                10000));
+    SearchButton().click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Running(); }, kStopBoundMs));
+    EXPECT_TRUE(hang->Waiting());
+    EXPECT_EQ(Status(), QStringLiteral("Ready"));
+    EXPECT_EQ(SearchButton().text(), QStringLiteral("Search"));
+    EXPECT_TRUE(Box(ids::kPatternBox).isEnabled());
+    EXPECT_EQ(window.Results().rowCount(), 4);
+    EXPECT_EQ(Counter(ids::kFoundValue), QStringLiteral("4"));
+
+    m_script.hang = nullptr;
+    m_script.rows = 2;
+    SearchButton().click();
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_TRUE(hang->Waiting());
+    EXPECT_EQ(window.Results().rowCount(), 2);
+
+    hang->Release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hang->Returned(); }, 10000));
+    QTest::qWait(200);  // a few refreshes, in which anything stale would show
+    EXPECT_EQ(window.Results().rowCount(), 2);
+    for (int row = 0; row < window.Results().rowCount(); ++row)
+        EXPECT_EQ(window.Results().Row(row).file, "row" + std::to_string(row));
+    EXPECT_EQ(Counter(ids::kFoundValue), QStringLiteral("2"));
+    EXPECT_EQ(Counter(ids::kSearchedValue), QStringLiteral("2"));
+    EXPECT_EQ(Status(), QStringLiteral("Ready")) << "no count of what was not searched";
+    EXPECT_TRUE(m_services.messages.empty());
+}
+
+// Emptying the list and closing, asked while the work is blocked, are done
+// as after any stop: the list empties and the window stays; or the window
+// goes off the screen with the settings written. The blocked worker is kept
+// until it returns, for the program to join at its end.
+TEST_F(SearchWindowTest, ClearAndCloseWhileARequestHangsActAsAfterAStop) {
+    struct Case {
+        const char* name;
+        bool close;
+        int rowsAfter;
+    };
+    for (const Case c : {Case{"clear", false, 0}, Case{"close", true, 3}}) {
+        SCOPED_TRACE(c.name);
+        CSorvaneDlg& window = Window();
+        auto hang = std::make_shared<HungRequest>();
+        m_script.useRealWalk = false;
+        m_script.rows = 3;
+        m_script.hang = hang;
+        Search(QString(), QStringLiteral("/"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return window.Results().rowCount() == 3 && hang->Waiting(); }, 10000));
+        if (c.close)
+            window.close();
+        else
+            emit window.Tabs().SearchPage().ClearResultsClicked();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Running(); }, kStopBoundMs));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible() != c.close; }, kStopBoundMs));
+        EXPECT_EQ(StoreWritten(), c.close);
+        EXPECT_TRUE(hang->Waiting());
+        EXPECT_EQ(window.Results().rowCount(), c.rowsAfter);
+        EXPECT_GE(WorkerKeeper::Process().Count(), 1u);
+        EXPECT_TRUE(m_services.messages.empty());
+
+        hang->Release();
+        WorkerKeeper::Process().JoinAll();
+        EXPECT_TRUE(hang->Returned());
+        QTest::qWait(100);
+        EXPECT_EQ(window.Results().rowCount(), c.rowsAfter);
+    }
 }
 
 // What a run could not search shows at the end of the status line, in the

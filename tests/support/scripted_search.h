@@ -3,11 +3,13 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "engine/result_row.h"
 #include "engine/search_sink.h"
+#include "support/hung_request.h"
 #include "ui/search_controller.h"
 
 namespace sorvane::testing {
@@ -17,7 +19,10 @@ namespace sorvane::testing {
 // otherwise `rows` rows, `foldersUnreadable` folders that could not be
 // opened and `filesUnopened` files that could not be opened for the content
 // test, and then, when `holdUntilStopped`, waiting until the run is asked to
-// stop. Each run takes the script as it stands at its start.
+// stop. With `hang`, the work then blocks in it whatever the stop flag says;
+// released, it reports what a walk that goes on would (entries, rows named
+// "late…", a folder not searched), none of which may reach a run that let go
+// of it. Each run takes the script as it stands at its start.
 // Must outlive the window or controller it was given to.
 struct ScriptedSearch {
     bool useRealWalk = false;
@@ -25,11 +30,19 @@ struct ScriptedSearch {
     bool holdUntilStopped = false;
     int foldersUnreadable = 0;
     int filesUnopened = 0;
+    std::shared_ptr<HungRequest> hang;
     // Runs made, and the options the last one was made from.
     int starts = 0;
     SearchOptions lastOptions;
     // Held runs that saw the request to stop.
     std::atomic<int> stopsSeen{0};
+
+    // No test leaves a worker blocked: the test program joins every worker
+    // at its end.
+    ~ScriptedSearch() {
+        if (hang)
+            hang->Release();
+    }
 
     SearchWorkFactory Factory() {
         return [this](SearchOptions options, NamePattern pattern, std::string runLanguage) {
@@ -38,8 +51,8 @@ struct ScriptedSearch {
             if (useRealWalk)
                 return MakeWalkWork(std::move(options), std::move(pattern), std::move(runLanguage));
             return SearchRun::Work([this, rows = rows, hold = holdUntilStopped,
-                                    folders = foldersUnreadable,
-                                    files = filesUnopened](SearchSink& sink) {
+                                    folders = foldersUnreadable, files = filesUnopened,
+                                    hang = hang](SearchSink& sink) {
                 for (int i = 0; i < rows; ++i) {
                     ResultRow row;
                     // Appended: GCC 12 at -O3 warns falsely on "row" + to_string.
@@ -54,6 +67,21 @@ struct ScriptedSearch {
                     sink.OnFolderUnreadable("/scripted/closed/", EACCES);
                 for (int i = 0; i < files; ++i)
                     sink.OnFileUnopened("/scripted/", "closed.txt", EACCES);
+                if (hang) {
+                    hang->Wait();
+                    for (int i = 0; i < 3; ++i) {
+                        ResultRow row;
+                        row.file = "late";
+                        row.file += std::to_string(i);
+                        row.directory = "/scripted/";
+                        row.attribute = " ";
+                        sink.OnEntrySearched(row.directory, row.file);
+                        sink.OnRowFound(std::move(row));
+                    }
+                    sink.OnFolderUnreadable("/scripted/late/", EIO);
+                    hang->MarkReturned();
+                    return;
+                }
                 if (!hold)
                     return;
                 while (!sink.StopRequested())
