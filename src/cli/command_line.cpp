@@ -177,7 +177,7 @@ UsageError NotCombined(OutputForm a, OutputForm b) {
     std::vector<std::string_view> names;
     for (const auto& [name, form] : kOutputForms)
         if (form == a || form == b)
-            names.push_back(name);
+            names.emplace_back(name);
     return Message({names[0], " and ", names[1], " cannot be combined"});
 }
 
