@@ -3,6 +3,7 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <array>
 
 #include "engine/ascii_case.h"
 
@@ -47,10 +48,22 @@ bool Exclusions::Matches(const std::vector<std::string>& globs, std::string_view
     if (globs.empty())
         return false;
     // fnmatch reads strings ended by NUL, and the case is folded here: the
-    // run's locale plays no part.
-    const std::string subject = m_matchCase ? std::string(text) : AsciiLowered(text);
+    // run's locale plays no part. A name (at most 255 bytes) is copied on
+    // the stack: the test runs for every entry of the walk.
+    std::array<char, 512> shortCopy;
+    std::string longCopy;
+    char* subject = shortCopy.data();
+    if (text.size() >= shortCopy.size()) {
+        longCopy.assign(text);
+        subject = longCopy.data();
+    } else {
+        std::copy(text.begin(), text.end(), subject);
+        subject[text.size()] = '\0';
+    }
+    if (!m_matchCase)
+        std::transform(subject, subject + text.size(), subject, AsciiLower);
     return std::any_of(globs.begin(), globs.end(), [&](const std::string& glob) {
-        return ::fnmatch(glob.c_str(), subject.c_str(), 0) == 0;
+        return ::fnmatch(glob.c_str(), subject, 0) == 0;
     });
 }
 
