@@ -1,7 +1,10 @@
 #include "cli/command_line.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
 
 #include "engine/ascii_case.h"
 #include "engine/date_text.h"
@@ -33,10 +36,16 @@ constexpr std::array kOptions = {
     KnownOption{"--size-to", Takes::Value},
     KnownOption{"--content", Takes::Value},
     KnownOption{"--content-match-case", Takes::Nothing},
+    KnownOption{"--content-encoding", Takes::Value},
+    KnownOption{"--exclude", Takes::Value},
+    KnownOption{"--one-file-system", Takes::Nothing},
+    KnownOption{"--jobs", Takes::Value},
     KnownOption{"--load", Takes::Value},
     KnownOption{"--language", Takes::Value},
     KnownOption{"--rows", Takes::Nothing},
     KnownOption{"--print0", Takes::Nothing},
+    KnownOption{"--json", Takes::Nothing},
+    KnownOption{"--csv", Takes::Nothing},
     KnownOption{"--sort", Takes::Value},
     KnownOption{"--reverse", Takes::Nothing},
     KnownOption{"--stats", Takes::Nothing},
@@ -63,36 +72,113 @@ bool AllDigits(std::string_view text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Splits "--name=value" and "--name value" pairs; options and their values
-// are checked against the table.
-std::variant<std::vector<Given>, UsageError> Tokenize(const std::vector<std::string>& args) {
-    std::vector<Given> given;
+const KnownOption* FindOption(std::string_view name) {
+    const auto known = std::find_if(kOptions.begin(), kOptions.end(),
+                                    [&](const KnownOption& o) { return name == o.name; });
+    return known == kOptions.end() ? nullptr : &*known;
+}
+
+// The parser of the options in kOptions: every value and flag is kept, each
+// time it is given, in the order given; -h is --help. What it does not know
+// it leaves aside, for the messages below.
+std::unique_ptr<CLI::App> MakeParser() {
+    auto app = std::make_unique<CLI::App>("sorvane-find");
+    app->set_help_flag();  // --help prints UsageText(), see ParseCommandLine
+    app->allow_extras();
+    for (const KnownOption& o : kOptions) {
+        const std::string names = std::string_view(o.name) == "--help" ? "-h,--help" : o.name;
+        if (o.takes == Takes::Value)
+            app->add_option(names)->expected(1)->multi_option_policy(
+                CLI::MultiOptionPolicy::TakeAll);
+        else
+            app->add_flag(names);
+    }
+    return app;
+}
+
+// Puts each option's value into an argument of its own. The parser would
+// take "--flag=value" as a value for the flag, and with "--name=" wait for
+// the next argument; here a flag takes no value, an empty value is a value,
+// and an option's value may look like an option itself ("--for -x").
+std::variant<std::vector<std::string>, UsageError> SeparateValues(
+    const std::vector<std::string>& args) {
+    std::vector<std::string> separated;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "-h") {
-            given.push_back({"--help", {}});
-            continue;
-        }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const auto known = std::find_if(kOptions.begin(), kOptions.end(),
-                                        [&](const KnownOption& o) { return name == o.name; });
-        if (arg.rfind("--", 0) != 0 || known == kOptions.end())
-            return arg.rfind('-', 0) == 0 ? Message({"unknown option '", arg, "'"})
-                                          : Message({"unexpected argument '", arg, "'"});
-        if (known->takes == Takes::Nothing) {
+        const KnownOption* known = arg.rfind("--", 0) == 0 ? FindOption(name) : nullptr;
+        if (known == nullptr) {
+            separated.push_back(arg);  // the parser leaves it aside
+        } else if (known->takes == Takes::Nothing) {
             if (equals != std::string::npos)
                 return Message({"option '", name, "' takes no value"});
-            given.push_back({name, {}});
+            separated.push_back(arg);
         } else if (equals != std::string::npos) {
-            given.push_back({name, arg.substr(equals + 1)});
+            separated.push_back(name);
+            separated.push_back(arg.substr(equals + 1));
         } else if (i + 1 < args.size()) {
-            given.push_back({name, args[++i]});
+            separated.push_back(name);
+            separated.push_back(args[++i]);
         } else {
             return Message({"option '", name, "' needs a value"});
         }
     }
+    return separated;
+}
+
+// The options given, in order, each with its value.
+std::variant<std::vector<Given>, UsageError> Tokenize(const std::vector<std::string>& args) {
+    auto separated = SeparateValues(args);
+    if (auto* error = std::get_if<UsageError>(&separated))
+        return *error;
+    std::vector<std::string>& parsed = std::get<std::vector<std::string>>(separated);
+    const std::unique_ptr<CLI::App> app = MakeParser();
+    try {
+        // The parser takes the arguments last first.
+        std::reverse(parsed.begin(), parsed.end());
+        app->parse(parsed);
+    } catch (const CLI::ParseError& error) {
+        return Message({error.what()});
+    }
+    if (const std::vector<std::string> extras = app->remaining(); !extras.empty()) {
+        const std::string& arg = extras.front();
+        return arg.rfind('-', 0) == 0 ? Message({"unknown option '", arg, "'"})
+                                      : Message({"unexpected argument '", arg, "'"});
+    }
+    std::vector<Given> given;
+    std::map<const CLI::Option*, std::size_t> taken;  // values of each option used so far
+    for (const CLI::Option* option : app->parse_order()) {
+        Given g{option->get_name(), {}};
+        if (FindOption(g.name)->takes == Takes::Value)
+            g.value = option->results().at(taken[option]++);
+        given.push_back(std::move(g));
+    }
     return given;
+}
+
+// The options that choose the output, in the order their names are given
+// in a message.
+constexpr std::array<std::pair<const char*, OutputForm>, 4> kOutputForms = {{
+    {"--rows", OutputForm::Rows},
+    {"--print0", OutputForm::Print0},
+    {"--json", OutputForm::Json},
+    {"--csv", OutputForm::Csv},
+}};
+
+std::optional<OutputForm> OutputFormOf(std::string_view option) {
+    for (const auto& [name, form] : kOutputForms)
+        if (option == name)
+            return form;
+    return std::nullopt;
+}
+
+UsageError NotCombined(OutputForm a, OutputForm b) {
+    std::vector<std::string_view> names;
+    for (const auto& [name, form] : kOutputForms)
+        if (form == a || form == b)
+            names.emplace_back(name);
+    return Message({names[0], " and ", names[1], " cannot be combined"});
 }
 
 UsageError BadDate(const std::string& text) {
@@ -242,11 +328,23 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
             if (v != "English" && v != "German" && v != "Japanese")
                 return Message({"unknown language '", v, "': use English, German or Japanese"});
             line.language = v;
-        } else if (n == "--rows" || n == "--print0") {
-            const OutputForm form = n == "--rows" ? OutputForm::Rows : OutputForm::Print0;
-            if (line.output != OutputForm::Paths && line.output != form)
-                return UsageError{"--rows and --print0 cannot be combined"};
-            line.output = form;
+        } else if (const auto form = OutputFormOf(n)) {
+            if (line.output != OutputForm::Paths && line.output != *form)
+                return NotCombined(line.output, *form);
+            line.output = *form;
+        } else if (n == "--exclude") {
+            line.excludes.push_back(v);
+        } else if (n == "--one-file-system") {
+            line.oneFileSystem = true;
+        } else if (n == "--content-encoding") {
+            if (v != "latin-1" && v != "utf-8")
+                return Message({"unknown encoding '", v, "': use latin-1 or utf-8"});
+            line.contentEncoding = v == "utf-8" ? ContentEncoding::Utf8 : ContentEncoding::Latin1;
+        } else if (n == "--jobs") {
+            if (!AllDigits(v) || v.size() > 4 || std::stoul(v) < 1 || std::stoul(v) > kMaxJobs)
+                return Message(
+                    {"bad number of jobs '", v, "': use 1 to ", std::to_string(kMaxJobs)});
+            line.jobs = std::stoul(v);
         } else if (n == "--sort") {
             if (v.size() != 1 || v[0] < '0' || v[0] > '6')
                 return Message({"bad column '", v, "': use 0 to 6"});
@@ -286,6 +384,15 @@ const char* UsageText() {
            "  --match-case         names keep letter case (A-Z differ from a-z).\n"
            "  --only-title         a term must equal the whole name or the name without\n"
            "                       its extension.\n"
+           "  --exclude GLOB       leave out what GLOB matches; repeatable. GLOB has *, ?\n"
+           "                       and [...] ('*' matches a leading '.' and '/' too) and\n"
+           "                       keeps letter case only with --match-case. Without a\n"
+           "                       '/' it matches names (--exclude .git); with one, the\n"
+           "                       path of a folder: from '/' its full path, otherwise\n"
+           "                       its path below the location (--exclude build/cache).\n"
+           "                       An excluded folder is not read, nor anything in it.\n"
+           "  --one-file-system    do not enter folders on another file system (device)\n"
+           "                       than their location.\n"
            "\n"
            "Filters (a filter is on when one of its options is given):\n"
            "  --date-from DATE     modified at or after DATE. Default: today 00:00:00.\n"
@@ -298,8 +405,13 @@ const char* UsageText() {
            "                       MB or GB (1024 each, any case); bytes without a unit.\n"
            "  --content TEXT       files holding TEXT. Files are read as single bytes, one\n"
            "                       character each (Latin-1): letters outside ASCII in UTF-8\n"
-           "                       files are not found; '.' also matches control bytes.\n"
+           "                       files are not found unless --content-encoding utf-8;\n"
+           "                       '.' also matches control bytes.\n"
            "  --content-match-case TEXT keeps letter case.\n"
+           "  --content-encoding ENCODING\n"
+           "                       latin-1 (default) or utf-8: with utf-8, TEXT is searched\n"
+           "                       as its UTF-8 bytes, so that any letter of any script is\n"
+           "                       found in UTF-8 files. Case still folds for A-Z only.\n"
            "  --load FILE          take the boxes and options from a search file (.qvr)\n"
            "                       saved by the window; other options override it.\n"
            "\n"
@@ -308,6 +420,13 @@ const char* UsageText() {
            "                       Directory, Size, Attributes, Type, Date modified, Date\n"
            "                       created. Default: one full path a line.\n"
            "  --print0             full paths, each ended by a NUL byte (for xargs -0).\n"
+           "  --json               one JSON object a line for each row: path, name, folder,\n"
+           "                       kind (file or folder), size (bytes, null for a folder),\n"
+           "                       modified, created (ISO 8601 with the local offset, null\n"
+           "                       where unknown), attributes and type. A text that is not\n"
+           "                       UTF-8 is written as {\"bytes\": \"BASE64\"}.\n"
+           "  --csv                the same fields as CSV (RFC 4180) after a header line:\n"
+           "                       texts quoted, bytes as they are, null as an empty field.\n"
            "  --language NAME      English, German or Japanese: the date layout of --rows,\n"
            "                       DD.MM.YYYY for German, YYYY/MM/DD otherwise (default).\n"
            "  --sort COLUMN        all rows at the end, ordered as a click on a column\n"
@@ -315,7 +434,11 @@ const char* UsageText() {
            "                       4 Type, 5 Date modified, 6 Date created.\n"
            "  --reverse            the opposite order (a second click); needs --sort.\n"
            "  --stats              print 'found N searched M' on standard error at the end,\n"
-           "                       then counts of what could not be searched, if any.\n"
+           "                       then counts of what could not be searched, of other\n"
+           "                       file systems skipped and of entries excluded, if any.\n"
+           "  --jobs N             keep at most N requests in flight: the walk and its\n"
+           "                       helpers that list folders ahead and test content; 1 is\n"
+           "                       the walk alone. Default: chosen by the run.\n"
            "  -h, --help           print this help and exit.\n"
            "  --version            print the version and exit.\n"
            "\n"

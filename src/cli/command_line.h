@@ -1,17 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "engine/content_matcher.h"
 #include "engine/search_options.h"
 #include "settings/ini/search_file.h"
 
 namespace sorvane::cli {
 
-enum class OutputForm { Paths, Rows, Print0 };
+enum class OutputForm { Paths, Rows, Print0, Json, Csv };
 
 // Everything a command line asks for.
 struct CommandLine {
@@ -21,6 +23,10 @@ struct CommandLine {
     std::optional<int> sortColumn;
     bool reverse = false;
     bool stats = false;
+    std::vector<std::string> excludes;  // globs, in the order given
+    bool oneFileSystem = false;
+    ContentEncoding contentEncoding = ContentEncoding::Latin1;
+    std::size_t jobs = 0;  // 0: as many as the run chooses
     bool help = false;
     bool version = false;
 };
@@ -51,6 +57,9 @@ struct SizeArgument {
     int unit = 0;
 };
 std::optional<SizeArgument> ParseSizeArgument(const std::string& text);
+
+// The most --jobs takes.
+constexpr std::size_t kMaxJobs = 1024;
 
 // The text --help prints.
 const char* UsageText();

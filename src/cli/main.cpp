@@ -72,8 +72,13 @@ int main(int argc, char** argv) {
 
     cli::OutputSink sink(stdout, stderr, line, g_interrupted);
     try {
-        RunSearch(line.options, ParseNamePattern(line.options.patternText, line.options.matchCase),
-                  line.language, sink);
+        SearchContext context = MakeSearchContext(
+            line.options, ParseNamePattern(line.options.patternText, line.options.matchCase),
+            line.language, line.contentEncoding);
+        context.exclusions = Exclusions(line.excludes, line.options.matchCase);
+        context.oneFileSystem = line.oneFileSystem;
+        context.maxJobs = line.jobs;
+        RunSearch(context, sink);
     } catch (const std::exception& error) {
         // Out of memory, say: what was found is still written, with the reason.
         std::fprintf(stderr, "sorvane-find: the search ended early: %s\n", error.what());

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "cli/row_formats.h"
+
 namespace sorvane::cli {
 
 OutputSink::OutputSink(std::FILE* out, std::FILE* messages, const CommandLine& line,
@@ -11,11 +13,14 @@ OutputSink::OutputSink(std::FILE* out, std::FILE* messages, const CommandLine& l
     : m_out(out),
       m_messages(messages),
       m_form(line.output),
-      m_needsRowTexts(line.output == OutputForm::Rows ||
+      m_needsRowTexts(line.output == OutputForm::Rows || line.output == OutputForm::Json ||
+                      line.output == OutputForm::Csv ||
                       (line.sortColumn && *line.sortColumn > kColumnDirectory)),
       m_interrupted(interrupted) {
     if (line.sortColumn)
         m_order = SortOrder{*line.sortColumn, !line.reverse};
+    if (m_form == OutputForm::Csv)
+        std::fputs(CsvHeader().c_str(), m_out);
 }
 
 bool OutputSink::StopRequested() const noexcept {
@@ -44,6 +49,14 @@ void OutputSink::OnPseudoFileSystemSkipped(std::string_view) {
     ++m_pseudoSkipped;
 }
 
+void OutputSink::OnOtherDeviceSkipped(std::string_view) {
+    ++m_otherDeviceSkipped;
+}
+
+void OutputSink::OnExcluded(std::string_view) {
+    ++m_excluded;
+}
+
 void OutputSink::OnEntryVanished(std::string_view, std::string_view) {
     ++m_vanished;
 }
@@ -69,6 +82,10 @@ void OutputSink::WriteStats(std::FILE* to) const {
         std::fprintf(to, "pseudo file systems skipped %llu\n", count(m_pseudoSkipped));
     if (m_vanished > 0)
         std::fprintf(to, "entries vanished %llu\n", count(m_vanished));
+    if (m_otherDeviceSkipped > 0)
+        std::fprintf(to, "other file systems skipped %llu\n", count(m_otherDeviceSkipped));
+    if (m_excluded > 0)
+        std::fprintf(to, "entries excluded %llu\n", count(m_excluded));
 }
 
 void OutputSink::OnRowFound(ResultRow&& row) {
@@ -91,6 +108,11 @@ void OutputSink::Finish(DateLayout layout) {
 }
 
 void OutputSink::Write(const ResultRow& row) {
+    if (m_form == OutputForm::Json || m_form == OutputForm::Csv) {
+        const std::string line = m_form == OutputForm::Json ? JsonLine(row) : CsvLine(row);
+        std::fwrite(line.data(), 1, line.size(), m_out);
+        return;
+    }
     if (m_form == OutputForm::Rows) {
         for (int column = 0; column < kColumnCount; ++column) {
             const std::string& text = row.Text(column);

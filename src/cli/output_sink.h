@@ -17,7 +17,8 @@ namespace sorvane::cli {
 // counts what the walk examined, and reports what it could not search.
 class OutputSink : public SearchSink {
 public:
-    // Rows go to `out`; a location that cannot be read is reported on `messages` at once.
+    // Rows go to `out` (after the header line of --csv, written at once); a
+    // location that cannot be read is reported on `messages` at once.
     OutputSink(std::FILE* out, std::FILE* messages, const CommandLine& line,
                const std::atomic<bool>& interrupted);
 
@@ -28,6 +29,8 @@ public:
     void OnLocationUnreadable(std::string_view location, int error) override;
     void OnFolderUnreadable(std::string_view path, int error) override;
     void OnPseudoFileSystemSkipped(std::string_view path) override;
+    void OnOtherDeviceSkipped(std::string_view path) override;
+    void OnExcluded(std::string_view path) override;
     void OnEntryVanished(std::string_view directory, std::string_view name) override;
     void OnEntryUnexamined(std::string_view directory, std::string_view name, int error) override;
     void OnFileUnopened(std::string_view directory, std::string_view name, int error) override;
@@ -63,6 +66,8 @@ private:
     std::map<int, std::uint64_t> m_unopenedFiles;      // by errno value
     std::map<int, std::uint64_t> m_unexamined;         // by errno value
     std::uint64_t m_pseudoSkipped = 0;
+    std::uint64_t m_otherDeviceSkipped = 0;
+    std::uint64_t m_excluded = 0;
     std::uint64_t m_vanished = 0;
 };
 

@@ -62,7 +62,8 @@ int Commonness(unsigned char c) {
 
 }  // namespace
 
-ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_t vectorBytes) {
+ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_t vectorBytes,
+                               ContentEncoding encoding) {
 #if defined(__x86_64__)
     m_useAvx512 = vectorBytes >= 64 && __builtin_cpu_supports("avx512bw");
     m_useAvx2 = vectorBytes >= 32 && __builtin_cpu_supports("avx2");
@@ -74,7 +75,11 @@ ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_
         const auto c = static_cast<char>(b);
         m_reads[b] = static_cast<unsigned char>(b < 32 ? '.' : matchCase ? c : AsciiLower(c));
     }
-    if (text.empty() || !DecodeToLatin1(text, m_needle))
+    if (text.empty())
+        return;
+    if (encoding == ContentEncoding::Utf8)
+        m_needle = text;
+    else if (!DecodeToLatin1(text, m_needle))
         return;
     if (!matchCase)
         m_needle = AsciiLowered(m_needle);

@@ -8,21 +8,30 @@
 
 namespace sorvane {
 
+// How a search text becomes the bytes that files are searched for.
+enum class ContentEncoding {
+    Latin1,  // each character one byte of its code: no character above 255 is found
+    Utf8,    // the text's own UTF-8 bytes: any character, in files written as UTF-8
+};
+
 // Finds a search text in file bytes read as characters: each byte stands for
 // the character of the same code, bytes below 32 read as ".", and unless the
 // match keeps case A to Z read as a to z. Built once per run; Find() is const
 // and allocation-free.
 class ContentMatcher {
 public:
-    // `text` is UTF-8 as typed (a byte that is not part of a valid sequence
-    // stands for itself); it is used as it stands, not trimmed. The scan
+    // `text` is UTF-8 as typed; it is used as it stands, not trimmed. With
+    // Latin1 each of its characters is searched as one byte (a byte that is
+    // not part of a valid sequence stands for itself); with Utf8 its bytes
+    // are searched as they are. Either way only A to Z fold. The scan
     // tests up to `vectorBytes` positions at a time (64, 32 or 16; anything
     // less: one at a time) where the processor can; tests lower it to check
     // each form of the scan on any processor.
-    ContentMatcher(std::string_view text, bool matchCase, std::size_t vectorBytes = 64);
+    ContentMatcher(std::string_view text, bool matchCase, std::size_t vectorBytes = 64,
+                   ContentEncoding encoding = ContentEncoding::Latin1);
 
     // False when no file can contain the text: it is empty, holds a character
-    // above code 255, or a control character (no byte ever reads as one).
+    // above code 255 (Latin1), or a control character (no byte ever reads as one).
     bool CanMatch() const { return m_canMatch; }
 
     // Length of the text in bytes of a file.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -73,6 +74,26 @@ std::size_t UsableProcessors() {
     return std::thread::hardware_concurrency();
 }
 
+// How the helpers of a run are shared out where their number is capped: the
+// walk is one job of maxJobs, the rest list folders ahead or, with the
+// content test, half of them (the larger half) test files. maxJobs 0: no cap.
+struct JobShares {
+    bool capped = false;
+    std::size_t listers = 0;
+    unsigned workers = 0;
+};
+
+JobShares ShareJobs(std::size_t maxJobs, bool testsContent) {
+    JobShares shares;
+    if (maxJobs == 0)
+        return shares;
+    const std::size_t helpers = std::min<std::size_t>(maxJobs - 1, 1024);
+    shares.capped = true;
+    shares.listers = testsContent ? helpers / 2 : helpers;
+    shares.workers = static_cast<unsigned>(helpers - shares.listers);
+    return shares;
+}
+
 // One walk over the locations of a run. Every folder (device and inode) is
 // entered at most once, whichever path reaches it first, so links can be
 // followed without circling or multiplying paths.
@@ -86,22 +107,41 @@ public:
           m_sink(sink),
           m_needsRowTexts(sink.NeedsRowTexts()),
           m_expectWaits(expectWaits),
+          m_jobs(ShareJobs(context.maxJobs, context.content.has_value())),
           // Listing ahead pays where another processor can take part, or
           // where the listings wait for a server.
-          m_shares(ShareDescriptors(
-              !context.options.noSubdirectory && (UsableProcessors() > 1 || expectWaits),
-              context.content.has_value(), expectWaits)),
+          m_shares(ShareDescriptors(!context.options.noSubdirectory &&
+                                        (!m_jobs.capped || m_jobs.listers > 0) &&
+                                        (UsableProcessors() > 1 || expectWaits),
+                                    context.content.has_value(), expectWaits)),
           m_folders(m_shares.folderStack) {
         // Listers are added while listings wait: a few keep a local disk
         // busy, a server answers many requests at once.
-        if (m_shares.lookahead > 0)
+        std::size_t listers = expectWaits ? kMaxListersRemote : kMaxListersLocal;
+        if (m_jobs.capped)
+            listers = std::min(listers, m_jobs.listers);
+        if (m_shares.lookahead > 0 && listers > 0) {
             m_lookahead.emplace(
-                expectWaits ? kMaxListersRemote : kMaxListersLocal, m_shares.lookahead,
-                [&sink] { return sink.StopRequested(); }, context.seams, expectWaits);
+                listers, m_shares.lookahead, [&sink] { return sink.StopRequested(); },
+                context.seams, expectWaits);
+            // An excluded folder is never opened: the walk decides on the
+            // folders an exclusion may leave out, and reads those it enters.
+            if (!context.exclusions.Empty())
+                m_lookahead->SkipFolders([&exclusions = context.exclusions](std::string_view name) {
+                    return exclusions.MayExcludeFolderNamed(name);
+                });
+        }
         if (context.content) {
             ContentPipelineSetup setup;
             setup.maxDescriptors = m_shares.content;
             setup.expectLatency = expectWaits;
+            if (m_jobs.capped && m_jobs.workers == 0) {
+                setup.maxDescriptors = 0;  // the walk tests each file itself
+            } else if (m_jobs.capped) {
+                setup.workers = m_jobs.workers;
+                setup.maxInFlight = m_jobs.workers;
+                setup.maxWorkers = m_jobs.workers;
+            }
             // Short of descriptors, the walk closes a shallower folder of its
             // own, to open again on its way back.
             setup.freeDescriptor = [this] { return m_folders.CloseShallowest(); };
@@ -139,6 +179,7 @@ private:
     void Enter(std::string_view name, bool listedAsFolder);
     void LeaveLevelsBelow(std::size_t depth);
     void JudgeLookahead();
+    bool ExcludedFolder(std::string_view name) const;
     ResultRow MakeRow(const std::string& directory, std::string_view name,
                       const std::optional<EntryInfo>& info, Kind kind) const;
 
@@ -154,7 +195,12 @@ private:
     const bool m_needsRowTexts;
     const bool m_expectWaits;
     std::uint64_t m_listedByWalk = 0;
+    const JobShares m_jobs;
     const DescriptorShares m_shares;
+    // The location being searched: the length of its path as the walk
+    // writes it, and its full path without "/" at the end, for exclusions.
+    std::size_t m_locationLength = 0;
+    std::string m_absoluteLocation;
     FolderStack m_folders;
     std::optional<FolderLookahead> m_lookahead;  // set where folders are listed ahead
     // The lookahead's handle of each folder on m_folders, while it is set.
@@ -180,6 +226,21 @@ void Walker::ClaimLocations(const std::vector<std::string>& locations) {
 void Walker::Walk(const std::string& location) {
     if (location.empty())
         return;
+    if (m_context.exclusions.HasPathGlobs()) {
+        std::string absolute = location;
+        if (absolute.front() != '/') {
+            char* cwd = ::getcwd(nullptr, 0);
+            absolute = std::string(cwd ? cwd : "") + "/" + location;
+            std::free(cwd);
+        }
+        m_absoluteLocation = NormalPath(absolute);
+        if (m_context.exclusions.ExcludesFolder({}, m_absoluteLocation)) {
+            m_sink.OnExcluded(location);
+            return;
+        }
+        if (m_absoluteLocation == "/")
+            m_absoluteLocation.clear();
+    }
     const int fd =
         ::openat(AT_FDCWD, location.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
     struct stat st {};
@@ -199,6 +260,7 @@ void Walker::Walk(const std::string& location) {
     m_searchedLocations.push_back(identity);
     m_entered.insert(identity);
     m_folders.PushLocation(fd, identity, location);
+    m_locationLength = m_folders.Path().size();
     ReadEntries();
     if (m_lookahead)
         m_aheadLevels.push_back(m_lookahead->Begin(fd, identity, m_folders.Top().entries));
@@ -259,11 +321,22 @@ void Walker::Stat(int dirFd, const DirectoryEntry& entry, EntryState& state) {
         m_sink.OnEntryUnexamined(m_folders.Path(), entry.name, state.statError);
 }
 
+// Whether the top folder's entry `name`, a folder, is left out by its path.
+bool Walker::ExcludedFolder(std::string_view name) const {
+    std::string relative = m_folders.Path().substr(m_locationLength);
+    relative.append(name);
+    return m_context.exclusions.ExcludesFolder(relative, m_absoluteLocation + "/" + relative);
+}
+
 void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
-    m_sink.OnEntrySearched(m_folders.Path(), entry.name);
     ++m_visits;
     if (m_content)
         m_content->Drain();
+    const Exclusions& exclusions = m_context.exclusions;
+    if (!exclusions.Empty() && exclusions.ExcludesName(entry.name)) {
+        m_sink.OnExcluded(m_folders.Path() + std::string(entry.name));
+        return;
+    }
 
     // The listing's type spares a stat; links and file systems that give
     // no type need one to tell a folder from a file.
@@ -283,11 +356,18 @@ void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
             if (state.info) {
                 state.kind = KindFromAttributes(state.info->attributes);
             } else if (state.Vanished()) {
+                m_sink.OnEntrySearched(m_folders.Path(), entry.name);
                 m_sink.OnEntryVanished(m_folders.Path(), entry.name);
                 return;
             }
             break;
     }
+    // A folder left out by its path is neither a row nor entered.
+    if (state.kind == Kind::Folder && exclusions.HasPathGlobs() && ExcludedFolder(entry.name)) {
+        m_sink.OnExcluded(m_folders.Path() + std::string(entry.name));
+        return;
+    }
+    m_sink.OnEntrySearched(m_folders.Path(), entry.name);
     Examine(dirFd, entry, state);
     if (state.Vanished())
         return;
@@ -413,15 +493,20 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
     // Reached before by another path (a link, a bind mount, a location), or
     // a pseudo file system crossed into from outside: not entered. The type
     // of file system is asked only where the device changes.
+    // A run that stays on one file system enters no folder on another
+    // device: the folders above it all lie on the location's.
     const bool enter = m_entered.insert(identity).second;
-    const bool pseudo =
-        enter && identity.device != parent.device && IsPseudoFileSystem(fd, identity.device);
-    if (!enter || pseudo) {
+    const bool otherDevice = enter && identity.device != parent.device && m_context.oneFileSystem;
+    const bool pseudo = enter && !otherDevice && identity.device != parent.device &&
+                        IsPseudoFileSystem(fd, identity.device);
+    if (!enter || pseudo || otherDevice) {
         ::close(fd);
         if (m_lookahead)
             m_lookahead->Leave(ahead);
         if (pseudo)
             m_sink.OnPseudoFileSystemSkipped(m_folders.Path() + std::string(name) + "/");
+        if (otherDevice)
+            m_sink.OnOtherDeviceSkipped(m_folders.Path() + std::string(name) + "/");
         return;
     }
     m_folders.Push(fd, identity, name);
@@ -442,7 +527,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
 }  // namespace
 
 SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern& pattern,
-                                const std::string& runLanguage) {
+                                const std::string& runLanguage, ContentEncoding encoding) {
     SearchContext context;
     context.options = options;
     context.nameMatcher = NameMatcher(pattern, options.matchCase, options.searchOnlyTitle);
@@ -452,7 +537,7 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
     context.sizeLower = SizeBound(options.sizeFrom, options.sizeFromUnit);
     context.sizeUpper = SizeBound(options.sizeTo, options.sizeToUnit);
     if (options.searchContent && !options.contentText.empty())
-        context.content.emplace(options.contentText, options.contentMatchCase);
+        context.content.emplace(options.contentText, options.contentMatchCase, 64, encoding);
     return context;
 }
 

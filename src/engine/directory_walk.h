@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/content_matcher.h"
+#include "engine/exclusions.h"
 #include "engine/name_match.h"
 #include "engine/range_filters.h"
 #include "engine/search_options.h"
@@ -25,13 +27,21 @@ struct SearchContext {
     std::uint64_t sizeLower = 0;
     std::uint64_t sizeUpper = 0;
     std::optional<ContentMatcher> content;  // set when the content test applies
-    WalkSeams seams;                        // empty but in tests
+    Exclusions exclusions;                  // entries and folders left out
+    bool oneFileSystem = false;  // folders on another device than their location are not entered
+    // The most requests the walk and the content test keep in flight at
+    // once, the walk's own included: 1 is the walk alone, with no helper
+    // thread; 0 leaves it to the run.
+    std::size_t maxJobs = 0;
+    WalkSeams seams;  // empty but in tests
 };
 
 // Prepares a run: the name matcher, date bounds as points in time, byte bounds, the content
-// matcher (only with searchContent and a non-empty text), the user's digit grouping.
+// matcher (only with searchContent and a non-empty text, reading files as
+// `encoding` says), the user's digit grouping.
 SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern& pattern,
-                                const std::string& runLanguage);
+                                const std::string& runLanguage,
+                                ContentEncoding encoding = ContentEncoding::Latin1);
 
 // Searches the entries of `directory` (ending with "/") and, unless
 // noSubdirectory, every folder below it, depth-first in listing order,

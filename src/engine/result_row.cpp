@@ -75,6 +75,11 @@ ResultRow MakeResultRow(std::string_view directory, const EntryInfo& entry,
     row.dateModified = DateText(entry.modified, runLanguage);
     if (entry.created)
         row.dateCreated = DateText(*entry.created, runLanguage);
+    row.status.known = true;
+    row.status.size = entry.size;
+    row.status.modified = entry.modified;
+    row.status.hasCreated = entry.created.has_value();
+    row.status.created = entry.created.value_or(0);
     return row;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,18 @@ enum Column : int {
     kColumnCount
 };
 
+// The values behind a row's size and date texts, exact, for output that
+// wants them rather than the texts; `known` is false where the entry's
+// status was not read (or only the path was asked for).
+struct RowStatus {
+    bool known = false;
+    bool hasCreated = false;    // the file system keeps the birth time
+    std::uint64_t size = 0;     // bytes
+    std::int64_t modified = 0;  // seconds since the epoch
+    std::int64_t created = 0;
+    friend bool operator==(const RowStatus&, const RowStatus&) = default;
+};
+
 // The seven texts of one found entry. The full path is directory + file.
 struct ResultRow {
     std::string file;
@@ -30,6 +43,7 @@ struct ResultRow {
     std::string type;       // extension after the last ".", upper-cased; files only
     std::string dateModified;
     std::string dateCreated;  // empty where the file system keeps no birth time
+    RowStatus status;         // not shown: the window keeps the texts only
 
     std::string FullPath() const { return directory + file; }
     const std::string& Text(int column) const;

@@ -39,6 +39,13 @@ public:
     virtual void OnFolderUnreadable(std::string_view /*path*/, int /*error*/) {}
     // A folder on a pseudo file system of the kernel, not entered.
     virtual void OnPseudoFileSystemSkipped(std::string_view /*path*/) {}
+    // A folder on another device than its location, not entered because
+    // the run stays on one file system; `path` ends with "/".
+    virtual void OnOtherDeviceSkipped(std::string_view /*path*/) {}
+    // An entry that an exclusion leaves out, by its full path: a file that
+    // gives no row, or a folder that is neither a row nor opened (a location
+    // left out ends with "/"). Not counted as searched.
+    virtual void OnExcluded(std::string_view /*path*/) {}
     // A listed entry that was gone when it was examined or entered.
     virtual void OnEntryVanished(std::string_view /*directory*/, std::string_view /*name*/) {}
     // A listed entry whose status cannot be read (in a folder that can be

@@ -138,5 +138,68 @@ TEST(ParseCommandLine, LoadedValuesAreOverriddenByTheCommandLine) {
     EXPECT_EQ(line.language, "Japanese");
 }
 
+TEST(ParseCommandLine, OptionsForScriptsAndLargeTrees) {
+    const CommandLine line =
+        Parsed({"--exclude", ".git", "--exclude=node_modules", "--exclude", "-dash",
+                "--one-file-system", "--content-encoding", "utf-8", "--jobs=3", "--json"});
+    EXPECT_EQ(line.excludes, (std::vector<std::string>{".git", "node_modules", "-dash"}));
+    EXPECT_TRUE(line.oneFileSystem);
+    EXPECT_EQ(line.contentEncoding, ContentEncoding::Utf8);
+    EXPECT_EQ(line.jobs, 3u);
+    EXPECT_EQ(line.output, OutputForm::Json);
+
+    const CommandLine defaults = Parsed({"--csv"});
+    EXPECT_TRUE(defaults.excludes.empty());
+    EXPECT_FALSE(defaults.oneFileSystem);
+    EXPECT_EQ(defaults.contentEncoding, ContentEncoding::Latin1);
+    EXPECT_EQ(defaults.jobs, 0u);
+    EXPECT_EQ(defaults.output, OutputForm::Csv);
+}
+
+// Values are taken as given: empty after '=', or looking like an option;
+// the last of an option given twice counts.
+TEST(ParseCommandLine, ValuesAreTakenAsGiven) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string pattern;
+    };
+    const Case cases[] = {
+        {{"--for="}, ""},        {{"--for=", "--stats"}, ""}, {{"--for", "--stats"}, "--stats"},
+        {{"--for", "-x"}, "-x"}, {{"--for=a=b"}, "a=b"},      {{"--for", "a", "--for", "b"}, "b"},
+        {{"--for", ""}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parsed(c.args).options.patternText, c.pattern) << c.args.back();
+    EXPECT_TRUE(Parsed({"-h", "--help"}).help);
+}
+
+TEST(ParseCommandLine, UsageErrorsOfTheNewOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--exclude"}, "option '--exclude' needs a value"},
+        {{"--json=1"}, "option '--json' takes no value"},
+        {{"--one-file-system=yes"}, "option '--one-file-system' takes no value"},
+        {{"--stats=true"}, "option '--stats' takes no value"},
+        {{"--jobs", "0"}, "bad number of jobs '0': use 1 to 1024"},
+        {{"--jobs", "1025"}, "bad number of jobs '1025'"},
+        {{"--jobs", "two"}, "bad number of jobs 'two'"},
+        {{"--jobs", "-1"}, "bad number of jobs '-1'"},
+        {{"--content-encoding", "UTF8"}, "unknown encoding 'UTF8': use latin-1 or utf-8"},
+        {{"--json", "--csv"}, "--json and --csv cannot be combined"},
+        {{"--csv", "--rows"}, "--rows and --csv cannot be combined"},
+        {{"--print0", "--json"}, "--print0 and --json cannot be combined"},
+        {{"--print0", "--rows"}, "--rows and --print0 cannot be combined"},
+        {{"--bogus=1", "--for", "x"}, "unknown option '--bogus=1'"},
+        {{"--for", "x", "--"}, "unknown option '--'"},
+        {{"--excl", "x"}, "unknown option '--excl'"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ErrorOf(c.args).rfind(c.message, 0), 0u)
+            << c.args[0] << " gave '" << ErrorOf(c.args) << "'";
+}
+
 }  // namespace
 }  // namespace sorvane::cli

@@ -39,14 +39,23 @@ _sorvane_find() {
             COMPREPLY=($(compgen -W "$(date +%Y/%m/%d)" -- "$cur"))
             return
             ;;
-        --for | --content)
+        --content-encoding)
+            COMPREPLY=($(compgen -W 'latin-1 utf-8' -- "$cur"))
+            return
+            ;;
+        --jobs)
+            COMPREPLY=($(compgen -W '1 2 4 8' -- "$cur"))
+            return
+            ;;
+        --for | --content | --exclude)
             return
             ;;
     esac
 
     COMPREPLY=($(compgen -W '--for --in --folders --only-folders --no-subdirectory
-        --match-case --only-title --date-from --date-to --size-from --size-to
-        --content --content-match-case --load --language --rows --print0 --sort
-        --reverse --stats --help --version' -- "$cur"))
+        --match-case --only-title --exclude --one-file-system --date-from --date-to
+        --size-from --size-to --content --content-match-case --content-encoding
+        --load --language --rows --print0 --json --csv --sort --reverse --stats
+        --jobs --help --version' -- "$cur"))
 }
 complete -F _sorvane_find sorvane-find

@@ -195,7 +195,8 @@ std::vector<FolderRef> FolderLookahead::SubfoldersOf(const DescriptorRef& descri
                                                      const FolderEntries& entries) {
     std::vector<FolderRef> subfolders;
     for (std::string_view name : entries.FolderNames())
-        subfolders.push_back(std::make_shared<Folder>(name, descriptor, device));
+        if (!m_skip || !m_skip(name))
+            subfolders.push_back(std::make_shared<Folder>(name, descriptor, device));
     return subfolders;
 }
 

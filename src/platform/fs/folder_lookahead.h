@@ -60,6 +60,11 @@ public:
     FolderLookahead(const FolderLookahead&) = delete;
     FolderLookahead& operator=(const FolderLookahead&) = delete;
 
+    // Folders whose names `skip` accepts are never listed ahead (nor
+    // opened): the walk reads them itself if it enters them. Set before Begin;
+    // `skip` runs on the listers' threads.
+    void SkipFolders(std::function<bool(std::string_view name)> skip) { m_skip = std::move(skip); }
+
     // The walk starts at the open folder `fd` (not owned), whose entries it has read.
     FolderRef Begin(int fd, const FileIdentity& identity, const FolderEntries& entries);
     // The walk is about to enter `name`, an entry that the listing of
@@ -124,6 +129,7 @@ private:
     const std::size_t m_maxDescriptors;
     const std::function<bool()> m_stopRequested;
     const WalkSeams& m_seams;
+    std::function<bool(std::string_view)> m_skip;  // folders not listed ahead
     std::mutex m_mutex;
     std::condition_variable m_work;    // something to list, or a descriptor came free
     std::condition_variable m_listed;  // a listing finished

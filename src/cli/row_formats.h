@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/result_row.h"
+
+namespace sorvane::cli {
+
+// The rows of --json and --csv: path, name, folder, kind ("file" or
+// "folder"), size (bytes; none for a folder), modified and created (ISO 8601
+// in local time with its offset; none where unknown), attributes and type as
+// the window shows them.
+
+// One JSON object and "\n" (JSON Lines). A text that is not valid UTF-8 is
+// written as {"bytes": "<its bytes in base64>"}; a missing value as null.
+std::string JsonLine(const ResultRow& row);
+
+// The header line of CSV (RFC 4180), ended by CR LF.
+std::string CsvHeader();
+// One CSV record ended by CR LF: every text quoted, its bytes as they are
+// (a '"' doubled), a number bare, a missing value empty.
+std::string CsvLine(const ResultRow& row);
+
+// `seconds` since the epoch as local time, "YYYY-MM-DDTHH:MM:SS+HH:MM";
+// nothing when the local time cannot be worked out.
+std::optional<std::string> IsoLocalTime(std::int64_t seconds);
+
+// Whether `text` is well-formed UTF-8 (no overlong form, surrogate or code
+// above U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
+// `bytes` in base64 (RFC 4648, with padding).
+std::string Base64(std::string_view bytes);
+
+}  // namespace sorvane::cli
