@@ -43,7 +43,7 @@ struct ResultRow {
     std::string type;       // extension after the last ".", upper-cased; files only
     std::string dateModified;
     std::string dateCreated;  // empty where the file system keeps no birth time
-    RowStatus status;         // not shown: the window keeps the texts only
+    RowStatus status{};       // not shown: the window keeps the texts only
 
     std::string FullPath() const { return directory + file; }
     const std::string& Text(int column) const;
