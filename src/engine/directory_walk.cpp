@@ -514,8 +514,8 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
         m_folders.Top().entries = std::move(listed.entries);
     } else {
         ReadEntries();
-        if (wait && wait->Waited())
-            m_lookahead->NoteWait();
+        if (wait)
+            m_lookahead->NoteListing(wait->Waited());
         if (m_lookahead)
             ahead = m_lookahead->Entered(m_aheadLevels.back(), std::move(ahead), name, fd, identity,
                                          m_folders.Top().entries);

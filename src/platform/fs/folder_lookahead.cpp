@@ -129,7 +129,7 @@ FolderLookahead::FolderLookahead(std::size_t maxListers, std::size_t maxDescript
       m_maxDescriptors(maxDescriptors),
       m_stopRequested(std::move(stopRequested)),
       m_seams(seams),
-      m_waits(expectWaits ? kWaitsToSee : 0) {}
+      m_expectWaits(expectWaits) {}
 
 FolderLookahead::~FolderLookahead() {
     {
@@ -346,8 +346,16 @@ void FolderLookahead::Abandon(Folder& folder) {
     folder.subfolders.clear();
 }
 
-void FolderLookahead::NoteWait() {
-    if (m_waits.fetch_add(1, std::memory_order_relaxed) + 1 != kWaitsToSee)
+void FolderLookahead::CountListing(bool waited) {
+    m_timed.fetch_add(1, std::memory_order_relaxed);
+    if (waited)
+        m_waits.fetch_add(1, std::memory_order_relaxed);
+}
+
+void FolderLookahead::NoteListing(bool waited) {
+    const bool before = SawWaits();
+    CountListing(waited);
+    if (before || !SawWaits())
         return;
     {
         const std::lock_guard lock(m_mutex);
@@ -431,8 +439,7 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
         subfolders.clear();
         descriptor.reset();
     }
-    if (waited)
-        m_waits.fetch_add(1, std::memory_order_relaxed);
+    CountListing(waited);
     if (reserved)
         m_descriptors.fetch_sub(1, std::memory_order_relaxed);
     lock.lock();

@@ -88,9 +88,10 @@ public:
     // by other work on the processors, listing ahead only takes time from it.
     // Cheap when nothing changes: the walk may tell it at every folder.
     void Pause(bool paused);
-    // The walk's own listing of a folder waited for a disk or a server:
-    // listing ahead pays, however small the folders are.
-    void NoteWait();
+    // The walk timed a listing of its own, which `waited` for a disk or a
+    // server or not: where listings wait, listing ahead pays, however small
+    // the folders are.
+    void NoteListing(bool waited);
 
 private:
     struct Descriptor;
@@ -149,11 +150,22 @@ private:
     std::atomic<bool> m_paused{false};  // written by the walk, under m_mutex
     std::atomic<std::size_t> m_seenFolders{0};
     std::atomic<std::size_t> m_seenBytes{0};
-    // Listings that waited for a disk or a server; a few make the walk one
-    // that waits, not a stray slow request.
+    // Listings timed, and those that waited for a disk or a server. The walk
+    // is one that waits once a few did and they are not rare: on a warm tree
+    // a busy machine makes the odd listing wait too.
     static constexpr std::size_t kWaitsToSee = 3;
+    static constexpr std::size_t kTimedPerWait = 8;
+    void CountListing(bool waited);
+    bool SawWaits() const {
+        if (m_expectWaits)
+            return true;
+        const std::size_t waits = m_waits.load(std::memory_order_relaxed);
+        return waits >= kWaitsToSee &&
+               waits * kTimedPerWait >= m_timed.load(std::memory_order_relaxed);
+    }
+    const bool m_expectWaits;
+    std::atomic<std::size_t> m_timed{0};
     std::atomic<std::size_t> m_waits{0};
-    bool SawWaits() const { return m_waits.load(std::memory_order_relaxed) >= kWaitsToSee; }
     std::atomic<bool> m_stop{false};  // read between the reads of a large folder
     // Added to under m_mutex, and only before m_ending is set: the destructor
     // joins them without the lock once it has set m_ending.
