@@ -60,17 +60,17 @@ constexpr NumberedText kEnglish[] = {
     {kTextTo, "To"},
     {kTextExecuteFiles, "Execute %d files?"},
     {kTextNotSearched, "%d not searched"},
-    {kTextAppendLocationTip, "Add a folder to the locations"},
-    {kTextClearResultsTip, "Clear the results"},
-    {kTextStatusLineName, "Status line"},
-    {kTextResultListName, "Results"},
-    {kTextSizeUnitName, "Unit"},
     {kTextStartFolderMissing, "This folder does not exist:"},
     {kTextStartFolderUnusable,
      "This folder cannot be put into \"Search in:\", as its path contains \";\" or begins or ends "
      "with a blank:"},
     {kTextStartFileUnreadable, "This search file cannot be read:"},
     {kTextStartNotSearchFile, "This is neither a folder nor a search file (.qvr):"},
+    {kTextAppendLocationTip, "Add a folder to the locations"},
+    {kTextClearResultsTip, "Clear the results"},
+    {kTextStatusLineName, "Status line"},
+    {kTextResultListName, "Results"},
+    {kTextSizeUnitName, "Unit"},
 };
 
 }  // namespace

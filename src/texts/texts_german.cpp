@@ -60,17 +60,17 @@ constexpr NumberedText kGerman[] = {
     {kTextTo, "Bis"},
     {kTextExecuteFiles, "Möchten Sie %d Dateien ausführen?"},
     {kTextNotSearched, "%d nicht durchsucht"},
-    {kTextAppendLocationTip, "Einen Ordner zu den Suchorten hinzufügen"},
-    {kTextClearResultsTip, "Ergebnisliste leeren"},
-    {kTextStatusLineName, "Statuszeile"},
-    {kTextResultListName, "Ergebnisse"},
-    {kTextSizeUnitName, "Einheit"},
     {kTextStartFolderMissing, "Dieser Ordner existiert nicht:"},
     {kTextStartFolderUnusable,
      "Dieser Ordner kann nicht in \"Suchen in:\" stehen, da sein Pfad \";\" enthält oder mit einem "
      "Leerzeichen beginnt oder endet:"},
     {kTextStartFileUnreadable, "Diese Suchdatei kann nicht gelesen werden:"},
     {kTextStartNotSearchFile, "Dies ist weder ein Ordner noch eine Suchdatei (.qvr):"},
+    {kTextAppendLocationTip, "Einen Ordner zu den Suchorten hinzufügen"},
+    {kTextClearResultsTip, "Ergebnisliste leeren"},
+    {kTextStatusLineName, "Statuszeile"},
+    {kTextResultListName, "Ergebnisse"},
+    {kTextSizeUnitName, "Einheit"},
 };
 
 }  // namespace

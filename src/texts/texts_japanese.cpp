@@ -60,17 +60,17 @@ constexpr NumberedText kJapanese[] = {
     {kTextTo, "まで"},
     {kTextExecuteFiles, "%dファイルを実行しますか?"},
     {kTextNotSearched, "未検索 %d 件"},
-    {kTextAppendLocationTip, "検索場所にフォルダを追加"},
-    {kTextClearResultsTip, "検索結果をクリア"},
-    {kTextStatusLineName, "ステータス"},
-    {kTextResultListName, "検索結果"},
-    {kTextSizeUnitName, "単位"},
     {kTextStartFolderMissing, "このフォルダは存在しません:"},
     {kTextStartFolderUnusable,
      "このフォルダのパスは「;"
      "」を含むか、空白で始まるか終わるため、「サーチ･パス」に入れられません:"},
     {kTextStartFileUnreadable, "この検索ファイルを読み込めません:"},
     {kTextStartNotSearchFile, "これはフォルダでも検索ファイル (.qvr) でもありません:"},
+    {kTextAppendLocationTip, "検索場所にフォルダを追加"},
+    {kTextClearResultsTip, "検索結果をクリア"},
+    {kTextStatusLineName, "ステータス"},
+    {kTextResultListName, "検索結果"},
+    {kTextSizeUnitName, "単位"},
 };
 
 }  // namespace
