@@ -469,7 +469,11 @@ TEST(SorvaneFindJobs, FewerJobsFindTheSameRowsInTheSameOrder) {
     TempTree tree;
     for (int i = 0; i < 120; ++i)
         for (int k = 0; k < 5; ++k)
-            tree.File("d" + std::to_string(i) + "/f" + std::to_string(k) + ".txt",
+            tree.File(std::string("d")
+                          .append(std::to_string(i))
+                          .append("/f")
+                          .append(std::to_string(k))
+                          .append(".txt"),
                       k % 2 == 0 ? "a needle here" : "nothing");
     for (const bool content : {false, true}) {
         std::vector<std::string> base = {"--in", tree.Root(), "--folders", "--stats"};

@@ -732,7 +732,7 @@ TEST(ContentPipeline, RowsFollowTheWalkOrderWithManyWorkersAndManyFilesInFlight)
     std::vector<std::string> folders;
     std::vector<std::string> expected;
     constexpr int kFiles = 60;
-    const auto name = [](int i) { return "f" + std::to_string(i); };
+    const auto name = [](int i) { return std::string("f").append(std::to_string(i)); };
     for (int f = 0; f < 4; ++f) {
         std::string folder = "d";
         folder += std::to_string(f);
@@ -791,7 +791,7 @@ TEST(ContentPipeline, WorkersGrowOnlyWhileTestsWait) {
     TempTree tree;
     std::vector<std::string> names;
     for (int i = 0; i < 120; ++i) {
-        names.push_back("f" + std::to_string(i));
+        names.push_back(std::string("f").append(std::to_string(i)));
         tree.File("d/" + names.back(), "needle");
     }
     struct Case {
@@ -877,7 +877,7 @@ TEST(ContentPipeline, ManyWorkersStayWithinTheDescriptorsOfALowLimit) {
                 for (const std::string& folder : folders) {
                     Submitter submitter(folder);
                     for (int i = 0; i < 10; ++i)
-                        submitter.Submit(pipeline, "f" + std::to_string(i));
+                        submitter.Submit(pipeline, std::string("f").append(std::to_string(i)));
                 }
                 pipeline.Finish();
                 workers = pipeline.Workers();
