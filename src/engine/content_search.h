@@ -11,7 +11,7 @@
 
 #include "engine/content_matcher.h"
 #include "engine/search_sink.h"
-#include "engine/wait_meter.h"
+#include "platform/fs/wait_meter.h"
 
 namespace sorvane {
 

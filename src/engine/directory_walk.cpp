@@ -19,7 +19,7 @@
 #include "platform/fs/file_system_kind.h"
 #include "platform/fs/folder_lookahead.h"
 #include "platform/fs/folder_stack.h"
-#include "platform/fs/request_wait.h"
+#include "platform/fs/wait_meter.h"
 
 namespace sorvane {
 
@@ -469,10 +469,10 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
             wasListed = false;
         }
     }
-    std::optional<RequestWait> wait;
+    std::optional<WaitMeter> wait;
     if (!wasListed) {
         if (m_lookahead && m_listedByWalk++ % kTimeEveryNthListing == 0)
-            wait.emplace();
+            wait.emplace().Resume();
         seams.BeforeOpen(OpenPurpose::ListByWalk, name);
         listed.fd = m_folders.OpenChild(name.data());
         if (listed.fd < 0 || IdentityOf(listed.fd, listed.identity) != 0) {
@@ -515,7 +515,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
     } else {
         ReadEntries();
         if (wait)
-            m_lookahead->NoteListing(wait->Waited());
+            m_lookahead->NoteListing(wait->EndWaited());
         if (m_lookahead)
             ahead = m_lookahead->Entered(m_aheadLevels.back(), std::move(ahead), name, fd, identity,
                                          m_folders.Top().entries);

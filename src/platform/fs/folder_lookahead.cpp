@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/fs/file_status.h"
-#include "platform/fs/request_wait.h"
+#include "platform/fs/wait_meter.h"
 
 namespace sorvane {
 
@@ -417,13 +417,14 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
     bool reserved = true;  // the descriptor counted since NextToList, until one holds it
     std::vector<FolderRef> subfolders;
     try {
-        const RequestWait wait;
+        WaitMeter wait;
+        wait.Resume();
         m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
         const bool done = ListFolder(parent->Get(), *folder, listed, [&] {
             return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
         });
         parent.reset();
-        waited = wait.Waited();
+        waited = wait.EndWaited();
         if (done) {
             descriptor = std::make_shared<Descriptor>(listed.fd, m_descriptors);
             listed.fd = -1;

@@ -63,6 +63,12 @@ public:
         return verdict;
     }
 
+    // Ends a piece of one stretch: whether it waited.
+    bool EndWaited() {
+        Pause();
+        return Judge() == Verdict::kWaited;
+    }
+
 private:
     // How often the thread has given up the processor of its own accord.
     static long Sleeps() {
