@@ -16,9 +16,9 @@
 #include "engine/content_search.h"
 #include "engine/result_row.h"
 #include "engine/search_sink.h"
-#include "platform/fs/wait_meter.h"
 #include "platform/fs/entry_info.h"
 #include "platform/fs/folder_path.h"
+#include "platform/fs/wait_meter.h"
 #include "platform/fs/walk_seams.h"
 
 namespace sorvane {
