@@ -10,6 +10,7 @@
 #include "engine/date_text.h"
 #include "platform/fs/local_time.h"
 #include "sorvane_version.h"
+#include "texts/language_texts.h"
 
 namespace sorvane::cli {
 
@@ -325,7 +326,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
         } else if (n == "--content-match-case") {
             o.contentMatchCase = true;
         } else if (n == "--language") {
-            if (v != "English" && v != "German" && v != "Japanese")
+            if (std::find(kLanguageNames.begin(), kLanguageNames.end(), v) == kLanguageNames.end())
                 return Message({"unknown language '", v, "': use English, German or Japanese"});
             line.language = v;
         } else if (const auto form = OutputFormOf(n)) {

@@ -3,11 +3,12 @@
 #include <cstdio>
 
 #include "engine/text_number.h"
+#include "texts/language_texts.h"
 
 namespace sorvane {
 
 DateLayout DateLayoutFor(std::string_view runLanguage) {
-    return runLanguage == "German" ? DateLayout::DayFirst : DateLayout::YearFirst;
+    return runLanguage == kLanguageGerman ? DateLayout::DayFirst : DateLayout::YearFirst;
 }
 
 std::string DateTimeText(const LocalDateTime& value, DateLayout layout) {

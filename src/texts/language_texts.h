@@ -3,6 +3,7 @@
 // The numbered texts of the three interface languages and the choice of the
 // language from a language name and the user's locale.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,9 @@ namespace sorvane {
 inline constexpr std::string_view kLanguageEnglish = "English";
 inline constexpr std::string_view kLanguageGerman = "German";
 inline constexpr std::string_view kLanguageJapanese = "Japanese";
+// All three, in the order the window measures its texts in.
+inline constexpr std::array<std::string_view, 3> kLanguageNames = {
+    kLanguageEnglish, kLanguageGerman, kLanguageJapanese};
 
 // Language identifiers of the three tables.
 inline constexpr std::uint16_t kLanguageIdEnglish = 0x0809;

@@ -1,9 +1,12 @@
 #include "ui/option_page.h"
 
-#include <QComboBox>
-#include <QFile>
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
 
 #include <algorithm>
+
+#include "ui/option_controls.h"
 
 namespace sorvane {
 namespace {
@@ -14,9 +17,89 @@ constexpr int kRightMargin = 3;
 
 }  // namespace
 
-OptionPage::OptionPage(const DialogUnits& units, QWidget* parent)
-    : QWidget(parent), m_layout(units) {
+OptionPage::OptionPage(const DialogUnits& units, std::span<const OptionRow> rows, QWidget* parent)
+    : QWidget(parent), m_rows(rows), m_layout(units) {
     resize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
+    for (const OptionRow& row : m_rows) {
+        const UnitRect& r = row.rect;
+        m_controls.push_back(
+            Place(MakeOptionControl(row, this), row.control, QRect(r.x, r.y, r.width, r.height)));
+    }
+    for (const OptionRow& row : m_rows) {
+        if (row.buddy != 0)
+            Find<QLabel>(row.control)->setBuddy(FindControl(row.buddy));
+        if (row.follows != 0)
+            connect(Find<QCheckBox>(row.follows), &QCheckBox::clicked, this,
+                    &OptionPage::UpdateControls, Qt::UniqueConnection);
+    }
+    UpdateControls();
+}
+
+QWidget* OptionPage::FindControl(int id) const {
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].control == id)
+            return m_controls[i];
+    return nullptr;
+}
+
+bool OptionPage::FollowedBoxChecked(const OptionRow& row) const {
+    return row.follows == 0 || Find<QCheckBox>(row.follows)->isChecked();
+}
+
+void OptionPage::ReadInto(SearchOptions& options) const {
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        ReadControl(m_rows[i], *m_controls[i], options);
+}
+
+void OptionPage::Apply(const SearchOptions& options) {
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        ShowValue(m_rows[i], *m_controls[i], options);
+    UpdateControls();
+}
+
+void OptionPage::ResetControls() {
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        ResetControl(m_rows[i], *m_controls[i]);
+    UpdateControls();
+}
+
+void OptionPage::UpdateControls() {
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const OptionRow& row = m_rows[i];
+        if (row.follows == 0)
+            continue;
+        const bool on = FollowedBoxChecked(row);
+        if (!on && row.clearedWithIt)
+            static_cast<QCheckBox*>(m_controls[i])->setChecked(false);
+        m_controls[i]->setEnabled(on);
+    }
+}
+
+void OptionPage::LockForRun(bool running) {
+    for (std::size_t i = 0; i < m_rows.size(); ++i)
+        if (m_rows[i].lockedWhileRunning)
+            m_controls[i]->setEnabled(!running && FollowedBoxChecked(m_rows[i]));
+}
+
+void OptionPage::ApplyTexts(const std::function<QString(int)>& text) {
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const OptionRow& row = m_rows[i];
+        QWidget& control = *m_controls[i];
+        if (row.text != 0) {
+            if (auto* button = qobject_cast<QAbstractButton*>(&control))
+                button->setText(text(row.text));
+            else if (auto* label = qobject_cast<QLabel*>(&control))
+                label->setText(text(row.text));
+        }
+        if (row.accessibleName != 0) {
+            control.setAccessibleName(text(row.accessibleName));
+            // A button whose caption does not say what it does.
+            if (row.kind == ControlKind::Button)
+                control.setToolTip(text(row.accessibleName));
+        }
+        if (row.accessibleDescription != 0)
+            control.setAccessibleDescription(text(row.accessibleDescription));
+    }
 }
 
 void OptionPage::Grow() {
@@ -46,17 +129,6 @@ void OptionPage::FocusFirstControl() {
         }
     }
     setFocus(Qt::OtherFocusReason);
-}
-
-QComboBox* OptionPage::EditableList() {
-    auto* box = new QComboBox(this);
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    return box;
-}
-
-std::string OptionPage::BoxText(const QComboBox& box) {
-    return QFile::encodeName(box.currentText()).toStdString();
 }
 
 }  // namespace sorvane

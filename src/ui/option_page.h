@@ -2,21 +2,22 @@
 
 #include <QWidget>
 
-#include <string>
+#include <functional>
+#include <span>
 #include <vector>
 
+#include "options/option_table.h"
 #include "ui/dialog_units.h"
 #include "ui/template_layout.h"
-
-class QComboBox;
 
 namespace sorvane {
 
 // Common ground of the three option pages: a borderless child of the tab
-// control whose controls stand at their template rectangles, grown where a
-// text of any language needs more room. Enter and Escape typed in a page go
-// to the main window's key handling (see CSorvaneDlg); every other key stays
-// with the page's controls.
+// control that makes one control per row of its table (options/option_table.h)
+// at the row's template rectangle, grown where a text of any language needs
+// more room, and walks the table to read, show, reset, label and lock them.
+// Enter and Escape typed in a page go to the main window's key handling (see
+// CSorvaneDlg); every other key stays with the page's controls.
 class OptionPage : public QWidget {
     Q_OBJECT
 
@@ -25,7 +26,33 @@ public:
     static constexpr int kTemplateWidth = 335;
     static constexpr int kTemplateHeight = 90;
 
-    OptionPage(const DialogUnits& units, QWidget* parent);
+    // Makes the controls of `rows` in their order, which is the Tab order.
+    OptionPage(const DialogUnits& units, std::span<const OptionRow> rows, QWidget* parent);
+
+    std::span<const OptionRow> Rows() const { return m_rows; }
+    // The control of resource number `id`; nullptr when the page has none.
+    template <class Control = QWidget>
+    Control* Find(int id) const {
+        return static_cast<Control*>(FindControl(id));
+    }
+
+    // Reads every control with a field into `options`.
+    void ReadInto(SearchOptions& options) const;
+    // Shows the fields of `options` on the controls and refreshes the
+    // dependent ones; the history boxes keep their texts.
+    void Apply(const SearchOptions& options);
+    // Every control back to its start (see ResetControl); boxes keep their
+    // texts.
+    virtual void ResetControls();
+    // Each control that follows a check box is enabled exactly when it is
+    // checked (and unchecked with it where its row says so).
+    void UpdateControls();
+    // While a search runs every locked control is disabled; afterwards each
+    // is enabled again, or follows its check box.
+    void LockForRun(bool running);
+    // Puts the captions, the accessible names and descriptions on the
+    // controls, `text` giving the text of a text number.
+    void ApplyTexts(const std::function<QString(int)>& text);
 
     // Gives the keyboard focus to the control that had it last, or to the
     // first control that takes it.
@@ -43,7 +70,7 @@ public:
 
 protected:
     // Names `control` by its number, puts it at the template rectangle and
-    // returns it. Controls are placed in Tab order.
+    // returns it: for a page's controls that are no row (a divider line).
     template <class Control>
     Control* Place(Control* control, int id, QRect rect, int pixelWidth = 0) {
         m_layout.Add(control, id, rect, pixelWidth);
@@ -51,14 +78,14 @@ protected:
     }
     // Marks `control` as one that keeps its distance to the right edge.
     void FollowsRightEdge(const QWidget* control) { m_rightFollowers.push_back(control); }
-    // An editable drop-down list whose entries only the program adds (the
-    // history lists), not the Enter key.
-    QComboBox* EditableList();
-    // The text in a history box's edit field as a search takes it: the
-    // bytes of the file name it spells.
-    static std::string BoxText(const QComboBox& box);
 
 private:
+    QWidget* FindControl(int id) const;
+    // Whether the check box the row follows, if any, is checked.
+    bool FollowedBoxChecked(const OptionRow& row) const;
+
+    std::span<const OptionRow> m_rows;
+    std::vector<QWidget*> m_controls;  // one per row, in row order
     TemplateLayout m_layout;
     std::vector<const QWidget*> m_rightFollowers;
 };

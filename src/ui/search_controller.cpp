@@ -3,15 +3,11 @@
 // of the run out to the controls.
 #include "ui/search_controller.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimeEdit>
 
-#include <initializer_list>
 #include <utility>
 
 #include "engine/directory_walk.h"
@@ -21,7 +17,6 @@
 #include "settings/history_list.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
-#include "ui/date_size_page.h"
 #include "ui/search_in_files_page.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_tabs.h"
@@ -135,30 +130,7 @@ SearchOptions SearchController::ReadOptions() const {
 }
 
 void SearchController::EnableSearchControls(bool enable) {
-    CSearch& search = m_controls.tabs.SearchPage();
-    CDateSize& dateSize = m_controls.tabs.DateSizePage();
-    CSearchInFiles& files = m_controls.tabs.SearchInFilesPage();
-    // The controls that depend on nothing but the lock.
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             search.PatternBox(), search.LocationsBox(), search.BrowseButton(),
-             search.AppendButton(), search.SearchForFolders(), search.NoSubdirectory(),
-             search.MatchCase(), search.SearchOnlyTitle(), dateSize.SearchForDate(),
-             dateSize.SearchForSize(), files.SearchContent()})
-        control->setEnabled(enable);
-    if (enable) {
-        // The dependent controls follow their check boxes again.
-        search.SearchOnlyFolders()->setEnabled(search.SearchForFolders()->isChecked());
-        dateSize.UpdateControls();
-        files.UpdateControls();
-    } else {
-        search.SearchOnlyFolders()->setEnabled(false);
-        for (QWidget* control : std::initializer_list<QWidget*>{
-                 dateSize.DateFromPicker(), dateSize.DateToPicker(), dateSize.TimeFromPicker(),
-                 dateSize.TimeToPicker(), dateSize.TodayButton(), dateSize.SizeFrom(),
-                 dateSize.SizeTo(), dateSize.SizeFromUnit(), dateSize.SizeToUnit(),
-                 files.ContentBox(), files.ContentMatchCase()})
-            control->setEnabled(false);
-    }
+    m_controls.tabs.LockForRun(!enable);
     m_controls.searchButton.setText(
         m_controls.keptText(enable ? ids::kTextSearchButton : ids::kTextCancel));
 }

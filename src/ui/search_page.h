@@ -1,22 +1,21 @@
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
 #include <functional>
 
+#include "texts/resource_ids.h"
 #include "ui/option_page.h"
-
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
 
 namespace sorvane {
 
 class PlatformServices;
-struct SearchOptions;
 
 // Page "Search" (dialog 162): the "Search for" and "Search in" boxes, Browse,
-// "+", "R" and the name options. The boxes and the three buttons keep their
-// distance to the tab control's right edge when it widens.
+// "+", "R" and the name options (SearchPageRows). The boxes and the three
+// buttons keep their distance to the tab control's right edge when it widens.
 class CSearch : public OptionPage {
     Q_OBJECT
 
@@ -29,32 +28,18 @@ public:
     // Takes the distances of the boxes and the three buttons to the tab
     // control's right edge, once both stand at their template size.
     void AnchorToRightEdge();
-    // "Search only Folders" follows "Search for Folders".
-    void UpdateControls();
-    // Reads the two box texts and the five options of this page into
-    // `options`.
-    void ReadInto(SearchOptions& options) const;
-    // Sets the five options of this page from `options` and refreshes the
-    // dependent controls; the box texts stay, the histories hold them.
-    void Apply(const SearchOptions& options);
-    // Unchecks every check box; the two boxes keep their texts.
-    void ResetControls();
     // Asks for a folder and puts it into "Search in": replacing the text, or
     // with `append` adding it unless it is already one of the locations.
     void BrowseForLocation(bool append);
 
-    QComboBox* PatternBox() const { return m_patternBox; }
-    QComboBox* LocationsBox() const { return m_locationsBox; }
-    QPushButton* BrowseButton() const { return m_browse; }
-    QPushButton* AppendButton() const { return m_append; }
-    QPushButton* ClearResultsButton() const { return m_clearResults; }
-    QCheckBox* SearchForFolders() const { return m_searchForFolders; }
-    QCheckBox* SearchOnlyFolders() const { return m_searchOnlyFolders; }
-    QCheckBox* NoSubdirectory() const { return m_noSubdirectory; }
-    QCheckBox* MatchCase() const { return m_matchCase; }
-    QCheckBox* SearchOnlyTitle() const { return m_searchOnlyTitle; }
-    QLabel* PatternLabel() const { return m_patternLabel; }
-    QLabel* LocationsLabel() const { return m_locationsLabel; }
+    QComboBox* PatternBox() const { return Find<QComboBox>(ids::kPatternBox); }
+    QComboBox* LocationsBox() const { return Find<QComboBox>(ids::kLocationsBox); }
+    QPushButton* ClearResultsButton() const { return Find<QPushButton>(ids::kClearResultsButton); }
+    QCheckBox* SearchForFolders() const { return Find<QCheckBox>(ids::kSearchForFolders); }
+    QCheckBox* SearchOnlyFolders() const { return Find<QCheckBox>(ids::kSearchOnlyFolders); }
+    QCheckBox* NoSubdirectory() const { return Find<QCheckBox>(ids::kNoSubdirectory); }
+    QCheckBox* MatchCase() const { return Find<QCheckBox>(ids::kMatchCase); }
+    QCheckBox* SearchOnlyTitle() const { return Find<QCheckBox>(ids::kSearchOnlyTitle); }
 
 signals:
     // The "R" button was pressed.
@@ -74,18 +59,6 @@ private:
     const QWidget& m_tabControl;
     PlatformServices& m_services;
     std::function<QString()> m_browseTitle;
-    QComboBox* m_patternBox;
-    QComboBox* m_locationsBox;
-    QPushButton* m_browse;
-    QPushButton* m_append;
-    QCheckBox* m_searchForFolders;
-    QCheckBox* m_searchOnlyFolders;
-    QCheckBox* m_noSubdirectory;
-    QCheckBox* m_matchCase;
-    QCheckBox* m_searchOnlyTitle;
-    QPushButton* m_clearResults;
-    QLabel* m_patternLabel;
-    QLabel* m_locationsLabel;
     std::vector<RightAnchor> m_anchors;
 };
 

@@ -27,12 +27,8 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, SearchWorkFactory makeWork,
     for (int size : {16, 24, 32, 48, 128, 256})
         icon.addFile(QStringLiteral(":/sorvane/icon-%1.png").arg(size), QSize(size, size));
     setWindowIcon(icon);
-    m_placement = new WindowPlacement(*this);
+    ConnectPlacement();
     CounterLabel::InstallAccessibility();
-    connect(m_placement, &WindowPlacement::Timer0Done, this, [this] {
-        activateWindow();
-        FocusWindow();
-    });
 
     CreateMenu();
     CreateControls();

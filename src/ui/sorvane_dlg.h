@@ -3,10 +3,11 @@
 #include <QMainWindow>
 #include <QRect>
 
-#include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/search_options.h"
 #include "results/column_sort.h"
@@ -30,6 +31,8 @@ class CSorvaneTabs;
 class ItemActions;
 class MainMenu;
 class PlatformServices;
+struct MenuCommand;
+struct MenuTitle;
 class ResultListView;
 class ResultModel;
 
@@ -40,10 +43,14 @@ class ResultModel;
 // LayoutMainWindow. Its central widget holds the controls by absolute
 // position; every control's objectName is its resource number.
 //
-// The window builds the controls and wires them: a search is the
-// SearchController's, the window's place and show state the
-// WindowPlacement's; the menus, the list actions, the keys and the settings
-// store live in files of their own (sorvane_dlg_<concern>.cpp).
+// The window builds the controls and wires them (sorvane_dlg.cpp): a search
+// is the SearchController's, the window's place and show state the
+// WindowPlacement's. Each other concern of the window lives in one file of
+// its own, sorvane_dlg_<concern>.cpp: keys, menu (the menus and their
+// commands), actions (what the commands and the list do), language (the
+// language and every text put on the window), settings (the store, search
+// files, histories), layout (the controls' places) and placement (the
+// window's events for its WindowPlacement).
 class CSorvaneDlg : public QMainWindow {
     Q_OBJECT
 
@@ -57,7 +64,8 @@ public:
 
     // Language (sorvane_dlg_language.cpp).
     // Puts the texts of the current language on every control, the tabs,
-    // the column titles and the window, and refreshes the kept texts.
+    // the column titles, the menus and the window, and refreshes the kept
+    // texts.
     void ApplyLanguage();
     // The text kept by the last ApplyLanguage for `textId`; empty if none.
     QString KeptText(int textId) const;
@@ -70,9 +78,15 @@ public:
     // Every option control read into one record, as a search run takes it.
     SearchOptions ReadSearchOptions() const { return m_search->ReadOptions(); }
 
-    // List commands of the context menu (sorvane_dlg_actions.cpp): 33009
-    // Copy, 33010 Delete (`shift`: delete for good), 33011 Open, 33012
-    // Properties, 33013 Show Folder; other numbers do nothing.
+    // Menus (sorvane_dlg_menu.cpp).
+    // The drop-down menus of the menu bar, and every command of the menu bar
+    // and the context menu in menu order: the menus are made and labelled
+    // from these.
+    static std::span<const MenuTitle> Menus();
+    static std::span<const MenuCommand> MenuCommands();
+    // Runs a command of the context menu: 33009 Copy, 33010 Delete
+    // (`shift`: delete for good), 33011 Open, 33012 Properties, 33013 Show
+    // Folder; other numbers do nothing.
     void RunListCommand(int command, bool shift);
 
     // Pages.
@@ -84,13 +98,14 @@ public:
     void LayoutMainWindow();
 
     // The window's place and show state (see WindowPlacement).
+    // The window's place and show state (see WindowPlacement).
     WindowPlacement& Placement() { return *m_placement; }
     QRect NormalRect() const { return m_placement->NormalRect(); }
     // The normal rectangle as the settings store it (see WindowPlacement).
     QRect StoredRect() const { return m_placement->StoredRect(); }
     void SetNormalRect(const QRect& outer) { m_placement->SetNormalRect(outer); }
-    int ShowState() const { return m_placement->ShowState(); }
-    void SetShowState(int state) { m_placement->SetShowState(state); }
+    WindowShowState ShowState() const { return m_placement->ShowState(); }
+    void SetShowState(WindowShowState state) { m_placement->SetShowState(state); }
     void StartTimer0() { m_placement->StartTimer0(); }
     QSize MinimumOuterSize() const { return m_placement->MinimumOuterSize(); }
     static constexpr QSize kMinimumSize = WindowPlacement::kMinimumSize;
@@ -137,6 +152,8 @@ protected:
     // removes the sort indicator from the header.
     void ResetSort();
 
+    // Placement (sorvane_dlg_placement.cpp): the window's events go on to
+    // its WindowPlacement.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -164,31 +181,33 @@ private:
 
     void CreateControls();
     void CreateResultList();
+    // The window's placement, and the window's answer to the end of timer 0.
+    void ConnectPlacement();
     // The search controller on the controls, and the signals that reach it.
     void ConnectSearch(SearchWorkFactory makeWork);
-    // Result list glue (sorvane_dlg_actions.cpp): header clicks, mouse and
-    // drag signals of the list.
+    // Actions (sorvane_dlg_actions.cpp).
+    // Result list glue: header clicks, mouse and drag signals of the list.
     void ConnectResultList();
     void SortByColumn(int column);
-    // Right click: counters, then the menu when rows are selected.
-    void ShowContextMenu(QPoint globalPos);
-    // Enter with the list focused and rows selected.
+    // Enter with the list focused and rows selected, and the Open command.
     void OpenSelected();
+    ItemActions Actions();
+    // Help > Examples and F1: one Examples message at a time.
+    void ShowExamples();
+
+    // Keys (sorvane_dlg_keys.cpp).
+    // Enter and Escape for the whole window, other keys outside the pages.
+    bool PreTranslateKey(QKeyEvent& event, bool fromPage);
     // Any other key for the main window or its direct controls (not the
     // pages); true when handled, which consumes the key.
     bool HandleWindowKey(QKeyEvent& event);
-    ItemActions Actions();
     // A counter's caption, or with `caption` the value it names.
     QLabel* Counter(int id, const QString& text, QRect rect, const QLabel* caption = nullptr);
+    // Layout (sorvane_dlg_layout.cpp).
     // Grows the template where a text of any of the three languages needs
     // more room than it gives, and works out the minimum size from it.
     void FitTemplateToTexts();
-    // The names and tool tips a screen reader announces for controls whose
-    // caption does not name them, `text` giving a text of the language.
-    void ApplyAccessibleNames(const std::function<QString(int)>& text);
     void RecordAnchorOffsets(QSize clientSize);
-    // Enter and Escape for the whole window, other keys outside the pages.
-    bool PreTranslateKey(QKeyEvent& event, bool fromPage);
     // Focus to the window as a dialog takes it: back to the control that had
     // it last, else to the first control.
     void FocusWindow();
@@ -222,17 +241,20 @@ private:
     std::unique_ptr<SearchController> m_search;
     WindowPlacement* m_placement = nullptr;
 
-    // Menus, About, Examples and the language commands (sorvane_dlg_menu.cpp).
+    // Menus (sorvane_dlg_menu.cpp).
     void CreateMenu();
-    void OnMenuCommand(int command);
-    void OnLanguageCommand(int command);
-    // The menu bar titles and kept menu texts after a language change.
-    void ApplyMenuTexts();
-    // Check marks and item texts of the menus, refreshed whenever one opens.
-    void UpdateMenuTexts();
-    void ShowExamples();
-    bool IsHelpKey(const QKeyEvent& event) const;
+    // The row of command number `command`; nullptr for none (or 0).
+    static const MenuCommand* FindCommand(int command);
+    void RunCommand(const MenuCommand& command, bool shift);
+    // Right click: counters, then the menu when rows are selected.
+    void ShowContextMenu(QPoint globalPos);
+    // Titles, item texts (those kept by ApplyLanguage) and the language
+    // check marks of the menu bar, refreshed whenever a menu opens.
+    void RefreshMenus();
     MainMenu* m_menu = nullptr;
+
+    // Language (sorvane_dlg_language.cpp): a Language command.
+    void ChooseLanguage(std::string_view languageName);
     QtTranslations m_qtTranslations;
     bool m_examplesOpen = false;
 

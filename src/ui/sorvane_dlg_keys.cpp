@@ -1,9 +1,11 @@
-// Keys the main window sees before the focused control: Enter and Escape
-// from anywhere in the window (the option pages pass only these two on),
-// other keys only from the window's own controls.
+// Keys the main window sees before the focused control: F1 in every window
+// of the program, Enter and Escape from anywhere in the window (the option
+// pages pass only these two on), the list's keys only from the window's own
+// controls.
 #include <QApplication>
 #include <QKeyEvent>
 
+#include "results/item_actions.h"
 #include "results/result_list_view.h"
 #include "ui/option_page.h"
 #include "ui/sorvane_dlg.h"
@@ -17,6 +19,19 @@ bool InsidePage(const QWidget* widget) {
             return true;
     }
     return false;
+}
+
+bool IsHelpKey(const QKeyEvent& event) {
+    return event.key() == Qt::Key_F1 &&
+           (event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+}
+
+// Ctrl with a letter and no other modifier but Shift: the control
+// characters 1 (Ctrl+A) and 3 (Ctrl+C) of the original keyboard handling.
+bool IsControlLetter(const QKeyEvent& event, Qt::Key letter) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return event.key() == letter && (modifiers & Qt::ControlModifier) != 0 &&
+           (modifiers & (Qt::AltModifier | Qt::MetaModifier)) == 0;
 }
 
 }  // namespace
@@ -58,6 +73,28 @@ bool CSorvaneDlg::PreTranslateKey(QKeyEvent& event, bool fromPage) {
         default:
             return !fromPage && HandleWindowKey(event);
     }
+}
+
+bool CSorvaneDlg::HandleWindowKey(QKeyEvent& event) {
+    if (event.key() == Qt::Key_Delete) {
+        // Elsewhere Delete is the focused control's own key.
+        if (!m_list->hasFocus())
+            return false;
+        Actions().DeleteSelected(m_languageName, (event.modifiers() & Qt::ShiftModifier) != 0);
+        return true;
+    }
+    if (IsControlLetter(event, Qt::Key_A)) {
+        // Every row selected; the current row stays where it is.
+        m_list->selectAll();
+        RefreshCounters();
+        return true;
+    }
+    if (IsControlLetter(event, Qt::Key_C)) {
+        Actions().CopySelected();
+        // Passed on: a focused line with selected text copies that instead.
+        return false;
+    }
+    return false;
 }
 
 }  // namespace sorvane

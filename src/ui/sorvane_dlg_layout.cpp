@@ -2,21 +2,20 @@
 // measured once on the template-sized client area, then every control
 // placed from the current client size, so that the right-hand controls keep
 // their distance to the right edge and the list and tab control grow by
-// exactly the window's growth. The window's move, size and state events go
-// on to its placement.
+// exactly the window's growth.
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QTabBar>
 
 #include <algorithm>
 #include <array>
 
 #include "results/result_list_view.h"
+#include "texts/language_texts.h"
 #include "ui/option_page.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_dlg.h"
@@ -37,8 +36,6 @@ constexpr QRect kTabControlRect(7, 7, 344, 107);
 // window size.
 constexpr int kRowsAtMinimum = 3;
 
-constexpr const char* kLanguages[] = {"English", "German", "Japanese"};
-
 }  // namespace
 
 void CSorvaneDlg::FitTemplateToTexts() {
@@ -51,8 +48,8 @@ void CSorvaneDlg::FitTemplateToTexts() {
     int lineHeight = 0;
     QLabel* counters[6] = {m_foundCaption,  m_foundValue,      m_selectedCaption,
                            m_selectedValue, m_searchedCaption, m_searchedValue};
-    for (const char* language : kLanguages) {
-        m_languageName = language;
+    for (const std::string_view language : kLanguageNames) {
+        m_languageName = std::string(language);
         ApplyLanguage();
         m_layout.MeasureTexts();
         for (int page = 0; page < CSorvaneTabs::kPageCount; ++page)
@@ -139,29 +136,6 @@ void CSorvaneDlg::LayoutMainWindow() {
     m_tabs->resize(w - a.tabWidthSlack, a.tabHeight);
     m_grip->move(w - kGripInset, h - kGripInset);
     m_client->update();
-}
-
-void CSorvaneDlg::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    m_placement->OnResized();
-    // The window's layout has already given the central widget its new size.
-    LayoutMainWindow();
-}
-
-void CSorvaneDlg::moveEvent(QMoveEvent* event) {
-    QMainWindow::moveEvent(event);
-    m_placement->OnMoved();
-}
-
-void CSorvaneDlg::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange)
-        m_placement->OnStateChanged();
-}
-
-void CSorvaneDlg::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    m_placement->OnShown();
 }
 
 }  // namespace sorvane

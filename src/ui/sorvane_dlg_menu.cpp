@@ -1,85 +1,116 @@
-// The main window's menu bar, About box, Examples message and language
-// commands.
-#include <QApplication>
-#include <QKeyEvent>
+// The main window's menus: the menu bar and the result list's context menu,
+// both made from one table of commands, and what each command runs.
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QMenuBar>
 
+#include "results/item_actions.h"
+#include "results/result_list_view.h"
+#include "texts/language_texts.h"
 #include "texts/resource_ids.h"
 #include "texts/text_ids.h"
 #include "ui/about_box.h"
-#include "ui/examples_message.h"
-#include "ui/main_menu.h"
+#include "ui/menus.h"
 #include "ui/sorvane_dlg.h"
 
 namespace sorvane {
 
+std::span<const MenuTitle> CSorvaneDlg::Menus() {
+    static constexpr MenuTitle kMenus[] = {
+        {MenuId::File, MenuId::Bar, ids::kTextMenuFile},
+        {MenuId::Options, MenuId::Bar, ids::kTextMenuOptions},
+        // The Language submenu keeps its English words in every language.
+        {MenuId::Language, MenuId::Options, 0, "Language"},
+        {MenuId::Help, MenuId::Bar, ids::kTextMenuHelp},
+    };
+    return kMenus;
+}
+
+std::span<const MenuCommand> CSorvaneDlg::MenuCommands() {
+    using enum MenuId;
+    static constexpr MenuCommand kCommands[] = {
+        {File, ids::kCmdLoadSettings, ids::kTextLoadSettings,
+         [](CSorvaneDlg& w, bool) { w.LoadSearchFile(); }},
+        {File, ids::kCmdSaveSettings, ids::kTextSaveSettings,
+         [](CSorvaneDlg& w, bool) { w.SaveSearchFile(); }},
+        {File},
+        {File, ids::kCmdExit, ids::kTextExit, [](CSorvaneDlg& w, bool) { w.close(); }},
+        {Language, ids::kCmdGerman, 0, nullptr, kLanguageGerman},
+        {Language, ids::kCmdEnglish, 0, nullptr, kLanguageEnglish},
+        {Language, ids::kCmdJapanese, 0, nullptr, kLanguageJapanese},
+        {Options},
+        {Options, ids::kCmdClearHistory, ids::kTextClearHistory,
+         [](CSorvaneDlg& w, bool) { w.ClearHistory(); }},
+        {Help, ids::kCmdAbout, ids::kTextAbout,
+         [](CSorvaneDlg& w, bool) { ShowAbout(&w, w.m_services, w.m_languageName); }},
+        {Help},
+        {Help, ids::kCmdExamples, ids::kTextExamples,
+         [](CSorvaneDlg& w, bool) { w.ShowExamples(); }},
+        // The result list's context menu, for the selected rows.
+        {Context, ids::kCmdOpen, ids::kTextOpen, [](CSorvaneDlg& w, bool) { w.OpenSelected(); }},
+        {Context, ids::kCmdCopy, ids::kTextCopy,
+         [](CSorvaneDlg& w, bool) { w.Actions().CopySelected(); }},
+        {Context},
+        {Context, ids::kCmdDelete, ids::kTextDelete,
+         [](CSorvaneDlg& w, bool shift) { w.Actions().DeleteSelected(w.m_languageName, shift); }},
+        {Context, ids::kCmdShowFolder, ids::kTextOpenFolder,
+         [](CSorvaneDlg& w, bool) { w.Actions().ShowFolder(); }},
+        {Context},
+        {Context, ids::kCmdProperties, ids::kTextProperties,
+         [](CSorvaneDlg& w, bool) { w.Actions().ShowProperties(); }},
+    };
+    return kCommands;
+}
+
 void CSorvaneDlg::CreateMenu() {
-    m_menu = new MainMenu(*menuBar(), this);
-    connect(m_menu, &MainMenu::Command, this, &CSorvaneDlg::OnMenuCommand);
-    connect(m_menu, &MainMenu::AboutToShow, this, &CSorvaneDlg::UpdateMenuTexts);
+    m_menu = new MainMenu(*menuBar(), Menus(), MenuCommands(), this);
+    connect(m_menu, &MainMenu::Command, this, [this](int command) {
+        if (const MenuCommand* row = FindCommand(command))
+            RunCommand(*row, false);
+    });
+    connect(m_menu, &MainMenu::AboutToShow, this, &CSorvaneDlg::RefreshMenus);
 }
 
-void CSorvaneDlg::OnMenuCommand(int command) {
-    switch (command) {
-        case ids::kCmdExit:
-            close();
-            break;
-        case ids::kCmdLoadSettings:
-            LoadSearchFile();
-            break;
-        case ids::kCmdSaveSettings:
-            SaveSearchFile();
-            break;
-        case ids::kCmdClearHistory:
-            ClearHistory();
-            break;
-        case ids::kCmdAbout:
-            ShowAbout(this, m_services, m_languageName);
-            break;
-        case ids::kCmdExamples:
-            ShowExamples();
-            break;
-        case ids::kCmdEnglish:
-        case ids::kCmdGerman:
-        case ids::kCmdJapanese:
-            OnLanguageCommand(command);
-            break;
-        default:
-            break;
-    }
+const MenuCommand* CSorvaneDlg::FindCommand(int command) {
+    for (const MenuCommand& row : MenuCommands())
+        if (row.command == command && command != 0)
+            return &row;
+    return nullptr;
 }
 
-void CSorvaneDlg::OnLanguageCommand(int command) {
-    m_languageName = command == ids::kCmdGerman     ? "German"
-                     : command == ids::kCmdJapanese ? "Japanese"
-                                                    : "English";
-    ApplyLanguage();
+void CSorvaneDlg::RunCommand(const MenuCommand& command, bool shift) {
+    if (!command.language.empty())
+        ChooseLanguage(command.language);
+    else
+        command.run(*this, shift);
 }
 
-void CSorvaneDlg::ApplyMenuTexts() {
-    // Qt's own dialogs and buttons speak the same language as the window.
-    m_qtTranslations.Apply(m_languageName);
-    if (m_menu == nullptr)
+void CSorvaneDlg::RunListCommand(int command, bool shift) {
+    if (const MenuCommand* row = FindCommand(command);
+        row != nullptr && row->menu == MenuId::Context)
+        RunCommand(*row, shift);
+}
+
+void CSorvaneDlg::RefreshMenus() {
+    m_menu->Relabel([this](int textId) { return KeptText(textId); }, m_languageName);
+}
+
+void CSorvaneDlg::ShowContextMenu(QPoint globalPos) {
+    RefreshCounters();
+    if (m_list->SelectedRowCount() == 0)
         return;
-    m_menu->SetTitles(KeptText(ids::kTextMenuFile), KeptText(ids::kTextMenuOptions),
-                      KeptText(ids::kTextMenuHelp));
-    UpdateMenuTexts();
-}
-
-void CSorvaneDlg::UpdateMenuTexts() {
-    m_menu->SetLanguageChecks(m_languageName);
-    m_menu->SetItemTexts(KeptText(ids::kTextLoadSettings), KeptText(ids::kTextSaveSettings),
-                         KeptText(ids::kTextExit), KeptText(ids::kTextClearHistory),
-                         KeptText(ids::kTextAbout), KeptText(ids::kTextExamples));
-}
-
-void CSorvaneDlg::ShowExamples() {
-    sorvane::ShowExamples(this, m_services, m_languageName, m_examplesOpen);
-}
-
-bool CSorvaneDlg::IsHelpKey(const QKeyEvent& event) const {
-    return event.key() == Qt::Key_F1 &&
-           (event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) == 0;
+    // Made anew for each right click with the texts of the current language.
+    const std::unique_ptr<QMenu> menu = MakeContextMenu(
+        MenuCommands(), [this](int textId) { return KeptText(textId); }, this);
+    int chosen = 0;
+    for (QAction* action : menu->actions())
+        connect(action, &QAction::triggered, this,
+                [&chosen, action] { chosen = action->objectName().toInt(); });
+    menu->exec(globalPos);
+    // The command runs once the menu has gone, with the Shift state of the
+    // click that chose it.
+    RunListCommand(chosen, (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
 }
 
 }  // namespace sorvane

@@ -17,7 +17,6 @@
 #include "ui/date_size_page.h"
 #include "ui/search_in_files_page.h"
 #include "ui/search_page.h"
-#include "ui/settings_controls.h"
 #include "ui/sorvane_dlg.h"
 #include "ui/sorvane_tabs.h"
 
@@ -53,6 +52,54 @@ QRect CentredRect(const WindowPlacement& placement) {
     return frame;
 }
 
+// Every stored value as the window shows it now: the three history boxes,
+// the normal rectangle and maximized state, the column widths, every option
+// control, the visible page and the language.
+StoredSettings CollectSettings(const CSorvaneDlg& window) {
+    const CSorvaneTabs& tabs = window.Tabs();
+    StoredSettings s;
+    s.patterns = SaveHistoryList(*tabs.SearchPage().PatternBox());
+    s.locations = SaveHistoryList(*tabs.SearchPage().LocationsBox());
+    s.contents = SaveHistoryList(*tabs.SearchInFilesPage().ContentBox());
+
+    const QRect normal = window.StoredRect();
+    s.rectX = normal.x();
+    s.rectY = normal.y();
+    s.rectCX = normal.width();
+    s.rectCY = normal.height();
+    s.maximized = window.ShowState() == WindowShowState::Maximized;
+    for (int column = 0; column < 7; ++column)
+        s.columnWidths[column] = window.ResultList().ColumnWidth(column);
+
+    tabs.ReadInto(s.options);
+    // The pickers always show a date.
+    s.hasDateFrom = true;
+    s.hasDateTo = true;
+    s.currentTab = tabs.currentIndex();
+    s.language = window.LanguageName();
+    return s;
+}
+
+// Fills the three history boxes from the stored lists; the content box puts
+// its entries in alphabetical order.
+void LoadHistories(CSorvaneTabs& tabs, const StoredSettings& s) {
+    LoadHistoryList(*tabs.SearchPage().PatternBox(), s.patterns, HistoryOrder::AsStored);
+    LoadHistoryList(*tabs.SearchPage().LocationsBox(), s.locations, HistoryOrder::AsStored);
+    LoadHistoryList(*tabs.SearchInFilesPage().ContentBox(), s.contents, HistoryOrder::Sorted);
+}
+
+// Sets every option control of the three pages (a date the store lacks
+// leaves its pickers as they are) and lets each page refresh its dependent
+// controls.
+void ApplyOptionSettings(CSorvaneTabs& tabs, const StoredSettings& s) {
+    SearchOptions options = s.options;
+    if (!s.hasDateFrom)
+        options.dateFrom = tabs.DateSizePage().DateFrom();
+    if (!s.hasDateTo)
+        options.dateTo = tabs.DateSizePage().DateTo();
+    tabs.Apply(options);
+}
+
 // Puts every stored value on the window, in the order the store reads them.
 void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
     WindowPlacement& placement = window.Placement();
@@ -67,7 +114,7 @@ void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
         placement.PlaceWindow(stored, CentredRect(placement));
     else
         placement.SetNormalRect(stored);
-    placement.SetShowState(s.maximized ? WindowPlacement::kMaximized : WindowPlacement::kRestored);
+    placement.SetShowState(s.maximized ? WindowShowState::Maximized : WindowShowState::Restored);
     for (int column = 0; column < 7; ++column)
         window.ResultList().SetColumnWidth(column, s.columnWidths[column]);
     ApplyOptionSettings(window.Tabs(), s);
@@ -144,14 +191,11 @@ void CSorvaneDlg::SaveSearchFile() {
 }
 
 void CSorvaneDlg::ClearHistory() {
-    CSearch& search = m_tabs->SearchPage();
-    ClearHistoryList(*search.PatternBox());
-    ClearHistoryList(*search.LocationsBox());
+    ClearHistoryList(*m_tabs->SearchPage().PatternBox());
+    ClearHistoryList(*m_tabs->SearchPage().LocationsBox());
     ClearHistoryList(*m_tabs->SearchInFilesPage().ContentBox());
     m_store.RemoveSection(kHistorySection);
-    search.ResetControls();
-    m_tabs->DateSizePage().ResetControls();
-    m_tabs->SearchInFilesPage().ResetControls();
+    m_tabs->ResetControls();
     SelectPage(0);
     m_search->StopAndClearResults();
 }

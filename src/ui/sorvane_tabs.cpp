@@ -39,15 +39,28 @@ void CSorvaneTabs::SelectPage(int index) {
 }
 
 void CSorvaneTabs::ReadInto(SearchOptions& options) const {
-    m_search->ReadInto(options);
-    m_dateSize->ReadInto(options);
-    m_searchInFiles->ReadInto(options);
+    for (int page = 0; page < kPageCount; ++page)
+        Page(page).ReadInto(options);
 }
 
 void CSorvaneTabs::Apply(const SearchOptions& options) {
-    m_search->Apply(options);
-    m_dateSize->Apply(options);
-    m_searchInFiles->Apply(options);
+    for (int page = 0; page < kPageCount; ++page)
+        Page(page).Apply(options);
+}
+
+void CSorvaneTabs::ResetControls() {
+    for (int page = 0; page < kPageCount; ++page)
+        Page(page).ResetControls();
+}
+
+void CSorvaneTabs::LockForRun(bool running) {
+    for (int page = 0; page < kPageCount; ++page)
+        Page(page).LockForRun(running);
+}
+
+void CSorvaneTabs::ApplyTexts(const std::function<QString(int)>& text) {
+    for (int page = 0; page < kPageCount; ++page)
+        Page(page).ApplyTexts(text);
 }
 
 OptionPage& CSorvaneTabs::Page(int index) const {

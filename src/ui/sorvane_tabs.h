@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "options/option_table.h"
+
 namespace sorvane {
 
 class CDateSize;
@@ -22,7 +24,7 @@ class CSorvaneTabs : public QTabWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kPageCount = 3;
+    static constexpr int kPageCount = kOptionPageCount;
 
     // Creates the tab control; the main window places it, the pages follow
     // with InitPages.
@@ -47,6 +49,12 @@ public:
     // Sets every option control of the three pages from `options` and lets
     // each page refresh its dependent controls; the box texts stay.
     void Apply(const SearchOptions& options);
+    // Every page's controls back to their start; the box texts stay.
+    void ResetControls();
+    // Locks every page's options while a search runs (see OptionPage).
+    void LockForRun(bool running);
+    // Puts the texts `text` gives on every page's controls.
+    void ApplyTexts(const std::function<QString(int)>& text);
 
     // How much larger the tab control is than the area its pages get: the
     // tab row and the frame, in this style and font.

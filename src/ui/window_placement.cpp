@@ -27,12 +27,12 @@ bool IsRestored(Qt::WindowStates state) {
     return !(state & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
 
-int ShowKind(Qt::WindowStates state) {
+WindowShowState ShowKind(Qt::WindowStates state) {
     if (state & Qt::WindowMinimized)
-        return WindowPlacement::kMinimized;
+        return WindowShowState::Minimized;
     if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
-        return WindowPlacement::kMaximized;
-    return WindowPlacement::kRestored;
+        return WindowShowState::Maximized;
+    return WindowShowState::Restored;
 }
 
 // Under X11 the window manager draws the frame and reports it some time
@@ -89,7 +89,7 @@ void WindowPlacement::ApplyMinimumSize() {
 }
 
 void WindowPlacement::StartTimer0() {
-    m_timer0Maximizes = m_showState == kMaximized;
+    m_timer0Maximizes = m_showState == WindowShowState::Maximized;
     m_timer0.start();
 }
 
@@ -250,14 +250,14 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void WindowPlacement::OnReportedState(Qt::WindowStates before) {
-    const int kind = ShowKind(m_watchedWindow->windowStates());
+    const WindowShowState kind = ShowKind(m_watchedWindow->windowStates());
     if (m_maximizeAsked.isValid()) {
         // The window manager has carried out the request to maximize the
         // shown window: from now on a restore is the user's. Any other
         // answer is an old report or the request dropped, which
         // OnStateChanged asks for again, as it does within the settling time
         // after a hidden window was shown maximized.
-        if (kind == kMaximized && m_answerAwaited)
+        if (kind == WindowShowState::Maximized && m_answerAwaited)
             m_maximizeAsked.invalidate();
         return;
     }
@@ -268,21 +268,21 @@ void WindowPlacement::OnReportedState(Qt::WindowStates before) {
 }
 
 void WindowPlacement::OnStateChanged() {
-    const int kind = ShowKind(m_window.windowState());
+    const WindowShowState kind = ShowKind(m_window.windowState());
     if (!m_loading)
         m_showState = kind;
-    if (kind == kMaximized)
+    if (kind == WindowShowState::Maximized)
         m_maximizeAsked.invalidate();
     // Reported between our request to maximize and the window manager's
     // carrying it out: the state from before, not a restore by the user.
     const bool maximizing =
         m_maximizeAsked.isValid() && !m_maximizeAsked.hasExpired(kSettleMilliseconds);
-    const bool restoredFromMaximized =
-        kind == kRestored && m_windowKind == kMaximized && !maximizing;
+    const bool restoredFromMaximized = kind == WindowShowState::Restored &&
+                                       m_windowKind == WindowShowState::Maximized && !maximizing;
     m_windowKind = kind;
     // The window manager may answer the request with the state from before
     // and drop it (openbox does while it places the window): asked again.
-    if (kind == kRestored && maximizing) {
+    if (kind == WindowShowState::Restored && maximizing) {
         m_maximizeAsked.invalidate();
         QTimer::singleShot(0, this, [this] {
             if (m_timer0Maximizes && !m_window.isMaximized())

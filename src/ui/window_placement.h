@@ -16,6 +16,9 @@ class QMainWindow;
 
 namespace sorvane {
 
+// How the window was last shown.
+enum class WindowShowState { Restored, Minimized, Maximized };
+
 // Where the main window stands and how it is shown: the normal rectangle
 // (its last outer rectangle in the restored state, as it is stored), the
 // show state, placements that a window manager carries out some time later
@@ -33,10 +36,6 @@ public:
     static constexpr int kSettleMilliseconds = 1000;
     // How often timer 0 looks whether a placement is done before it maximizes.
     static constexpr int kPlacementPollMilliseconds = 20;
-    // The show states: restored, minimized, maximized.
-    static constexpr int kRestored = 0;
-    static constexpr int kMinimized = 1;
-    static constexpr int kMaximized = 2;
 
     explicit WindowPlacement(QMainWindow& window);
 
@@ -66,15 +65,15 @@ public:
     // The outer rectangle the restored window stands at (or will, once a
     // maximized one is restored).
     QRect RestoredRect() const;
-    // Kind of the last size change: kRestored, kMinimized or kMaximized.
-    int ShowState() const { return m_showState; }
-    void SetShowState(int state) { m_showState = state; }
+    // Kind of the last size change.
+    WindowShowState ShowState() const { return m_showState; }
+    void SetShowState(WindowShowState state) { m_showState = state; }
     // While set (the settings being read), size changes leave the show state
     // alone and the window's relabelling does not hide and re-show it.
     void SetLoading(bool loading) { m_loading = loading; }
     bool IsLoading() const { return m_loading; }
     // Timer 0: fires once after the waiting events; maximizes the window
-    // when the show state is kMaximized, then emits Timer0Done.
+    // when the show state is Maximized, then emits Timer0Done.
     void StartTimer0();
 
     // The window's events, forwarded after its base class has handled them.
@@ -136,10 +135,10 @@ private:
     // Outer size set by SetNormalRect while the frame was not known yet;
     // invalid once applied.
     QSize m_pendingOuterSize;
-    int m_showState = kRestored;
+    WindowShowState m_showState = WindowShowState::Restored;
     // The window's own state at its last state change, kept also while
     // loading.
-    int m_windowKind = kRestored;
+    WindowShowState m_windowKind = WindowShowState::Restored;
     // Whether the running timer 0 maximizes: decided when it is started, so
     // that a window manager's late report of an earlier state cannot undo it.
     bool m_timer0Maximizes = false;

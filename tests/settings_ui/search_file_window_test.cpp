@@ -133,7 +133,7 @@ TEST_F(SearchFileTest, UnreadableFileIsReportedAndChangesNothing) {
 TEST_F(SearchFileTest, FileSavedMaximizedMaximizesARestoredWindow) {
     auto window = OpenWindow();
     window->showMaximized();
-    EXPECT_TRUE(Eventually([&] { return window->ShowState() == 2; }));
+    EXPECT_TRUE(Eventually([&] { return window->ShowState() == WindowShowState::Maximized; }));
     m_services.saveFileChoice = m_tree.Path("big.QVR");
     window->SaveSearchFile();
     EXPECT_NE(Content(m_tree.Path("big.QVR")).find("Maximized=1\r\n"), std::string::npos);

@@ -97,7 +97,7 @@ TEST_F(SettingsStoreTest, MaximizedWindowComesBackMaximizedOverItsNormalRectangl
         first->SetNormalRect(QRect(30, 20, 880, 560));
         QApplication::processEvents();
         first->showMaximized();
-        EXPECT_TRUE(Eventually([&] { return first->ShowState() == 2; }));
+        EXPECT_TRUE(Eventually([&] { return first->ShowState() == WindowShowState::Maximized; }));
         EXPECT_TRUE(first->close());
     }
     const std::string stored = Content(StorePath());

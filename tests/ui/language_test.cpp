@@ -84,7 +84,7 @@ TEST_F(LanguageTest, SwitchWhileRunningShowsTheRunningTextsAtOnce) {
 TEST_F(LanguageTest, MaximizedWindowComesBackMaximized) {
     CSorvaneDlg& window = Window();
     window.showMaximized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ShowState() == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ShowState() == WindowShowState::Maximized; }));
     VisibilitySpy spy;
     window.installEventFilter(&spy);
     window.SetLanguageName("German");
@@ -94,7 +94,7 @@ TEST_F(LanguageTest, MaximizedWindowComesBackMaximized) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible() && window.isMaximized(); }));
 
     window.showNormal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ShowState() == 0; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.ShowState() == WindowShowState::Restored; }));
     window.SetLanguageName("English");
     window.ApplyLanguage();
     EXPECT_TRUE(window.isVisible());

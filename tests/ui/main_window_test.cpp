@@ -183,16 +183,16 @@ TEST_F(MainWindowTest, MaximizingKeepsTheNormalRectangleAndRecordsTheState) {
     QApplication::processEvents();
     const QRect normal = window.NormalRect();
     EXPECT_EQ(normal, window.frameGeometry()) << "the outer rectangle";
-    EXPECT_EQ(window.ShowState(), 0);
+    EXPECT_EQ(window.ShowState(), WindowShowState::Restored);
 
     window.showMaximized();
     QApplication::processEvents();
-    EXPECT_EQ(window.ShowState(), 2);
+    EXPECT_EQ(window.ShowState(), WindowShowState::Maximized);
     EXPECT_EQ(window.NormalRect(), normal);
 
     window.showNormal();
     QApplication::processEvents();
-    EXPECT_EQ(window.ShowState(), 0);
+    EXPECT_EQ(window.ShowState(), WindowShowState::Restored);
 }
 
 TEST_F(MainWindowTest, StoredRectanglePlacesTheOuterFrame) {
@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, StoredRectanglePlacesTheOuterFrame) {
 
 TEST_F(MainWindowTest, TimerZeroMaximizesWhenTheStateSaysSo) {
     CSorvaneDlg& window = Window();
-    window.SetShowState(2);
+    window.SetShowState(WindowShowState::Maximized);
     window.StartTimer0();
     EXPECT_TRUE(QTest::qWaitFor([&] { return window.isMaximized(); }));
 }

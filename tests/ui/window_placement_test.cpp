@@ -55,10 +55,12 @@ TEST_F(WindowPlacementTest, NormalRectangleOutlastsMaximizing) {
     EXPECT_EQ(m_window.frameGeometry(), normal);
 
     m_window.showMaximized();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_placement.ShowState() == 2; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_placement.ShowState() == WindowShowState::Maximized; }));
     EXPECT_EQ(m_placement.NormalRect(), normal);
     m_window.showNormal();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return m_placement.ShowState() == 0; }));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return m_placement.ShowState() == WindowShowState::Restored; }));
     EXPECT_EQ(m_placement.NormalRect(), normal);
     EXPECT_EQ(m_window.frameGeometry(), normal);
 
@@ -118,8 +120,8 @@ TEST_F(WindowPlacementTest, WindowCannotBeMadeSmallerThanTheMinimum) {
 }
 
 TEST_F(WindowPlacementTest, TimerZeroMaximizesOnlyWhenTheStateSaysSo) {
-    for (const int state : {WindowPlacement::kRestored, WindowPlacement::kMaximized}) {
-        SCOPED_TRACE(state);
+    for (const WindowShowState state : {WindowShowState::Restored, WindowShowState::Maximized}) {
+        SCOPED_TRACE(state == WindowShowState::Maximized ? "maximized" : "restored");
         int done = 0;
         const QMetaObject::Connection connection =
             QObject::connect(&m_placement, &WindowPlacement::Timer0Done, [&] { ++done; });
@@ -127,7 +129,7 @@ TEST_F(WindowPlacementTest, TimerZeroMaximizesOnlyWhenTheStateSaysSo) {
         m_placement.StartTimer0();
         ASSERT_TRUE(QTest::qWaitFor([&] { return done == 1; }));
         QApplication::processEvents();
-        EXPECT_EQ(m_window.isMaximized(), state == WindowPlacement::kMaximized);
+        EXPECT_EQ(m_window.isMaximized(), state == WindowShowState::Maximized);
         QObject::disconnect(connection);
     }
 }

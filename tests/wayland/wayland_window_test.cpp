@@ -106,7 +106,7 @@ TEST_F(WaylandWindowTest, SearchRunsAndTheStoredPlaceStaysWhileTheSizeIsStored) 
         auto window = OpenMainWindow(m_services, MakeWalkWork, {});
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         window->showMaximized();
-        ASSERT_TRUE(Eventually([&] { return window->ShowState() == WindowPlacement::kMaximized; }));
+        ASSERT_TRUE(Eventually([&] { return window->ShowState() == WindowShowState::Maximized; }));
         window->close();
         ASSERT_TRUE(Eventually([&] { return !window->isVisible(); }));
     }

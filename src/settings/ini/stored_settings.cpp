@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
+#include <variant>
 
 #include "engine/ascii_case.h"
 #include "engine/date_text.h"
+#include "options/option_table.h"
 
 namespace sorvane {
 
@@ -82,6 +85,61 @@ int UnitIndex(int stored) {
     return stored >= 0 && stored < kUnitCount ? stored : kNoUnit;
 }
 
+// Whether the date bound in `field` was read: the pickers keep what they
+// show for one that was not.
+template <class Settings>
+auto& HasDate(Settings& s, LocalDateTime SearchOptions::*field) {
+    return field == &SearchOptions::dateFrom ? s.hasDateFrom : s.hasDateTo;
+}
+
+// Calls `visit` for every option row that has a value in [Settings], pages
+// in tab order: the order of a search file.
+template <class Visit>
+void ForEachStoredOption(Visit visit) {
+    for (int page = 0; page < kOptionPageCount; ++page)
+        for (const OptionRow& row : OptionPageRows(page))
+            if (!row.key.empty())
+                visit(row);
+}
+
+void ReadOption(const IniDocument& document, const OptionRow& row, StoredSettings& s) {
+    SearchOptions& o = s.options;
+    const int number = document.Number(kSettings, row.key, 0);
+    std::visit(
+        [&](auto field) {
+            using Field = decltype(field);
+            if constexpr (std::is_same_v<Field, bool SearchOptions::*>) {
+                o.*field = number != 0;
+            } else if constexpr (std::is_same_v<Field, LocalDateTime SearchOptions::*>) {
+                HasDate(s, field) = ReadDateTime(document, row.key, o.*field);
+            } else if constexpr (std::is_same_v<Field, std::uint32_t SearchOptions::*>) {
+                // A stored number is never above kMaxSizeField, the largest int.
+                o.*field = static_cast<std::uint32_t>(std::max(number, 0));
+            } else if constexpr (std::is_same_v<Field, int SearchOptions::*>) {
+                o.*field = UnitIndex(number);
+            }
+        },
+        row.field);
+}
+
+void WriteOption(const StoredSettings& s, const OptionRow& row, IniDocument& document) {
+    const SearchOptions& o = s.options;
+    std::visit(
+        [&](auto field) {
+            using Field = decltype(field);
+            if constexpr (std::is_same_v<Field, bool SearchOptions::*>) {
+                document.SetNumber(kSettings, row.key, o.*field ? 1 : 0);
+            } else if constexpr (std::is_same_v<Field, LocalDateTime SearchOptions::*>) {
+                document.Set(kSettings, row.key, HasDate(s, field) ? StoredText(o.*field) : "");
+            } else if constexpr (std::is_same_v<Field, std::uint32_t SearchOptions::*>) {
+                document.SetNumber(kSettings, row.key, static_cast<int>(o.*field));
+            } else if constexpr (std::is_same_v<Field, int SearchOptions::*>) {
+                document.SetNumber(kSettings, row.key, o.*field);
+            }
+        },
+        row.field);
+}
+
 }  // namespace
 
 StoredSettings ReadStoredSettings(const IniDocument& document) {
@@ -99,30 +157,11 @@ StoredSettings ReadStoredSettings(const IniDocument& document) {
         s.columnWidths[column] = document.Number(kColumns, kColumnNames[column],
                                                  StoredSettings::kDefaultColumnWidths[column]);
 
-    auto flag = [&](std::string_view name) { return document.Number(kSettings, name, 0) != 0; };
-    // A stored number is never above kMaxSizeField, the largest int.
-    auto size = [&](std::string_view name) {
-        return static_cast<std::uint32_t>(std::max(document.Number(kSettings, name, 0), 0));
-    };
     SearchOptions& o = s.options;
     o.patternText = s.patterns.editText;
     o.locationsText = s.locations.editText;
     o.contentText = s.contents.editText;
-    o.searchForFolders = flag("Search for Folders");
-    o.searchOnlyFolders = flag("Search only Folders");
-    o.noSubdirectory = flag("No Subdirectory");
-    o.matchCase = flag("Match case");
-    o.searchOnlyTitle = flag("Search only Title");
-    o.searchForDate = flag("Search for Date");
-    s.hasDateFrom = ReadDateTime(document, "Date/Time from", o.dateFrom);
-    s.hasDateTo = ReadDateTime(document, "Date/Time to", o.dateTo);
-    o.searchForSize = flag("Search for Size");
-    o.sizeFrom = size("Size from");
-    o.sizeFromUnit = UnitIndex(document.Number(kSettings, "Size type from", 0));
-    o.sizeTo = size("Size to");
-    o.sizeToUnit = UnitIndex(document.Number(kSettings, "Size type to", 0));
-    o.searchContent = flag("Search In Files");
-    o.contentMatchCase = flag("Search In Files Match case");
+    ForEachStoredOption([&](const OptionRow& row) { ReadOption(document, row, s); });
     s.currentTab = std::clamp(document.Number(kSettings, "Current Tab", 0), 0, 2);
     s.language = document.Value(kSettings, "Language").value_or(std::string());
     return s;
@@ -141,25 +180,7 @@ void WriteStoredSettings(const StoredSettings& s, IniDocument& document) {
     for (int column = 0; column < 7; ++column)
         document.SetNumber(kColumns, kColumnNames[column], s.columnWidths[column]);
 
-    auto flag = [&](std::string_view name, bool value) {
-        document.SetNumber(kSettings, name, value ? 1 : 0);
-    };
-    const SearchOptions& o = s.options;
-    flag("Search for Folders", o.searchForFolders);
-    flag("Search only Folders", o.searchOnlyFolders);
-    flag("No Subdirectory", o.noSubdirectory);
-    flag("Match case", o.matchCase);
-    flag("Search only Title", o.searchOnlyTitle);
-    flag("Search for Date", o.searchForDate);
-    document.Set(kSettings, "Date/Time from", s.hasDateFrom ? StoredText(o.dateFrom) : "");
-    document.Set(kSettings, "Date/Time to", s.hasDateTo ? StoredText(o.dateTo) : "");
-    flag("Search for Size", o.searchForSize);
-    document.SetNumber(kSettings, "Size from", static_cast<int>(o.sizeFrom));
-    document.SetNumber(kSettings, "Size type from", o.sizeFromUnit);
-    document.SetNumber(kSettings, "Size to", static_cast<int>(o.sizeTo));
-    document.SetNumber(kSettings, "Size type to", o.sizeToUnit);
-    flag("Search In Files", o.searchContent);
-    flag("Search In Files Match case", o.contentMatchCase);
+    ForEachStoredOption([&](const OptionRow& row) { WriteOption(s, row, document); });
     document.SetNumber(kSettings, "Current Tab", s.currentTab);
     document.Set(kSettings, "Language", s.language);
 }

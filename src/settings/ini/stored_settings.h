@@ -17,7 +17,8 @@ struct StoredHistory {
 };
 
 // Every value the settings store and a search file keep, with its default.
-// The section and value names live only in stored_settings.cpp.
+// The section and value names live in stored_settings.cpp, those of the
+// option controls in their rows (options/option_table.h).
 struct StoredSettings {
     static constexpr int kMaxHistoryEntries = 99;
     static constexpr std::array<int, 7> kDefaultColumnWidths = {150, 100, 100, 80, 80, 140, 140};
