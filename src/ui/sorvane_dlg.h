@@ -152,13 +152,15 @@ protected:
     // removes the sort indicator from the header.
     void ResetSort();
 
+    // Keys (sorvane_dlg_keys.cpp).
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Placement (sorvane_dlg_placement.cpp): the window's events go on to
     // its WindowPlacement.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The close box and Alt+F4 take the one close path.
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -4,8 +4,11 @@
 #include <QMenuBar>
 #include <QTabWidget>
 
+#include <memory>
+
 #include "search_ui_support.h"
 #include "texts/text_ids.h"
+#include "ui/menus.h"
 
 namespace sorvane::testing {
 namespace {
@@ -50,6 +53,35 @@ TEST_F(SearchWindowTest, LanguageCommandsRelabelTheWindowMenusAndChecks) {
     EXPECT_TRUE(Command(window, ids::kCmdJapanese)->isChecked());
     EXPECT_FALSE(Command(window, ids::kCmdGerman)->isChecked());
     EXPECT_EQ(Command(window, ids::kCmdExit)->text(), Text("Japanese", ids::kTextExit));
+}
+
+// Guards against a command the table names but the menus do not show, one
+// shown without a text in some language, or cannot run.
+TEST_F(SearchWindowTest, EveryMenuCommandIsLabelledAfterEachLanguageSwitch) {
+    CSorvaneDlg& window = Window();
+    for (const MenuCommand& row : CSorvaneDlg::MenuCommands()) {
+        if (row.command != 0) {
+            EXPECT_TRUE(row.run != nullptr || !row.language.empty()) << row.command;
+        }
+    }
+    for (const int language : {ids::kCmdGerman, ids::kCmdJapanese, ids::kCmdEnglish}) {
+        Command(window, language)->trigger();
+        for (QAction* menu : window.menuBar()->actions()) {
+            EXPECT_FALSE(menu->text().isEmpty());
+            emit menu->menu()->aboutToShow();
+        }
+        const std::unique_ptr<QMenu> context = MakeContextMenu(
+            CSorvaneDlg::MenuCommands(), [&](int id) { return window.KeptText(id); }, nullptr);
+        for (const MenuCommand& row : CSorvaneDlg::MenuCommands()) {
+            if (row.command == 0)
+                continue;
+            const QAction* action = row.menu == MenuId::Context
+                                        ? context->findChild<QAction*>(QString::number(row.command))
+                                        : Command(window, row.command);
+            ASSERT_NE(action, nullptr) << row.command;
+            EXPECT_FALSE(action->text().isEmpty()) << language << ' ' << row.command;
+        }
+    }
 }
 
 TEST_F(SearchWindowTest, SwitchDuringRunShowsTheRunningTextsOfTheNewLanguage) {

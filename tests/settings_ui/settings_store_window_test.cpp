@@ -3,6 +3,12 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <set>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "options/option_table.h"
 #include "settings_ui_test_support.h"
 
 namespace sorvane::testing {
@@ -33,6 +39,55 @@ TEST_F(SettingsStoreTest, EverySettingSurvivesFromOneWindowToTheNext) {
     ExpectEveryOption(*second);
     EXPECT_TRUE(Eventually([&] { return second->frameGeometry() == QRect(40, 50, 900, 600); }))
         << ::testing::PrintToString(second->frameGeometry());
+}
+
+// Guards against an option row whose control or stored value loses what it
+// holds between two windows: every row with a key, changed from its default.
+TEST_F(SettingsStoreTest, EveryStoredOptionRowSurvivesFromOneWindowToTheNext) {
+    SearchOptions changed;
+    std::set<std::string_view> keys;
+    for (int page = 0; page < kOptionPageCount; ++page) {
+        for (const OptionRow& row : OptionPageRows(page)) {
+            if (row.key.empty())
+                continue;
+            EXPECT_TRUE(keys.insert(row.key).second) << "stored twice: " << row.key;
+            const int n = static_cast<int>(keys.size());
+            std::visit(
+                [&](auto field) {
+                    using Field = decltype(field);
+                    if constexpr (std::is_same_v<Field, bool SearchOptions::*>)
+                        changed.*field = true;
+                    else if constexpr (std::is_same_v<Field, LocalDateTime SearchOptions::*>)
+                        changed.*field = {2011, 4, n, 6, 7, n};
+                    else if constexpr (std::is_same_v<Field, std::uint32_t SearchOptions::*>)
+                        changed.*field = 1000 + n;
+                    else if constexpr (std::is_same_v<Field, int SearchOptions::*>)
+                        changed.*field = 1 + n % 3;
+                    else
+                        ADD_FAILURE() << "no changed value for " << row.key;
+                },
+                row.field);
+        }
+    }
+    {
+        auto first = OpenWindow();
+        first->Tabs().Apply(changed);
+        EXPECT_TRUE(first->close());
+    }
+    auto second = OpenWindow();
+    SearchOptions back;
+    second->Tabs().ReadInto(back);
+    for (int page = 0; page < kOptionPageCount; ++page)
+        for (const OptionRow& row : OptionPageRows(page))
+            std::visit(
+                [&](auto field) {
+                    if constexpr (!std::is_same_v<decltype(field), std::monostate>) {
+                        if (!row.key.empty()) {
+                            EXPECT_TRUE(back.*field == changed.*field) << row.key;
+                        }
+                    }
+                },
+                row.field);
 }
 
 TEST_F(SettingsStoreTest, FirstStartShowsTheDefaults) {
