@@ -122,7 +122,14 @@ bool FolderStack::CloseShallowest() {
     return true;
 }
 
-int FolderStack::Pop() {
+std::size_t FolderStack::DepthAfterPop() {
+    std::size_t depth = m_levels.size() - 1;
+    while (depth > 0 && m_levels[depth - 1].entries.AtEnd())
+        --depth;
+    return depth;
+}
+
+int FolderStack::PopTo(std::size_t depth) {
     // The deepest open folder left behind: the closed folder returned to is
     // `steps` levels above it.
     int anchor = -1;
@@ -138,7 +145,8 @@ int FolderStack::Pop() {
         }
         ++steps;
         m_levels.pop_back();
-    } while (!m_levels.empty() && m_levels.back().entries.AtEnd());
+    } while (!m_levels.empty() &&
+             (depth == kUnfinished ? m_levels.back().entries.AtEnd() : m_levels.size() > depth));
 
     int error = 0;
     if (!m_levels.empty()) {

@@ -60,7 +60,12 @@ public:
     // Leaves the top folder and every folder above it whose entries are all
     // handed out. Returns 0, or the reason the folder returned to could not
     // be opened again; its remaining entries are then dropped.
-    int Pop();
+    int Pop() { return PopTo(kUnfinished); }
+    // Leaves folders until `depth` are left (fewer than Depth()), whether
+    // their entries are all handed out or not; returns as Pop().
+    int PopTo(std::size_t depth);
+    // The depth that Pop() leaves.
+    std::size_t DepthAfterPop();
     // Closes everything.
     void Clear();
     // Closes the descriptor of one shallower level, to be opened again when
@@ -68,6 +73,8 @@ public:
     bool CloseShallowest();
 
 private:
+    static constexpr std::size_t kUnfinished = static_cast<std::size_t>(-1);
+
     const FolderPath::Ref& PlaceOf(std::size_t level);
     int Reopen(FolderLevel& level, int anchor, std::size_t steps);
 
