@@ -206,7 +206,7 @@ private:
     void Enter(std::string_view name, bool listedAsFolder, bool mayTake = true);
     bool AskLater(std::string_view name, const FileIdentity& identity, bool listedAsFolder);
     bool Settle(std::size_t keptLevels);
-    void GoBackTo(std::deque<AskedCheck>::iterator asked);
+    void GoBackTo(std::size_t asked);
     void NoteEntered(const FileIdentity& identity);
     void ForgetAsked();
     void LeaveLevelsBelow(std::size_t depth);
@@ -508,13 +508,13 @@ bool Walker::Settle(std::size_t keptLevels) {
         while (!m_asked.empty() && m_asked.front().check->Get() == NameChecks::Answer::kSame)
             m_asked.pop_front();
         bool wait = m_asked.size() >= kMaxChecksInFlight;
-        for (auto asked = m_asked.begin(); asked != m_asked.end(); ++asked) {
-            const NameChecks::Answer answer = asked->check->Get();
+        for (std::size_t asked = 0; asked < m_asked.size(); ++asked) {
+            const NameChecks::Answer answer = m_asked[asked].check->Get();
             if (answer == NameChecks::Answer::kChanged) {
                 GoBackTo(asked);
                 return false;
             }
-            if (answer == NameChecks::Answer::kPending && asked->parentLevels > keptLevels)
+            if (answer == NameChecks::Answer::kPending && m_asked[asked].parentLevels > keptLevels)
                 wait = true;
         }
         if (m_asked.empty())
@@ -528,12 +528,12 @@ bool Walker::Settle(std::size_t keptLevels) {
     }
 }
 
-// The folder `asked` was no longer what its parent names so: what the walk
-// found since it went in is dropped, and it reads the folder now itself, as
-// it would have alone, and goes on from there.
-void Walker::GoBackTo(std::deque<AskedCheck>::iterator asked) {
-    const AskedCheck back = std::move(*asked);
-    m_asked.erase(asked, m_asked.end());
+// The folder of m_asked[asked] was no longer what its parent names so: what
+// the walk found since it went in is dropped, and it reads the folder now
+// itself, as it would have alone, and goes on from there.
+void Walker::GoBackTo(std::size_t asked) {
+    const AskedCheck back = std::move(m_asked[asked]);
+    m_asked.erase(m_asked.begin() + static_cast<std::ptrdiff_t>(asked), m_asked.end());
     m_held->DropSince(back.question);
     while (m_enteredSinceAsked.size() > back.enteredBefore) {
         m_entered.erase(m_enteredSinceAsked.back());
