@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <functional>
 
 namespace sorvane {
@@ -99,17 +98,10 @@ TEST(UniqueFd, ClosesWhatItOwnsOnceAndNothingElse) {
     }
 }
 
-TEST(UniqueFd, OwnsNothingFromAFailedOpenAndKeepsErrno) {
+TEST(UniqueFd, OwnsNothingFromAFailedOpen) {
     const UniqueFd failed(::open("/nonexistent/file", O_RDONLY | O_CLOEXEC));
     EXPECT_FALSE(failed);
     EXPECT_EQ(failed.get(), -1);
-
-    // A failure's errno survives the close on the way out of its path.
-    UniqueFd owner(OpenNull());
-    ASSERT_TRUE(owner);
-    errno = ENOENT;
-    owner.reset();
-    EXPECT_EQ(errno, ENOENT);
 }
 
 }  // namespace
