@@ -380,7 +380,7 @@ void FolderLookahead::Pause(bool paused) {
         m_work.notify_all();
 }
 
-void FolderLookahead::AddLister(const std::unique_lock<std::mutex>& lock) {
+void FolderLookahead::AddLister([[maybe_unused]] const std::unique_lock<std::mutex>& lock) {
     assert(lock.owns_lock() && lock.mutex() == &m_mutex);
     if (m_noThreads || m_ending)
         return;
