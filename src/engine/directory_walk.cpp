@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
 #include <deque>
@@ -22,6 +23,7 @@
 #include "platform/fs/folder_lookahead.h"
 #include "platform/fs/folder_stack.h"
 #include "platform/fs/name_checks.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/fs/wait_meter.h"
 
 namespace sorvane {
@@ -189,7 +191,9 @@ public:
     // Claims the folders of the run's locations before any is searched:
     // each is searched as a location and never entered from another one.
     void ClaimLocations(const std::vector<std::string>& locations);
-    void Walk(const std::string& location);
+    // Searches the entries of `location` and, unless noSubdirectory, every
+    // folder below it that the run has not entered yet.
+    void SearchDirectory(const std::string& location);
     // Reports the rows of the files still being tested for content; called
     // once, after the last location.
     void Finish() {
@@ -274,7 +278,7 @@ void Walker::ClaimLocations(const std::vector<std::string>& locations) {
     }
 }
 
-void Walker::Walk(const std::string& location) {
+void Walker::SearchDirectory(const std::string& location) {
     if (location.empty())
         return;
     if (m_context.exclusions.HasPathGlobs()) {
@@ -292,29 +296,27 @@ void Walker::Walk(const std::string& location) {
         if (m_absoluteLocation == "/")
             m_absoluteLocation.clear();
     }
-    const int fd =
-        ::openat(AT_FDCWD, location.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    UniqueFd fd(
+        ::openat(AT_FDCWD, location.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
         const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
         m_sink.OnLocationUnreadable(location, error);
         return;
     }
     const FileIdentity identity{st.st_dev, st.st_ino};
     if (std::find(m_searchedLocations.begin(), m_searchedLocations.end(), identity) !=
         m_searchedLocations.end()) {
-        ::close(fd);  // the same folder named again: searched once
-        return;
+        return;  // the same folder named again: searched once
     }
     m_searchedLocations.push_back(identity);
     m_entered.insert(identity);
-    m_folders.PushLocation(fd, identity, location);
+    m_folders.PushLocation(std::move(fd), identity, location);
     m_locationLength = m_folders.Path().size();
     ReadEntries();
     if (m_lookahead)
-        m_aheadLevels.push_back(m_lookahead->Begin(fd, identity, m_folders.Top().entries));
+        m_aheadLevels.push_back(
+            m_lookahead->Begin(m_folders.Top().fd.get(), identity, m_folders.Top().entries));
     Run();
 }
 
@@ -324,7 +326,7 @@ void Walker::ReadEntries() {
         // A huge folder takes many reads: a stop is honoured between them.
         if (m_sink.StopRequested())
             return;
-        switch (level.entries.ReadMore(level.fd)) {
+        switch (level.entries.ReadMore(level.fd.get())) {
             case ListingRead::More:
                 break;
             case ListingRead::End:
@@ -352,7 +354,7 @@ void Walker::Run() {
             continue;
         FolderLevel& level = m_folders.Top();
         if (level.entries.Next(entry)) {
-            Visit(level.fd, entry);
+            Visit(level.fd.get(), entry);
         } else {
             if (m_nameChecks && !Settle(m_folders.DepthAfterPop()))
                 continue;
@@ -451,7 +453,10 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
         if (filtersNeedStat)
             return;  // neither date nor size can be tested
     }
+    // Set whenever a filter reads it: a filter that needs the status was
+    // left behind above when it could not be read.
     const EntryInfo* info = state.info ? &*state.info : nullptr;
+    assert(info != nullptr || !filtersNeedStat);
     if (o.searchForDate && !PassesDateRange(info->modified, m_context.dateBounds))
         return;
     if (o.searchForSize &&
@@ -570,7 +575,7 @@ void Walker::ForgetAsked() {
 bool Walker::AskLater(std::string_view name, const FileIdentity& identity, bool listedAsFolder) {
     const FolderLevel& top = m_folders.Top();
     if (!m_askIn || m_askInLevels != m_folders.Depth() || !(m_askInIdentity == top.identity)) {
-        m_askIn = NameChecks::Share(top.fd);
+        m_askIn = NameChecks::Share(top.fd.get());
         m_askInLevels = m_folders.Depth();
         m_askInIdentity = top.identity;
         if (!m_askIn)
@@ -613,10 +618,9 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     if (wasListed) {
         seams.BeforeOpen(OpenPurpose::TakeListed, name);
         const bool askedLater = m_nameChecks && AskLater(name, listed.identity, listedAsFolder);
-        if (!askedLater && !NameChecks::StillNamed(top.fd, name, listed.identity)) {
+        if (!askedLater && !NameChecks::StillNamed(top.fd.get(), name, listed.identity)) {
             // Renamed, replaced or removed since it was listed: what was
             // listed of it and below it is not what the walk would read.
-            ::close(listed.fd);
             listed = ListedFolder{};
             m_lookahead->Leave(ahead);
             ahead = nullptr;
@@ -629,10 +633,8 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
             wait.emplace().Resume();
         seams.BeforeOpen(OpenPurpose::ListByWalk, name);
         listed.fd = m_folders.OpenChild(name.data());
-        if (listed.fd < 0 || IdentityOf(listed.fd, listed.identity) != 0) {
+        if (!listed.fd || IdentityOf(listed.fd.get(), listed.identity) != 0) {
             const int error = errno;
-            if (listed.fd >= 0)
-                ::close(listed.fd);
             if (m_lookahead)
                 m_lookahead->Leave(ahead);
             if (error == ENOENT)
@@ -642,7 +644,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
             return;
         }
     }
-    const int fd = listed.fd;
+    const int fd = listed.fd.get();
     const FileIdentity identity = listed.identity;
     // Reached before by another path (a link, a bind mount, a location), or
     // a pseudo file system crossed into from outside: not entered. The type
@@ -656,7 +658,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     const bool pseudo = enter && !otherDevice && identity.device != parent.device &&
                         IsPseudoFileSystem(fd, identity.device);
     if (!enter || pseudo || otherDevice) {
-        ::close(fd);
+        listed.fd.reset();
         if (m_lookahead)
             m_lookahead->Leave(ahead);
         if (pseudo)
@@ -665,7 +667,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
             m_sink.OnOtherDeviceSkipped(m_folders.Path() + std::string(name) + "/");
         return;
     }
-    m_folders.Push(fd, identity, name);
+    m_folders.Push(std::move(listed.fd), identity, name);
     if (wasListed) {
         m_folders.Top().entries = std::move(listed.entries);
     } else {
@@ -697,14 +699,6 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
     return context;
 }
 
-void SearchDirectory(const std::string& directory, const SearchContext& context, SearchSink& sink) {
-    Walker walker(context, sink,
-                  context.seams.isRemote ? context.seams.isRemote(directory)
-                                         : IsRemoteFileSystem(directory.c_str()));
-    walker.Walk(directory);
-    walker.Finish();
-}
-
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,
                const std::string& runLanguage, SearchSink& sink) {
     RunSearch(MakeSearchContext(options, pattern, runLanguage), sink);
@@ -722,7 +716,7 @@ void RunSearch(const SearchContext& context, SearchSink& sink) {
     for (const std::string& location : locations) {
         if (sink.StopRequested())
             break;
-        walker.Walk(location);
+        walker.SearchDirectory(location);
     }
     walker.Finish();
 }

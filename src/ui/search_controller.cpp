@@ -107,7 +107,7 @@ void SearchController::RefreshCounters() {
 void SearchController::ClearResults() {
     m_controls.model.Clear();
     RefreshCounters();
-    m_controls.searchedValue.setText(QString::number(m_run.State().searchedCount.load()));
+    m_controls.searchedValue.setText(QString::number(m_run.State().searchedCount));
     // Once idle, the count of the last run goes with its rows; a running
     // search shows its own at the next refresh.
     if (!IsRunning() && m_notSearched != 0) {

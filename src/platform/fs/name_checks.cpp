@@ -1,7 +1,8 @@
 #include "platform/fs/name_checks.h"
 
 #include <fcntl.h>
-#include <unistd.h>
+
+#include <utility>
 
 #include "platform/fs/file_status.h"
 
@@ -24,14 +25,10 @@ NameChecks::~NameChecks() {
 }
 
 NameChecks::FolderRef NameChecks::Share(int fd) {
-    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0)
+    UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy)
         return nullptr;
-    // The descriptor's one owner is this reference, whoever drops it last.
-    return {new int(copy), [](const int* held) {
-                ::close(*held);
-                delete held;
-            }};
+    return std::make_shared<const UniqueFd>(std::move(copy));
 }
 
 bool NameChecks::StillNamed(int dirFd, std::string_view name, const FileIdentity& identity) {
@@ -66,7 +63,7 @@ NameChecks::CheckRef NameChecks::Ask(const FolderRef& folder, std::string_view n
 
 void NameChecks::Reply(Check& check) {
     m_seams.BeforeOpen(OpenPurpose::AskName, check.m_name);
-    const bool same = StillNamed(*check.m_folder, check.m_name, check.m_identity);
+    const bool same = StillNamed(check.m_folder->get(), check.m_name, check.m_identity);
     check.m_folder.reset();
     check.m_answer.store(same ? Answer::kSame : Answer::kChanged, std::memory_order_release);
     {

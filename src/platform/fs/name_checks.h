@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/fs/directory_listing.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/fs/walk_seams.h"
 
 namespace sorvane {
@@ -36,7 +37,7 @@ public:
 
     private:
         friend class NameChecks;
-        std::shared_ptr<const int> m_folder;  // a descriptor of the folder asked in
+        std::shared_ptr<const UniqueFd> m_folder;  // the folder asked in
         std::string m_name;
         FileIdentity m_identity;
         std::atomic<Answer> m_answer{Answer::kPending};
@@ -44,7 +45,7 @@ public:
     using CheckRef = std::shared_ptr<Check>;
     // A descriptor of a folder that checks are asked in, shared by them and
     // closed when the last is answered.
-    using FolderRef = std::shared_ptr<const int>;
+    using FolderRef = std::shared_ptr<const UniqueFd>;
 
     // At most `maxThreads` helpers, each started through `seams`.
     NameChecks(std::size_t maxThreads, const WalkSeams& seams);
