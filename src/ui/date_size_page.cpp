@@ -34,10 +34,6 @@ std::uint32_t SizeField(const QLineEdit& edit) {
     return ParseSizeField(edit.text().toStdString());
 }
 
-int Unit(const QComboBox& list) {
-    return list.currentIndex() < 0 ? kNoUnit : list.currentIndex();
-}
-
 // A date or time picker that is one Tab stop: Tab and Shift+Tab leave it
 // whichever field is selected, and the Left and Right arrow keys move from
 // field to field.
@@ -184,9 +180,9 @@ void CDateSize::ReadInto(SearchOptions& options) const {
     options.dateTo = DateTo();
     options.searchForSize = m_searchForSize->isChecked();
     options.sizeFrom = SizeField(*m_sizeFrom);
-    options.sizeFromUnit = Unit(*m_sizeFromUnit);
+    options.sizeFromUnit = SizeUnitAt(m_sizeFromUnit->currentIndex());
     options.sizeTo = SizeField(*m_sizeTo);
-    options.sizeToUnit = Unit(*m_sizeToUnit);
+    options.sizeToUnit = SizeUnitAt(m_sizeToUnit->currentIndex());
 }
 
 void CDateSize::Apply(const SearchOptions& options) {
@@ -195,9 +191,9 @@ void CDateSize::Apply(const SearchOptions& options) {
     SetPickers(*m_dateTo, *m_timeTo, options.dateTo);
     m_searchForSize->setChecked(options.searchForSize);
     m_sizeFrom->setText(QString::number(options.sizeFrom));
-    m_sizeFromUnit->setCurrentIndex(options.sizeFromUnit);
+    m_sizeFromUnit->setCurrentIndex(SizeUnitIndex(options.sizeFromUnit));
     m_sizeTo->setText(QString::number(options.sizeTo));
-    m_sizeToUnit->setCurrentIndex(options.sizeToUnit);
+    m_sizeToUnit->setCurrentIndex(SizeUnitIndex(options.sizeToUnit));
     UpdateControls();
 }
 

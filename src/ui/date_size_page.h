@@ -34,7 +34,7 @@ public:
     LocalDateTime DateTo() const;
 
     // Reads the date and size options of this page into `options`: a size
-    // edit without a number reads 0, a unit list without a selection kNoUnit.
+    // edit without a number reads 0, a unit list without a selection SizeUnit::NoUnit.
     void ReadInto(SearchOptions& options) const;
     // Sets the date and size options of this page from `options` and
     // refreshes the dependent controls.

@@ -46,7 +46,7 @@ void CSorvaneDlg::FitTemplateToTexts() {
     // the font in use, so the layout holds the widest of them and does not
     // change when the language does.
     const std::string chosen = m_languageName;
-    std::array<int, 7> titleWidths{};
+    std::array<int, kColumnCount> titleWidths{};
     int tabRowWidth = 0;
     int lineHeight = 0;
     QLabel* counters[6] = {m_foundCaption,  m_foundValue,      m_selectedCaption,
@@ -58,7 +58,7 @@ void CSorvaneDlg::FitTemplateToTexts() {
         for (int page = 0; page < CSorvaneTabs::kPageCount; ++page)
             m_tabs->Page(page).MeasureTexts();
         tabRowWidth = std::max(tabRowWidth, m_tabs->tabBar()->sizeHint().width());
-        for (int column = 0; column < 7; ++column)
+        for (int column = 0; column < kColumnCount; ++column)
             titleWidths[column] =
                 std::max(titleWidths[column], m_list->header()->sectionSizeHint(column));
         lineHeight = std::max(lineHeight, TextRoom(*m_statusLine).height());
@@ -82,8 +82,8 @@ void CSorvaneDlg::FitTemplateToTexts() {
     m_layout.Grow();
     m_tabs->SearchPage().AnchorToRightEdge();
 
-    std::array<int, 7> fitted{};
-    for (int column = 0; column < 7; ++column)
+    std::array<int, kColumnCount> fitted{};
+    for (int column = 0; column < kColumnCount; ++column)
         fitted[column] = std::max(kDefaultColumnWidths[column], titleWidths[column]);
     m_list->SetDefaultColumnWidths(kDefaultColumnWidths, fitted);
 

@@ -181,9 +181,9 @@ TEST(DirectoryWalk, FiltersRunInOrderAndFailingFoldersAreStillEntered) {
     options.searchForFolders = true;
     options.searchForSize = true;
     options.sizeFrom = 1;
-    options.sizeFromUnit = 1;  // 1 KB
+    options.sizeFromUnit = SizeUnit::Kilobytes;  // 1 KB
     options.sizeTo = 1;
-    options.sizeToUnit = 2;  // 1 MB
+    options.sizeToUnit = SizeUnit::Megabytes;  // 1 MB
     RecordingSink sizeOnly;
     RunSearch(options, {}, "", sizeOnly);
     EXPECT_THAT(sizeOnly.Paths(),
