@@ -541,6 +541,12 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
     return context;
 }
 
+SearchContext PrepareSearch(const SearchOptions& options, const std::string& runLanguage,
+                            ContentEncoding encoding) {
+    return MakeSearchContext(options, ParseNamePattern(options.patternText, options.matchCase),
+                             runLanguage, encoding);
+}
+
 void SearchDirectory(const std::string& directory, const SearchContext& context, SearchSink& sink) {
     Walker walker(context, sink,
                   context.seams.isRemote ? context.seams.isRemote(directory)
