@@ -57,10 +57,10 @@ public:
     QLabel* SizeToLabel() const { return m_sizeToLabel; }
 
 private:
-    QDateEdit* DatePicker(int id, QRect rect);
-    QTimeEdit* TimePicker(int id, QRect rect);
-    QLineEdit* SizeEdit(int id, QRect rect);
-    QComboBox* UnitList(int id, QRect rect);
+    QDateEdit* DatePicker(const TemplateControl& entry);
+    QTimeEdit* TimePicker(const TemplateControl& entry);
+    QLineEdit* SizeEdit(const TemplateControl& entry);
+    QComboBox* UnitList(const TemplateControl& entry);
 
     QCheckBox* m_searchForDate;
     QPushButton* m_today;
