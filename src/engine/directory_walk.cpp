@@ -699,6 +699,12 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
     return context;
 }
 
+SearchContext PrepareSearch(const SearchOptions& options, const std::string& runLanguage,
+                            ContentEncoding encoding) {
+    return MakeSearchContext(options, ParseNamePattern(options.patternText, options.matchCase),
+                             runLanguage, encoding);
+}
+
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,
                const std::string& runLanguage, SearchSink& sink) {
     RunSearch(MakeSearchContext(options, pattern, runLanguage), sink);

@@ -43,6 +43,12 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
                                 const std::string& runLanguage,
                                 ContentEncoding encoding = ContentEncoding::Latin1);
 
+// The run the window and the command line start from their options: the
+// "Search for:" text parsed once, with the options' own case rule, and the
+// run prepared from it as MakeSearchContext does.
+SearchContext PrepareSearch(const SearchOptions& options, const std::string& runLanguage,
+                            ContentEncoding encoding = ContentEncoding::Latin1);
+
 // A whole run: splits the locations and searches each in written order,
 // until the sink asks to stop, reporting each counted entry and each found
 // row to `sink`. A location's entries are searched and, unless

@@ -12,7 +12,7 @@
 #include <QRegularExpressionValidator>
 #include <QTimeEdit>
 
-#include "texts/resource_ids.h"
+#include "ui/dialog_templates.h"
 
 namespace sorvane {
 namespace {
@@ -32,10 +32,6 @@ void SetPickers(QDateEdit& date, QTimeEdit& time, const LocalDateTime& value) {
 
 std::uint32_t SizeField(const QLineEdit& edit) {
     return ParseSizeField(edit.text().toStdString());
-}
-
-int Unit(const QComboBox& list) {
-    return list.currentIndex() < 0 ? kNoUnit : list.currentIndex();
 }
 
 // A date or time picker that is one Tab stop: Tab and Shift+Tab leave it
@@ -72,27 +68,26 @@ protected:
 CDateSize::CDateSize(const DialogUnits& units, QWidget* parent) : OptionPage(units, parent) {
     // Created in template order, which is the Tab order.
     m_searchForDate = Place(new QCheckBox(QStringLiteral("Search for Date"), this),
-                            ids::kSearchForDate, QRect(7, 7, 77, 10));
-    m_today = Place(new QPushButton(QStringLiteral("Today"), this), ids::kTodayButton,
-                    QRect(88, 7, 37, 14));
-    m_dateFrom = DatePicker(ids::kDateFrom, QRect(7, 30, 66, 15));
-    m_timeFrom = TimePicker(ids::kTimeFrom, QRect(76, 30, 50, 15));
-    m_dateTo = DatePicker(ids::kDateTo, QRect(7, 61, 66, 15));
-    m_timeTo = TimePicker(ids::kTimeTo, QRect(76, 61, 50, 15));
+                            kDateSizePageTemplate.searchForDate);
+    m_today = Place(new QPushButton(QStringLiteral("Today"), this), kDateSizePageTemplate.today);
+    m_dateFrom = DatePicker(kDateSizePageTemplate.dateFrom);
+    m_timeFrom = TimePicker(kDateSizePageTemplate.timeFrom);
+    m_dateTo = DatePicker(kDateSizePageTemplate.dateTo);
+    m_timeTo = TimePicker(kDateSizePageTemplate.timeTo);
     m_searchForSize = Place(new QCheckBox(QStringLiteral("Search for Size"), this),
-                            ids::kSearchForSize, QRect(144, 7, 77, 10));
-    m_sizeFrom = SizeEdit(ids::kSizeFrom, QRect(144, 30, 40, 13));
-    m_sizeFromUnit = UnitList(ids::kSizeFromUnit, QRect(190, 30, 27, 60));
-    m_sizeTo = SizeEdit(ids::kSizeTo, QRect(144, 61, 40, 13));
-    m_sizeToUnit = UnitList(ids::kSizeToUnit, QRect(190, 61, 27, 60));
+                            kDateSizePageTemplate.searchForSize);
+    m_sizeFrom = SizeEdit(kDateSizePageTemplate.sizeFrom);
+    m_sizeFromUnit = UnitList(kDateSizePageTemplate.sizeFromUnit);
+    m_sizeTo = SizeEdit(kDateSizePageTemplate.sizeTo);
+    m_sizeToUnit = UnitList(kDateSizePageTemplate.sizeToUnit);
     m_dateFromLabel =
-        Place(new QLabel(QStringLiteral("From"), this), ids::kDateFromLabel, QRect(7, 19, 71, 8));
+        Place(new QLabel(QStringLiteral("From"), this), kDateSizePageTemplate.dateFromLabel);
     m_dateToLabel =
-        Place(new QLabel(QStringLiteral("To"), this), ids::kDateToLabel, QRect(7, 50, 71, 8));
+        Place(new QLabel(QStringLiteral("To"), this), kDateSizePageTemplate.dateToLabel);
     m_sizeFromLabel =
-        Place(new QLabel(QStringLiteral("From"), this), ids::kSizeFromLabel, QRect(144, 19, 40, 8));
+        Place(new QLabel(QStringLiteral("From"), this), kDateSizePageTemplate.sizeFromLabel);
     m_sizeToLabel =
-        Place(new QLabel(QStringLiteral("To"), this), ids::kSizeToLabel, QRect(144, 50, 40, 8));
+        Place(new QLabel(QStringLiteral("To"), this), kDateSizePageTemplate.sizeToLabel);
     // A screen reader names each date picker and size edit by its label.
     m_dateFromLabel->setBuddy(m_dateFrom);
     m_dateToLabel->setBuddy(m_dateTo);
@@ -101,7 +96,7 @@ CDateSize::CDateSize(const DialogUnits& units, QWidget* parent) : OptionPage(uni
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
-    Place(divider, -1, QRect(134, 7, 1, 76), 2);
+    Place(divider, kDateSizePageTemplate.divider);
 
     connect(m_searchForDate, &QCheckBox::clicked, this, &CDateSize::UpdateControls);
     connect(m_searchForSize, &QCheckBox::clicked, this, &CDateSize::UpdateControls);
@@ -109,33 +104,33 @@ CDateSize::CDateSize(const DialogUnits& units, QWidget* parent) : OptionPage(uni
     ResetControls();
 }
 
-QDateEdit* CDateSize::DatePicker(int id, QRect rect) {
-    auto* picker = Place(new OneStopPicker<QDateEdit>(this), id, rect);
+QDateEdit* CDateSize::DatePicker(const TemplateControl& entry) {
+    auto* picker = Place(new OneStopPicker<QDateEdit>(this), entry);
     picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     picker->setCalendarPopup(true);
     picker->setAlignment(Qt::AlignRight);
     return picker;
 }
 
-QTimeEdit* CDateSize::TimePicker(int id, QRect rect) {
-    auto* picker = Place(new OneStopPicker<QTimeEdit>(this), id, rect);
+QTimeEdit* CDateSize::TimePicker(const TemplateControl& entry) {
+    auto* picker = Place(new OneStopPicker<QTimeEdit>(this), entry);
     picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     picker->setAlignment(Qt::AlignRight);
     return picker;
 }
 
-QLineEdit* CDateSize::SizeEdit(int id, QRect rect) {
-    auto* edit = Place(new QLineEdit(this), id, rect);
+QLineEdit* CDateSize::SizeEdit(const TemplateControl& entry) {
+    auto* edit = Place(new QLineEdit(this), entry);
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     return edit;
 }
 
-QComboBox* CDateSize::UnitList(int id, QRect rect) {
+QComboBox* CDateSize::UnitList(const TemplateControl& entry) {
     auto* list = new QComboBox(this);
     for (const char* unit : kUnitNames)
         list->addItem(QString::fromLatin1(unit));
-    return Place(list, id, rect);
+    return Place(list, entry);
 }
 
 void CDateSize::UpdateControls() {
@@ -184,9 +179,9 @@ void CDateSize::ReadInto(SearchOptions& options) const {
     options.dateTo = DateTo();
     options.searchForSize = m_searchForSize->isChecked();
     options.sizeFrom = SizeField(*m_sizeFrom);
-    options.sizeFromUnit = Unit(*m_sizeFromUnit);
+    options.sizeFromUnit = SizeUnitAt(m_sizeFromUnit->currentIndex());
     options.sizeTo = SizeField(*m_sizeTo);
-    options.sizeToUnit = Unit(*m_sizeToUnit);
+    options.sizeToUnit = SizeUnitAt(m_sizeToUnit->currentIndex());
 }
 
 void CDateSize::Apply(const SearchOptions& options) {
@@ -195,9 +190,9 @@ void CDateSize::Apply(const SearchOptions& options) {
     SetPickers(*m_dateTo, *m_timeTo, options.dateTo);
     m_searchForSize->setChecked(options.searchForSize);
     m_sizeFrom->setText(QString::number(options.sizeFrom));
-    m_sizeFromUnit->setCurrentIndex(options.sizeFromUnit);
+    m_sizeFromUnit->setCurrentIndex(SizeUnitIndex(options.sizeFromUnit));
     m_sizeTo->setText(QString::number(options.sizeTo));
-    m_sizeToUnit->setCurrentIndex(options.sizeToUnit);
+    m_sizeToUnit->setCurrentIndex(SizeUnitIndex(options.sizeToUnit));
     UpdateControls();
 }
 

@@ -34,7 +34,7 @@ public:
     LocalDateTime DateTo() const;
 
     // Reads the date and size options of this page into `options`: a size
-    // edit without a number reads 0, a unit list without a selection kNoUnit.
+    // edit without a number reads 0, a unit list without a selection SizeUnit::NoUnit.
     void ReadInto(SearchOptions& options) const;
     // Sets the date and size options of this page from `options` and
     // refreshes the dependent controls.
@@ -57,10 +57,10 @@ public:
     QLabel* SizeToLabel() const { return m_sizeToLabel; }
 
 private:
-    QDateEdit* DatePicker(int id, QRect rect);
-    QTimeEdit* TimePicker(int id, QRect rect);
-    QLineEdit* SizeEdit(int id, QRect rect);
-    QComboBox* UnitList(int id, QRect rect);
+    QDateEdit* DatePicker(const TemplateControl& entry);
+    QTimeEdit* TimePicker(const TemplateControl& entry);
+    QLineEdit* SizeEdit(const TemplateControl& entry);
+    QComboBox* UnitList(const TemplateControl& entry);
 
     QCheckBox* m_searchForDate;
     QPushButton* m_today;

@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 
-#include <algorithm>
+#include "ui/dialog_templates.h"
 
 namespace sorvane {
 namespace {
@@ -16,7 +16,11 @@ constexpr int kRightMargin = 3;
 
 OptionPage::OptionPage(const DialogUnits& units, QWidget* parent)
     : QWidget(parent), m_layout(units) {
-    resize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
+    resize(units.ToPixels(kOptionPageSize));
+}
+
+QSize OptionPage::TemplateSize() const {
+    return m_layout.Size(kOptionPageSize);
 }
 
 void OptionPage::Grow() {
@@ -25,13 +29,12 @@ void OptionPage::Grow() {
 }
 
 int OptionPage::NarrowestWidth() const {
-    int right = 0;
-    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (std::find(m_rightFollowers.begin(), m_rightFollowers.end(), child) ==
-            m_rightFollowers.end())
-            right = std::max(right, child->geometry().right() + 1);
-    }
-    return right + m_layout.Units().X(kRightMargin);
+    return m_layout.RightOfStayingControls() + m_layout.Units().X(kRightMargin);
+}
+
+void OptionPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_layout.Fit(size());
 }
 
 void OptionPage::FocusFirstControl() {

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 #include <string>
-#include <vector>
 
 #include "ui/dialog_units.h"
 #include "ui/template_layout.h"
@@ -21,10 +20,6 @@ class OptionPage : public QWidget {
     Q_OBJECT
 
 public:
-    // The page's template size in dialog units.
-    static constexpr int kTemplateWidth = 335;
-    static constexpr int kTemplateHeight = 90;
-
     OptionPage(const DialogUnits& units, QWidget* parent);
 
     // Gives the keyboard focus to the control that had it last, or to the
@@ -36,21 +31,23 @@ public:
     void MeasureTexts() { m_layout.MeasureTexts(); }
     void Grow();
     // The page's template size in pixels, grown.
-    QSize TemplateSize() const { return m_layout.Size(kTemplateWidth, kTemplateHeight); }
+    QSize TemplateSize() const;
     // The narrowest the page may become with every control still inside it:
     // controls that follow the right edge move along and do not count.
     int NarrowestWidth() const;
+    // The page size at which its controls stand at their grown template
+    // rectangles; from now on the controls that follow the right edge keep
+    // their distance to it as the page is resized.
+    void AnchorAt(QSize size) { m_layout.AnchorAt(size); }
 
 protected:
-    // Names `control` by its number, puts it at the template rectangle and
+    // Names `control` by its number, puts it at its template rectangle and
     // returns it. Controls are placed in Tab order.
     template <class Control>
-    Control* Place(Control* control, int id, QRect rect, int pixelWidth = 0) {
-        m_layout.Add(control, id, rect, pixelWidth);
+    Control* Place(Control* control, const TemplateControl& entry) {
+        m_layout.Add(control, entry);
         return control;
     }
-    // Marks `control` as one that keeps its distance to the right edge.
-    void FollowsRightEdge(const QWidget* control) { m_rightFollowers.push_back(control); }
     // An editable drop-down list whose entries only the program adds (the
     // history lists), not the Enter key.
     QComboBox* EditableList();
@@ -58,9 +55,10 @@ protected:
     // bytes of the file name it spells.
     static std::string BoxText(const QComboBox& box);
 
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     TemplateLayout m_layout;
-    std::vector<const QWidget*> m_rightFollowers;
 };
 
 }  // namespace sorvane

@@ -4,17 +4,17 @@
 #include <QComboBox>
 
 #include "engine/search_options.h"
-#include "texts/resource_ids.h"
+#include "ui/dialog_templates.h"
 
 namespace sorvane {
 
 CSearchInFiles::CSearchInFiles(const DialogUnits& units, QWidget* parent)
     : OptionPage(units, parent) {
     m_searchContent = Place(new QCheckBox(QStringLiteral("Search content"), this),
-                            ids::kSearchContent, QRect(7, 11, 62, 10));
-    m_contentBox = Place(EditableList(), ids::kContentBox, QRect(73, 10, 223, 100));
-    m_matchCase = Place(new QCheckBox(QStringLiteral("Match case"), this), ids::kContentMatchCase,
-                        QRect(73, 28, 125, 10));
+                            kSearchInFilesPageTemplate.searchContent);
+    m_contentBox = Place(EditableList(), kSearchInFilesPageTemplate.contentBox);
+    m_matchCase = Place(new QCheckBox(QStringLiteral("Match case"), this),
+                        kSearchInFilesPageTemplate.matchCase);
     connect(m_searchContent, &QCheckBox::clicked, this, &CSearchInFiles::UpdateControls);
     ResetControls();
 }

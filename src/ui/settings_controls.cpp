@@ -25,7 +25,7 @@ StoredSettings CollectSettings(const CSorvaneDlg& window) {
     s.rectCX = normal.width();
     s.rectCY = normal.height();
     s.maximized = window.ShowState() == 2;
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < kColumnCount; ++column)
         s.columnWidths[column] = window.ResultList().ColumnWidth(column);
 
     tabs.ReadInto(s.options);

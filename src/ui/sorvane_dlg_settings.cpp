@@ -68,7 +68,7 @@ void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
     else
         placement.SetNormalRect(stored);
     placement.SetShowState(s.maximized ? WindowPlacement::kMaximized : WindowPlacement::kRestored);
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < kColumnCount; ++column)
         window.ResultList().SetColumnWidth(column, s.columnWidths[column]);
     ApplyOptionSettings(window.Tabs(), s);
     window.SelectPage(s.currentTab);

@@ -15,8 +15,8 @@ constexpr std::string_view kRect = "Rect";
 constexpr std::string_view kColumns = "Columns";
 constexpr std::string_view kSettings = "Settings";
 
-constexpr std::string_view kColumnNames[7] = {"File", "Directory",     "Size",        "Attribute",
-                                              "Type", "Date modified", "Date created"};
+constexpr std::string_view kColumnNames[kColumnCount] = {
+    "File", "Directory", "Size", "Attribute", "Type", "Date modified", "Date created"};
 
 // The value names of one history box.
 struct HistoryNames {
@@ -78,10 +78,6 @@ std::string StoredText(const LocalDateTime& value) {
     return DateTimeText(value, DateLayout::YearFirst);
 }
 
-int UnitIndex(int stored) {
-    return stored >= 0 && stored < kUnitCount ? stored : kNoUnit;
-}
-
 }  // namespace
 
 StoredSettings ReadStoredSettings(const IniDocument& document) {
@@ -95,7 +91,7 @@ StoredSettings ReadStoredSettings(const IniDocument& document) {
     s.rectCX = document.Number(kRect, "RectCX", 0);
     s.rectCY = document.Number(kRect, "RectCY", 0);
     s.maximized = document.Number(kRect, "Maximized", 0) == 1;
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < kColumnCount; ++column)
         s.columnWidths[column] = document.Number(kColumns, kColumnNames[column],
                                                  StoredSettings::kDefaultColumnWidths[column]);
 
@@ -118,9 +114,9 @@ StoredSettings ReadStoredSettings(const IniDocument& document) {
     s.hasDateTo = ReadDateTime(document, "Date/Time to", o.dateTo);
     o.searchForSize = flag("Search for Size");
     o.sizeFrom = size("Size from");
-    o.sizeFromUnit = UnitIndex(document.Number(kSettings, "Size type from", 0));
+    o.sizeFromUnit = SizeUnitAt(document.Number(kSettings, "Size type from", 0));
     o.sizeTo = size("Size to");
-    o.sizeToUnit = UnitIndex(document.Number(kSettings, "Size type to", 0));
+    o.sizeToUnit = SizeUnitAt(document.Number(kSettings, "Size type to", 0));
     o.searchContent = flag("Search In Files");
     o.contentMatchCase = flag("Search In Files Match case");
     s.currentTab = std::clamp(document.Number(kSettings, "Current Tab", 0), 0, 2);
@@ -138,7 +134,7 @@ void WriteStoredSettings(const StoredSettings& s, IniDocument& document) {
     document.SetNumber(kRect, "RectCX", s.rectCX);
     document.SetNumber(kRect, "RectCY", s.rectCY);
     document.SetNumber(kRect, "Maximized", s.maximized ? 1 : 0);
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < kColumnCount; ++column)
         document.SetNumber(kColumns, kColumnNames[column], s.columnWidths[column]);
 
     auto flag = [&](std::string_view name, bool value) {
@@ -155,9 +151,9 @@ void WriteStoredSettings(const StoredSettings& s, IniDocument& document) {
     document.Set(kSettings, "Date/Time to", s.hasDateTo ? StoredText(o.dateTo) : "");
     flag("Search for Size", o.searchForSize);
     document.SetNumber(kSettings, "Size from", static_cast<int>(o.sizeFrom));
-    document.SetNumber(kSettings, "Size type from", o.sizeFromUnit);
+    document.SetNumber(kSettings, "Size type from", SizeUnitIndex(o.sizeFromUnit));
     document.SetNumber(kSettings, "Size to", static_cast<int>(o.sizeTo));
-    document.SetNumber(kSettings, "Size type to", o.sizeToUnit);
+    document.SetNumber(kSettings, "Size type to", SizeUnitIndex(o.sizeToUnit));
     flag("Search In Files", o.searchContent);
     flag("Search In Files Match case", o.contentMatchCase);
     document.SetNumber(kSettings, "Current Tab", s.currentTab);
