@@ -13,6 +13,14 @@ if(SORVANE_WERROR)
 endif()
 target_compile_definitions(sorvane_config INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT _FILE_OFFSET_BITS=64)
+# The assert()s that check the engine's invariants run in the test builds:
+# RelWithDebInfo, which the tests are built in, defines NDEBUG, and -UNDEBUG
+# comes after it on our targets' command lines. Release builds keep NDEBUG,
+# also with the tests (make test-release), and the Debug (sanitizer) builds
+# never define it.
+if(SORVANE_BUILD_TESTS)
+  target_compile_options(sorvane_config INTERFACE $<$<CONFIG:RelWithDebInfo>:-UNDEBUG>)
+endif()
 
 if(SORVANE_SANITIZE STREQUAL "address")
   target_compile_options(sorvane_config INTERFACE

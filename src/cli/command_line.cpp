@@ -231,12 +231,12 @@ std::optional<SizeArgument> ParseSizeArgument(const std::string& text) {
     std::string unit = AsciiUppered(text.substr(digitsEnd));
     if (!unit.empty() && unit.front() == ' ')
         unit.erase(0, 1);
-    SizeArgument size{static_cast<std::uint32_t>(number), 0};
+    SizeArgument size{static_cast<std::uint32_t>(number), SizeUnit::Bytes};
     if (unit.empty())
         return size;
     for (int i = 0; i < kUnitCount; ++i)
         if (unit == kUnitNames[i]) {
-            size.unit = i;
+            size.unit = SizeUnitAt(i);
             return size;
         }
     return std::nullopt;
@@ -307,9 +307,9 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
                 return BadSize(v);
             if (!keepSizeBounds) {
                 o.sizeFrom = 0;
-                o.sizeFromUnit = 0;
+                o.sizeFromUnit = SizeUnit::Bytes;
                 o.sizeTo = kMaxSizeField;
-                o.sizeToUnit = 3;
+                o.sizeToUnit = SizeUnit::Gigabytes;
                 keepSizeBounds = true;
             }
             if (n == "--size-from") {

@@ -54,7 +54,7 @@ std::optional<LocalDateTime> ParseDateArgument(const std::string& text,
 // or GB in any case (bytes when no unit is given).
 struct SizeArgument {
     std::uint32_t number = 0;
-    int unit = 0;
+    SizeUnit unit = SizeUnit::Bytes;
 };
 std::optional<SizeArgument> ParseSizeArgument(const std::string& text);
 

@@ -72,9 +72,7 @@ int main(int argc, char** argv) {
 
     cli::OutputSink sink(stdout, stderr, line, g_interrupted);
     try {
-        SearchContext context = MakeSearchContext(
-            line.options, ParseNamePattern(line.options.patternText, line.options.matchCase),
-            line.language, line.contentEncoding);
+        SearchContext context = PrepareSearch(line.options, line.language, line.contentEncoding);
         context.exclusions = Exclusions(line.excludes, line.options.matchCase);
         context.oneFileSystem = line.oneFileSystem;
         context.maxJobs = line.jobs;

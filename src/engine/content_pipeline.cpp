@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <chrono>
 
@@ -39,8 +40,8 @@ unsigned DefaultWorkers() {
 // than waking for every file; and that read-ahead advice reaches far enough
 // ahead to keep a cold disk busy (with the data of 4,500 files out of the
 // page cache, a search took 0.62 s with 8 files in flight and 0.48 s with 32;
-// in another session 0.36 s with 32, 0.45 s with 64 and 0.55 s with 128). A
-// queued file holds a descriptor and its row's texts, never a block.
+// in a second series of runs 0.36 s with 32, 0.45 s with 64 and 0.55 s with
+// 128). A queued file holds a descriptor and its row's texts, never a block.
 std::size_t DefaultMaxInFlight(unsigned workers) {
     return std::min<std::size_t>(16 * std::size_t{workers}, 64);
 }
@@ -182,13 +183,13 @@ void ContentPipeline::Adapt() {
     StartWorker();
 }
 
-ContentPipeline::Folder::Folder(int descriptor, std::atomic<std::size_t>& alive)
-    : fd(descriptor), alive(alive) {
+ContentPipeline::Folder::Folder(UniqueFd descriptor, std::atomic<std::size_t>& alive)
+    : fd(std::move(descriptor)), alive(alive) {
     alive.fetch_add(1, std::memory_order_relaxed);
 }
 
 ContentPipeline::Folder::~Folder() {
-    ::close(fd);
+    fd.reset();  // closed before it stops counting
     alive.fetch_sub(1, std::memory_order_relaxed);
 }
 
@@ -203,25 +204,25 @@ bool ContentPipeline::ShareFolder(int dirFd, const FolderPath::Ref& folder) {
     m_folder.reset();
     if (m_sharedFolders.load(std::memory_order_relaxed) >= m_folderBound)
         return false;  // many folders of one file each: the walk opens the files
-    const int copy = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0)
+    UniqueFd copy(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+    if (!copy)
         return false;
-    m_folder = std::make_shared<Folder>(copy, m_sharedFolders);
+    m_folder = std::make_shared<Folder>(std::move(copy), m_sharedFolders);
     m_folderWalkFd = dirFd;
     m_folderOf = folder;
     return true;
 }
 
-std::optional<ContentFile> ContentPipeline::OpenOnWalk(int dirFd, const char* name, bool reportDue,
-                                                       int& error) {
+std::optional<OwnedContentFile> ContentPipeline::OpenOnWalk(int dirFd, const char* name,
+                                                            bool reportDue, int& error) {
     const auto attempt = [&] {
         m_walkMeter.Resume();
         m_seams.BeforeOpen(OpenPurpose::TestFile, name);
-        std::optional<ContentFile> opened = OpenContentFile(dirFd, name, error);
+        std::optional<OwnedContentFile> opened = OpenContentFile(dirFd, name, error);
         m_walkMeter.Pause();
         return opened;
     };
-    std::optional<ContentFile> file = attempt();
+    std::optional<OwnedContentFile> file = attempt();
     // Short of descriptors: the files in flight give theirs back as their
     // tests end.
     while (!file && OutOfDescriptors(error)) {
@@ -258,22 +259,23 @@ void ContentPipeline::ReportUnopened(const ContentCandidate& candidate, int erro
     m_sink.OnFileUnopened(candidate.Directory(), candidate.name, error);
 }
 
-void ContentPipeline::TestOnWalk(std::optional<ContentFile> opened, int error,
+void ContentPipeline::TestOnWalk(std::optional<OwnedContentFile> opened, int error,
                                  ContentCandidate&& candidate) {
     if (!opened) {
         if (error != 0 && !CheckStop())
             ReportUnopened(candidate, error);
         return;
     }
-    const OwnedContentFile file(*opened);
+    const ContentFile file = opened->Get();
     if (m_beforeTest)
-        m_beforeTest(candidate, file.Get().fd);
-    if (m_walkReader.FileContainsText(file.Get(), m_matcher, m_sink) && !CheckStop())
+        m_beforeTest(candidate, file.fd);
+    if (m_walkReader.FileContainsText(file, m_matcher, m_sink) && !CheckStop())
         m_sink.OnRowFound(m_makeRow(std::move(candidate)));
 }
 
 void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref& folder,
                              const std::optional<EntryInfo>& info) {
+    assert(m_walkThread.IsCurrent());
     if (m_stopped || !m_matcher.CanMatch())
         return;
     if (!m_started)
@@ -282,10 +284,10 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     if (m_workers.empty()) {
         // Nothing to hand the file to: the walk tests it now, in its turn.
         int error = 0;
-        std::optional<ContentFile> opened = OpenOnWalk(dirFd, name, false, error);
+        std::optional<OwnedContentFile> opened = OpenOnWalk(dirFd, name, false, error);
         m_walkMeter.Judge();  // nothing to grow
         if (opened || error != 0)
-            TestOnWalk(opened, error, ContentCandidate{folder, name, info});
+            TestOnWalk(std::move(opened), error, ContentCandidate{folder, name, info});
         return;
     }
     // With the files in the page cache, the walk leaves the opening to the
@@ -319,13 +321,13 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     int error = 0;
     WaitMeter::Verdict walkOpen = WaitMeter::Verdict::kRan;
     if (!workerOpens) {
-        const std::optional<ContentFile> opened = OpenOnWalk(dirFd, name, true, error);
+        std::optional<OwnedContentFile> opened = OpenOnWalk(dirFd, name, true, error);
         walkOpen = m_walkMeter.Judge();
         if (opened) {
-            file = OwnedContentFile(*opened);
+            file = std::move(*opened);
             if (!cached)
-                ::posix_fadvise(opened->fd, 0,
-                                std::min(static_cast<off_t>(opened->length), kReadAheadBytes),
+                ::posix_fadvise(file.Get().fd, 0,
+                                std::min(static_cast<off_t>(file.Get().length), kReadAheadBytes),
                                 POSIX_FADV_WILLNEED);
         } else if (error == 0 || CheckStop()) {
             return;  // gone, without content, or the run was stopped
@@ -360,6 +362,7 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
 }
 
 void ContentPipeline::Drain() {
+    assert(m_walkThread.IsCurrent());
     Adapt();
     while (m_reported < m_submitted && !m_stopped) {
         Slot& slot = SlotOf(m_reported);
@@ -380,10 +383,10 @@ void ContentPipeline::Drain() {
             // opens it once the others are tested, and tests it itself.
             const std::shared_ptr<Folder> folder = std::move(slot.folder);
             int error = 0;
-            std::optional<ContentFile> opened =
-                OpenOnWalk(folder->fd, slot.candidate.name.c_str(), false, error);
+            std::optional<OwnedContentFile> opened =
+                OpenOnWalk(folder->fd.get(), slot.candidate.name.c_str(), false, error);
             m_walkMeter.Judge();  // a file short of descriptors tells nothing of the requests
-            TestOnWalk(opened, error, std::move(slot.candidate));
+            TestOnWalk(std::move(opened), error, std::move(slot.candidate));
         }
         slot.candidate.folder.reset();
         slot.state.store(kFree, std::memory_order_relaxed);
@@ -392,6 +395,7 @@ void ContentPipeline::Drain() {
 }
 
 void ContentPipeline::Finish() {
+    assert(m_walkThread.IsCurrent());
     CheckStop();
     while (m_reported < m_submitted && !m_stopped) {
         Drain();
@@ -447,9 +451,9 @@ void ContentPipeline::WorkerLoop() {
                 meter.Resume();
                 m_seams.BeforeOpen(OpenPurpose::TestFile, slot.candidate.name);
                 int error = 0;
-                if (const std::optional<ContentFile> opened =
-                        OpenContentFile(slot.folder->fd, slot.candidate.name.c_str(), error))
-                    slot.file = OwnedContentFile(*opened);
+                if (std::optional<OwnedContentFile> opened =
+                        OpenContentFile(slot.folder->fd.get(), slot.candidate.name.c_str(), error))
+                    slot.file = std::move(*opened);
                 slot.error = UnopenedError(error);
                 meter.Pause();
             }

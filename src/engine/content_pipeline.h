@@ -18,6 +18,8 @@
 #include "engine/search_sink.h"
 #include "platform/fs/entry_info.h"
 #include "platform/fs/folder_path.h"
+#include "platform/fs/thread_owner.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/fs/wait_meter.h"
 #include "platform/fs/walk_seams.h"
 
@@ -149,11 +151,11 @@ private:
     // A folder whose files the workers open: a duplicate of the walk's
     // descriptor, closed once the last of its queued files is opened.
     struct Folder {
-        Folder(int descriptor, std::atomic<std::size_t>& alive);
+        Folder(UniqueFd descriptor, std::atomic<std::size_t>& alive);
         ~Folder();
         Folder(const Folder&) = delete;
         Folder& operator=(const Folder&) = delete;
-        int fd;
+        UniqueFd fd;
         std::atomic<std::size_t>& alive;
     };
     struct Slot {
@@ -183,10 +185,12 @@ private:
     // that become due when `reportDue`), then releases the shared folder and
     // asks the walk to free descriptors, trying again after each. `error`
     // as for OpenContentFile.
-    std::optional<ContentFile> OpenOnWalk(int dirFd, const char* name, bool reportDue, int& error);
+    std::optional<OwnedContentFile> OpenOnWalk(int dirFd, const char* name, bool reportDue,
+                                               int& error);
     // Tests `candidate`'s file, open in `opened`, on the walk thread and
     // reports its row, or reports it unopened with `error`.
-    void TestOnWalk(std::optional<ContentFile> opened, int error, ContentCandidate&& candidate);
+    void TestOnWalk(std::optional<OwnedContentFile> opened, int error,
+                    ContentCandidate&& candidate);
     void ReportUnopened(const ContentCandidate& candidate, int error);
     void WorkerLoop();
     // Waits until the files up to `front` have been tested, a stop or a
@@ -216,7 +220,9 @@ private:
     std::unique_ptr<Slot[]> m_slots;
     std::vector<std::thread> m_workers;
 
-    // Walk thread only.
+    // Walk thread only: the thread of the first Submit, Drain or Finish,
+    // which checks it is that thread.
+    ThreadOwner m_walkThread;
     bool m_started = false;            // Start has run
     std::uint64_t m_reported = 0;      // the next file whose row is due
     std::shared_ptr<Folder> m_folder;  // the folder of the last file queued unopened

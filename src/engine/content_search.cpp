@@ -22,27 +22,19 @@ constexpr off_t kAdviseFrom = 1024 * 1024;
 
 }  // namespace
 
-void OwnedContentFile::Close() {
-    if (m_file.fd >= 0)
-        ::close(m_file.fd);
-    m_file = {};
-}
-
-std::optional<ContentFile> OpenContentFile(int dirFd, const char* name, int& error) {
+std::optional<OwnedContentFile> OpenContentFile(int dirFd, const char* name, int& error) {
     // O_NONBLOCK: should the entry have become a FIFO since it was listed, the
     // open does not wait for a writer; fstat below then turns it away.
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    error = fd < 0 ? errno : 0;
-    if (fd < 0)
+    UniqueFd fd(::openat(dirFd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    error = fd ? 0 : errno;
+    if (!fd)
         return std::nullopt;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
-        ::close(fd);
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return std::nullopt;
-    }
     if (st.st_size >= kAdviseFrom)
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return ContentFile{fd, static_cast<std::uint64_t>(st.st_size)};
+        ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return OwnedContentFile(std::move(fd), static_cast<std::uint64_t>(st.st_size));
 }
 
 template <typename StopTest>
@@ -115,12 +107,11 @@ bool FileContainsText(const std::string& path, std::string_view text, bool match
     if (!matcher.CanMatch())
         return false;
     int error = 0;
-    const std::optional<ContentFile> opened = OpenContentFile(AT_FDCWD, path.c_str(), error);
-    if (!opened)
+    const std::optional<OwnedContentFile> file = OpenContentFile(AT_FDCWD, path.c_str(), error);
+    if (!file)
         return false;
-    const OwnedContentFile file(*opened);
     ContentReader reader;
-    return reader.FileContainsText(file.Get(), matcher, sink);
+    return reader.FileContainsText(file->Get(), matcher, sink);
 }
 
 }  // namespace sorvane

@@ -11,6 +11,7 @@
 
 #include "engine/content_matcher.h"
 #include "engine/search_sink.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/fs/wait_meter.h"
 
 namespace sorvane {
@@ -18,44 +19,37 @@ namespace sorvane {
 // The most file bytes the content test holds at a time, whatever the file's size.
 constexpr std::size_t ContentBlockSize = 4096000;
 
-// A file opened for the content test: a regular file that is not empty.
+// A file opened for the content test, a regular file that is not empty, as
+// the reader sees it: the descriptor belongs to an OwnedContentFile.
 struct ContentFile {
     int fd = -1;
     std::uint64_t length = 0;
 };
 
-// Owns the descriptor of an opened ContentFile: closes it when dropped,
-// replaced or closed.
+// Owns the descriptor of a file opened for the content test: closes it when
+// dropped, replaced or closed.
 class OwnedContentFile {
 public:
     OwnedContentFile() = default;
-    explicit OwnedContentFile(const ContentFile& file) : m_file(file) {}
-    ~OwnedContentFile() { Close(); }
-    OwnedContentFile(OwnedContentFile&& other) noexcept : m_file(std::exchange(other.m_file, {})) {}
-    OwnedContentFile& operator=(OwnedContentFile&& other) noexcept {
-        if (this != &other) {
-            Close();
-            m_file = std::exchange(other.m_file, {});
-        }
-        return *this;
-    }
-    OwnedContentFile(const OwnedContentFile&) = delete;
-    OwnedContentFile& operator=(const OwnedContentFile&) = delete;
+    OwnedContentFile(UniqueFd fd, std::uint64_t length) : m_fd(std::move(fd)), m_length(length) {}
 
-    bool IsOpen() const { return m_file.fd >= 0; }
-    const ContentFile& Get() const { return m_file; }
-    void Close();
+    bool IsOpen() const { return static_cast<bool>(m_fd); }
+    ContentFile Get() const { return {m_fd.get(), m_length}; }
+    void Close() {
+        m_fd.reset();
+        m_length = 0;
+    }
 
 private:
-    ContentFile m_file;
+    UniqueFd m_fd;
+    std::uint64_t m_length = 0;
 };
 
 // Opens `name` inside the open directory `dirFd` for the content test. Gives
 // nothing, and holds no descriptor, when it cannot be opened, is not a regular
 // file or is empty: such an entry never contains a text. `error` is the errno
-// of a failed open, 0 otherwise (opened, or not a file with content). The
-// caller closes the descriptor it gets.
-std::optional<ContentFile> OpenContentFile(int dirFd, const char* name, int& error);
+// of a failed open, 0 otherwise (opened, or not a file with content).
+std::optional<OwnedContentFile> OpenContentFile(int dirFd, const char* name, int& error);
 
 // The content test with one reused block, for many files in turn.
 class ContentReader {

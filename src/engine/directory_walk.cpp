@@ -6,19 +6,24 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdlib>
+#include <deque>
 #include <thread>
 #include <unordered_set>
 #include <vector>
 
 #include "engine/content_pipeline.h"
+#include "engine/held_reports.h"
 #include "engine/name_match.h"
 #include "platform/fs/descriptor_budget.h"
 #include "platform/fs/file_status.h"
 #include "platform/fs/file_system_kind.h"
 #include "platform/fs/folder_lookahead.h"
 #include "platform/fs/folder_stack.h"
+#include "platform/fs/name_checks.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/fs/wait_meter.h"
 
 namespace sorvane {
@@ -94,6 +99,27 @@ JobShares ShareJobs(std::size_t maxJobs, bool testsContent) {
     return shares;
 }
 
+// Where every request waits for a server, the walk does not wait for the
+// answer whether a folder listed ahead is still named so before it goes on
+// into it: helpers ask, and the walk's reports wait for the answers. The
+// content test's rows come from its own queue, in walk order: with it, the
+// walk asks itself.
+bool AsksAhead(const SearchContext& context, bool expectWaits) {
+    return expectWaits && !context.content && !context.options.noSubdirectory;
+}
+
+// A folder listed ahead that the walk went into before it knew whether its
+// parent still names it: where to come back to if it does not.
+struct AskedCheck {
+    NameChecks::CheckRef check;
+    std::uint64_t question = 0;     // its number among the questions asked
+    std::size_t parentLevels = 0;   // the walk's depth in the parent
+    std::size_t resumeAt = 0;       // the parent's listing, just after this entry
+    std::size_t enteredBefore = 0;  // the folders entered before it was asked
+    std::string name;
+    bool listedAsFolder = true;
+};
+
 // One walk over the locations of a run. Every folder (device and inode) is
 // entered at most once, whichever path reaches it first, so links can be
 // followed without circling or multiplying paths.
@@ -104,7 +130,8 @@ public:
     Walker(const SearchContext& context, SearchSink& sink, bool expectWaits)
         : m_context(context),
           m_options(context.options),
-          m_sink(sink),
+          m_held(AsksAhead(context, expectWaits) ? std::make_unique<HeldReports>(sink) : nullptr),
+          m_sink(m_held ? *m_held : sink),
           m_needsRowTexts(sink.NeedsRowTexts()),
           m_expectWaits(expectWaits),
           m_jobs(ShareJobs(context.maxJobs, context.content.has_value())),
@@ -130,6 +157,8 @@ public:
                 m_lookahead->SkipFolders([&exclusions = context.exclusions](std::string_view name) {
                     return exclusions.MayExcludeFolderNamed(name);
                 });
+            if (m_held)
+                m_nameChecks.emplace(kMaxNameChecks, context.seams);
         }
         if (context.content) {
             ContentPipelineSetup setup;
@@ -162,7 +191,9 @@ public:
     // Claims the folders of the run's locations before any is searched:
     // each is searched as a location and never entered from another one.
     void ClaimLocations(const std::vector<std::string>& locations);
-    void Walk(const std::string& location);
+    // Searches the entries of `location` and, unless noSubdirectory, every
+    // folder below it that the run has not entered yet.
+    void SearchDirectory(const std::string& location);
     // Reports the rows of the files still being tested for content; called
     // once, after the last location.
     void Finish() {
@@ -176,7 +207,12 @@ private:
     void Visit(int dirFd, const DirectoryEntry& entry);
     void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
-    void Enter(std::string_view name, bool listedAsFolder);
+    void Enter(std::string_view name, bool listedAsFolder, bool mayTake = true);
+    bool AskLater(std::string_view name, const FileIdentity& identity, bool listedAsFolder);
+    bool Settle(std::size_t keptLevels);
+    void GoBackTo(std::size_t asked);
+    void NoteEntered(const FileIdentity& identity);
+    void ForgetAsked();
     void LeaveLevelsBelow(std::size_t depth);
     void JudgeLookahead();
     bool ExcludedFolder(std::string_view name) const;
@@ -185,12 +221,21 @@ private:
 
     static constexpr std::size_t kMaxListersLocal = 4;
     static constexpr std::size_t kMaxListersRemote = 48;
+    // Questions whether a folder listed ahead is still named so: the
+    // helpers that ask them, and how many may wait for an answer at once.
+    static constexpr std::size_t kMaxNameChecks = 32;
+    static constexpr std::size_t kMaxChecksInFlight = 64;
+    // Settle()'s depth when the walk leaves no folder.
+    static constexpr std::size_t kLeavesNone = static_cast<std::size_t>(-1);
     // The walk times one in this many of the folders it reads itself: enough
     // to see a cold disk within a few folders, cheap on a warm one.
     static constexpr std::uint64_t kTimeEveryNthListing = 8;
 
     const SearchContext& m_context;
     const SearchOptions& m_options;
+    // Where the checks of folders listed ahead are answered on helpers, the
+    // reports wait for the answers they depend on.
+    std::unique_ptr<HeldReports> m_held;
     SearchSink& m_sink;
     const bool m_needsRowTexts;
     const bool m_expectWaits;
@@ -206,6 +251,16 @@ private:
     // The lookahead's handle of each folder on m_folders, while it is set.
     std::vector<FolderLookahead::FolderRef> m_aheadLevels;
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
+    // The checks of folders listed ahead not known to be unchanged yet, in
+    // walk order; the folders entered since the first was asked; a copy of
+    // the top folder's descriptor to ask them in, and its depth.
+    std::optional<NameChecks> m_nameChecks;
+    std::deque<AskedCheck> m_asked;
+    std::vector<FileIdentity> m_enteredSinceAsked;
+    NameChecks::FolderRef m_askIn;
+    std::size_t m_askInLevels = 0;
+    FileIdentity m_askInIdentity;
+    std::uint64_t m_answersSeen = 0;
     std::vector<FileIdentity> m_searchedLocations;
     std::optional<ContentPipeline> m_content;  // set when the content test applies
     // The content test's waits for room last seen, and the entries visited
@@ -223,7 +278,7 @@ void Walker::ClaimLocations(const std::vector<std::string>& locations) {
     }
 }
 
-void Walker::Walk(const std::string& location) {
+void Walker::SearchDirectory(const std::string& location) {
     if (location.empty())
         return;
     if (m_context.exclusions.HasPathGlobs()) {
@@ -241,29 +296,27 @@ void Walker::Walk(const std::string& location) {
         if (m_absoluteLocation == "/")
             m_absoluteLocation.clear();
     }
-    const int fd =
-        ::openat(AT_FDCWD, location.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+    UniqueFd fd(
+        ::openat(AT_FDCWD, location.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY));
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (!fd || ::fstat(fd.get(), &st) != 0) {
         const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
         m_sink.OnLocationUnreadable(location, error);
         return;
     }
     const FileIdentity identity{st.st_dev, st.st_ino};
     if (std::find(m_searchedLocations.begin(), m_searchedLocations.end(), identity) !=
         m_searchedLocations.end()) {
-        ::close(fd);  // the same folder named again: searched once
-        return;
+        return;  // the same folder named again: searched once
     }
     m_searchedLocations.push_back(identity);
     m_entered.insert(identity);
-    m_folders.PushLocation(fd, identity, location);
+    m_folders.PushLocation(std::move(fd), identity, location);
     m_locationLength = m_folders.Path().size();
     ReadEntries();
     if (m_lookahead)
-        m_aheadLevels.push_back(m_lookahead->Begin(fd, identity, m_folders.Top().entries));
+        m_aheadLevels.push_back(
+            m_lookahead->Begin(m_folders.Top().fd.get(), identity, m_folders.Top().entries));
     Run();
 }
 
@@ -273,7 +326,7 @@ void Walker::ReadEntries() {
         // A huge folder takes many reads: a stop is honoured between them.
         if (m_sink.StopRequested())
             return;
-        switch (level.entries.ReadMore(level.fd)) {
+        switch (level.entries.ReadMore(level.fd.get())) {
             case ListingRead::More:
                 break;
             case ListingRead::End:
@@ -292,12 +345,19 @@ void Walker::Run() {
         if (m_sink.StopRequested()) {
             m_folders.Clear();
             LeaveLevelsBelow(0);
+            ForgetAsked();
             return;
         }
+        // Gone back to a folder found changed, or stopped: the walk goes on
+        // from where it stands now.
+        if (m_nameChecks && !Settle(kLeavesNone))
+            continue;
         FolderLevel& level = m_folders.Top();
         if (level.entries.Next(entry)) {
-            Visit(level.fd, entry);
+            Visit(level.fd.get(), entry);
         } else {
+            if (m_nameChecks && !Settle(m_folders.DepthAfterPop()))
+                continue;
             const int error = m_folders.Pop();
             LeaveLevelsBelow(m_folders.Depth());
             if (error != 0)
@@ -393,7 +453,10 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
         if (filtersNeedStat)
             return;  // neither date nor size can be tested
     }
+    // Set whenever a filter reads it: a filter that needs the status was
+    // left behind above when it could not be read.
     const EntryInfo* info = state.info ? &*state.info : nullptr;
+    assert(info != nullptr || !filtersNeedStat);
     if (o.searchForDate && !PassesDateRange(info->modified, m_context.dateBounds))
         return;
     if (o.searchForSize &&
@@ -435,16 +498,111 @@ void Walker::JudgeLookahead() {
     m_lookahead->Pause(m_visits - m_visitsAtWait < kVisitsWithoutWait);
 }
 
-// Whether the top folder's entry `name` is still the folder `identity`, as
-// the walk's own descriptor of the top folder sees it now.
-bool StillNamed(int dirFd, std::string_view name, const FileIdentity& identity) {
-    FileIdentity now;
-    return IdentityOf(dirFd, name.data(), now) == 0 && now == identity;
+// Takes in the answers come so far: passes on the reports that depend on no
+// open question, and goes back to the first folder found changed (false).
+// A folder is left only once every question asked in it is answered: the
+// walk waits for the answers asked at depths beyond `keptLevels`, and for
+// the oldest when too many are open. False too when a stop ends the wait.
+bool Walker::Settle(std::size_t keptLevels) {
+    for (;;) {
+        const std::uint64_t answers = m_nameChecks->Answers();
+        if (answers == m_answersSeen && keptLevels == kLeavesNone &&
+            m_asked.size() < kMaxChecksInFlight)
+            return true;
+        m_answersSeen = answers;
+        while (!m_asked.empty() && m_asked.front().check->Get() == NameChecks::Answer::kSame)
+            m_asked.pop_front();
+        bool wait = m_asked.size() >= kMaxChecksInFlight;
+        for (std::size_t asked = 0; asked < m_asked.size(); ++asked) {
+            const NameChecks::Answer answer = m_asked[asked].check->Get();
+            if (answer == NameChecks::Answer::kChanged) {
+                GoBackTo(asked);
+                return false;
+            }
+            if (answer == NameChecks::Answer::kPending && m_asked[asked].parentLevels > keptLevels)
+                wait = true;
+        }
+        if (m_asked.empty())
+            m_enteredSinceAsked.clear();
+        m_held->Release(m_asked.empty() ? m_held->AskedCount() : m_asked.front().question);
+        if (!wait)
+            return true;
+        if (m_sink.StopRequested())
+            return false;
+        m_nameChecks->WaitForAnswer(answers, std::chrono::milliseconds(10));
+    }
+}
+
+// The folder of m_asked[asked] was no longer what its parent names so: what
+// the walk found since it went in is dropped, and it reads the folder now
+// itself, as it would have alone, and goes on from there.
+void Walker::GoBackTo(std::size_t asked) {
+    const AskedCheck back = std::move(m_asked[asked]);
+    m_asked.erase(m_asked.begin() + static_cast<std::ptrdiff_t>(asked), m_asked.end());
+    m_held->DropSince(back.question);
+    while (m_enteredSinceAsked.size() > back.enteredBefore) {
+        m_entered.erase(m_enteredSinceAsked.back());
+        m_enteredSinceAsked.pop_back();
+    }
+    if (m_asked.empty())
+        m_enteredSinceAsked.clear();
+    m_held->Release(m_asked.empty() ? m_held->AskedCount() : m_asked.front().question);
+    const int error =
+        m_folders.Depth() > back.parentLevels ? m_folders.PopTo(back.parentLevels) : 0;
+    LeaveLevelsBelow(m_folders.Depth());
+    if (error != 0) {
+        m_sink.OnFolderUnreadable(m_folders.Path(), error);
+        return;
+    }
+    m_folders.Top().entries.ReturnTo(back.resumeAt);
+    Enter(back.name, back.listedAsFolder, false);
+}
+
+// A stop: what waits for an answer is not reported.
+void Walker::ForgetAsked() {
+    if (!m_held)
+        return;
+    if (!m_asked.empty())
+        m_held->DropSince(m_asked.front().question);
+    m_asked.clear();
+    m_enteredSinceAsked.clear();
+    m_held->Release(m_held->AskedCount());
+}
+
+// Asks on a helper whether the top folder's entry `name` is still the folder
+// `identity`, and lets the walk go into it meanwhile. False when no copy of
+// the top folder's descriptor is to be had: the walk then asks itself.
+bool Walker::AskLater(std::string_view name, const FileIdentity& identity, bool listedAsFolder) {
+    const FolderLevel& top = m_folders.Top();
+    if (!m_askIn || m_askInLevels != m_folders.Depth() || !(m_askInIdentity == top.identity)) {
+        m_askIn = NameChecks::Share(top.fd.get());
+        m_askInLevels = m_folders.Depth();
+        m_askInIdentity = top.identity;
+        if (!m_askIn)
+            return false;
+    }
+    AskedCheck& asked = m_asked.emplace_back();
+    asked.question = m_held->AskedCount();
+    m_held->Asked();
+    asked.check = m_nameChecks->Ask(m_askIn, name, identity);
+    asked.parentLevels = m_folders.Depth();
+    asked.resumeAt = top.entries.Position();
+    asked.enteredBefore = m_enteredSinceAsked.size();
+    asked.name = std::string(name);
+    asked.listedAsFolder = listedAsFolder;
+    return true;
+}
+
+// Records a folder entered while an answer is open: were the walk to go
+// back to before it, it would enter it again.
+void Walker::NoteEntered(const FileIdentity& identity) {
+    if (!m_asked.empty())
+        m_enteredSinceAsked.push_back(identity);
 }
 
 // Enters the top folder's entry `name`; `listedAsFolder` when its listing
 // gave it as a folder (not a link to one), as the lookahead knows it.
-void Walker::Enter(std::string_view name, bool listedAsFolder) {
+void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     // Listers that wait for a server take no processor time from the test.
     if (m_lookahead && m_content && !m_expectWaits)
         JudgeLookahead();
@@ -455,14 +613,14 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
     // else as the walk reads it now.
     ListedFolder listed;
     FolderLookahead::FolderRef ahead;
-    bool wasListed = m_lookahead && listedAsFolder &&
+    bool wasListed = mayTake && m_lookahead && listedAsFolder &&
                      m_lookahead->Take(m_aheadLevels.back(), name, listed, ahead);
     if (wasListed) {
         seams.BeforeOpen(OpenPurpose::TakeListed, name);
-        if (!StillNamed(top.fd, name, listed.identity)) {
+        const bool askedLater = m_nameChecks && AskLater(name, listed.identity, listedAsFolder);
+        if (!askedLater && !NameChecks::StillNamed(top.fd.get(), name, listed.identity)) {
             // Renamed, replaced or removed since it was listed: what was
             // listed of it and below it is not what the walk would read.
-            ::close(listed.fd);
             listed = ListedFolder{};
             m_lookahead->Leave(ahead);
             ahead = nullptr;
@@ -475,10 +633,8 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
             wait.emplace().Resume();
         seams.BeforeOpen(OpenPurpose::ListByWalk, name);
         listed.fd = m_folders.OpenChild(name.data());
-        if (listed.fd < 0 || IdentityOf(listed.fd, listed.identity) != 0) {
+        if (!listed.fd || IdentityOf(listed.fd.get(), listed.identity) != 0) {
             const int error = errno;
-            if (listed.fd >= 0)
-                ::close(listed.fd);
             if (m_lookahead)
                 m_lookahead->Leave(ahead);
             if (error == ENOENT)
@@ -488,7 +644,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
             return;
         }
     }
-    const int fd = listed.fd;
+    const int fd = listed.fd.get();
     const FileIdentity identity = listed.identity;
     // Reached before by another path (a link, a bind mount, a location), or
     // a pseudo file system crossed into from outside: not entered. The type
@@ -496,11 +652,13 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
     // A run that stays on one file system enters no folder on another
     // device: the folders above it all lie on the location's.
     const bool enter = m_entered.insert(identity).second;
+    if (enter)
+        NoteEntered(identity);
     const bool otherDevice = enter && identity.device != parent.device && m_context.oneFileSystem;
     const bool pseudo = enter && !otherDevice && identity.device != parent.device &&
                         IsPseudoFileSystem(fd, identity.device);
     if (!enter || pseudo || otherDevice) {
-        ::close(fd);
+        listed.fd.reset();
         if (m_lookahead)
             m_lookahead->Leave(ahead);
         if (pseudo)
@@ -509,7 +667,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder) {
             m_sink.OnOtherDeviceSkipped(m_folders.Path() + std::string(name) + "/");
         return;
     }
-    m_folders.Push(fd, identity, name);
+    m_folders.Push(std::move(listed.fd), identity, name);
     if (wasListed) {
         m_folders.Top().entries = std::move(listed.entries);
     } else {
@@ -541,12 +699,10 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
     return context;
 }
 
-void SearchDirectory(const std::string& directory, const SearchContext& context, SearchSink& sink) {
-    Walker walker(context, sink,
-                  context.seams.isRemote ? context.seams.isRemote(directory)
-                                         : IsRemoteFileSystem(directory.c_str()));
-    walker.Walk(directory);
-    walker.Finish();
+SearchContext PrepareSearch(const SearchOptions& options, const std::string& runLanguage,
+                            ContentEncoding encoding) {
+    return MakeSearchContext(options, ParseNamePattern(options.patternText, options.matchCase),
+                             runLanguage, encoding);
 }
 
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,
@@ -566,7 +722,7 @@ void RunSearch(const SearchContext& context, SearchSink& sink) {
     for (const std::string& location : locations) {
         if (sink.StopRequested())
             break;
-        walker.Walk(location);
+        walker.SearchDirectory(location);
     }
     walker.Finish();
 }

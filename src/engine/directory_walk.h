@@ -43,17 +43,20 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
                                 const std::string& runLanguage,
                                 ContentEncoding encoding = ContentEncoding::Latin1);
 
-// Searches the entries of `directory` (ending with "/") and, unless
-// noSubdirectory, every folder below it, depth-first in listing order,
-// reporting each counted entry and each found row to `sink`. A location that
-// is not a readable folder gives nothing but the sink's report. Links to
-// folders are followed, but every folder is entered at most once, and pseudo
-// file systems only when the location lies on one.
-void SearchDirectory(const std::string& directory, const SearchContext& context, SearchSink& sink);
+// The run the window and the command line start from their options: the
+// "Search for:" text parsed once, with the options' own case rule, and the
+// run prepared from it as MakeSearchContext does.
+SearchContext PrepareSearch(const SearchOptions& options, const std::string& runLanguage,
+                            ContentEncoding encoding = ContentEncoding::Latin1);
 
 // A whole run: splits the locations and searches each in written order,
-// until the sink asks to stop. A folder is entered once per run, as a
-// location if it is one.
+// until the sink asks to stop, reporting each counted entry and each found
+// row to `sink`. A location's entries are searched and, unless
+// noSubdirectory, every folder below it, depth-first in listing order. A
+// location that is not a readable folder gives nothing but the sink's
+// report. Links to folders are followed, but a folder is entered once per
+// run, as a location if it is one, and pseudo file systems only when the
+// location lies on one.
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,
                const std::string& runLanguage, SearchSink& sink);
 // The same with the run prepared by the caller (tests set its seams).

@@ -25,10 +25,11 @@ bool PassesDateRange(std::int64_t modified, const DateBounds& bounds) {
     return bounds.from <= modified && modified <= bounds.to;
 }
 
-std::uint64_t SizeBound(std::uint32_t number, int unit) {
-    if (unit < 0 || unit >= kUnitCount)
+std::uint64_t SizeBound(std::uint32_t number, SizeUnit unit) {
+    const int index = SizeUnitIndex(unit);
+    if (index < 0 || index >= kUnitCount)
         return 0;
-    return static_cast<std::uint64_t>(number) << (10 * unit);
+    return static_cast<std::uint64_t>(number) << (10 * index);
 }
 
 }  // namespace sorvane

@@ -19,9 +19,9 @@ DateBounds MakeDateBounds(const LocalDateTime& dateFrom, const LocalDateTime& da
 // as the row's date text shows them.
 bool PassesDateRange(std::int64_t modified, const DateBounds& bounds);
 
-// A size bound in bytes: number times 1024 to the power of the unit index;
-// kNoUnit (or any index outside 0..3) gives 0.
-std::uint64_t SizeBound(std::uint32_t number, int unit);
+// A size bound in bytes: number times 1024 to the power of the unit's
+// number; NoUnit (or any number outside 0..3) gives 0.
+std::uint64_t SizeBound(std::uint32_t number, SizeUnit unit);
 
 // Whether a size lies within [lower, upper], both ends included.
 constexpr bool PassesSizeRange(std::uint64_t size, std::uint64_t lower, std::uint64_t upper) {

@@ -9,11 +9,23 @@
 
 namespace sorvane {
 
-// Index of the fixed unit lists "B", "KB", "MB", "GB"; kNoUnit when the list
-// has no selection, which makes the bound 0 bytes.
-constexpr int kNoUnit = -1;
-constexpr int kUnitCount = 4;
+// The unit of a size field, numbered as its list shows the units (kUnitNames)
+// and as the settings and search files store them; NoUnit, stored as -1, for
+// a list without a selection, which makes the bound 0 bytes.
+enum class SizeUnit { NoUnit = -1, Bytes = 0, Kilobytes = 1, Megabytes = 2, Gigabytes = 3 };
+inline constexpr int kUnitCount = 4;
 inline constexpr const char* kUnitNames[kUnitCount] = {"B", "KB", "MB", "GB"};
+
+// The unit numbered `index` (a list index or a stored number); NoUnit for
+// any number outside 0..3.
+constexpr SizeUnit SizeUnitAt(int index) {
+    return index >= 0 && index < kUnitCount ? static_cast<SizeUnit>(index) : SizeUnit::NoUnit;
+}
+// The number of `unit` in the unit lists and the stored files: 0..3, or -1
+// for NoUnit.
+constexpr int SizeUnitIndex(SizeUnit unit) {
+    return static_cast<int>(unit);
+}
 
 // The largest number a size field holds (in its unit).
 constexpr std::uint32_t kMaxSizeField = 2147483647;
@@ -35,9 +47,9 @@ struct SearchOptions {
 
     bool searchForSize = false;
     std::uint32_t sizeFrom = 0;  // 0 .. kMaxSizeField, in units of sizeFromUnit
-    int sizeFromUnit = 0;        // 0..3, or kNoUnit
+    SizeUnit sizeFromUnit = SizeUnit::Bytes;
     std::uint32_t sizeTo = 0;
-    int sizeToUnit = 0;
+    SizeUnit sizeToUnit = SizeUnit::Bytes;
 
     bool searchContent = false;  // applies only when contentText is not empty
     std::string contentText;

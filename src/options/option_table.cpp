@@ -8,26 +8,31 @@ namespace {
 
 using enum ControlKind;
 
-// Page "Search" (dialog 162). "R" is no option: the counters enable it.
+// Page "Search" (dialog 162). "R" is no option: the counters enable it. The
+// boxes widen and the three buttons move with the tab control's right edge.
 constexpr OptionRow kSearchPage[] = {
     {.control = ids::kPatternBox,
      .kind = HistoryBox,
      .rect = {48, 10, 261, 100},
+     .anchor = kWidens,
      .field = &SearchOptions::patternText,
      .lockedWhileRunning = true},
     {.control = ids::kLocationsBox,
      .kind = HistoryBox,
      .rect = {48, 29, 199, 100},
+     .anchor = kWidens,
      .field = &SearchOptions::locationsText,
      .lockedWhileRunning = true},
     {.control = ids::kBrowseButton,
      .kind = Button,
      .rect = {250, 28, 60, 14},
+     .anchor = kMovesRight,
      .text = ids::kTextBrowse,
      .lockedWhileRunning = true},
     {.control = ids::kAppendLocationButton,
      .kind = Button,
      .rect = {311, 28, 17, 14},
+     .anchor = kMovesRight,
      .caption = "+",
      .lockedWhileRunning = true,
      .accessibleName = ids::kTextAppendLocationTip},
@@ -71,6 +76,7 @@ constexpr OptionRow kSearchPage[] = {
     {.control = ids::kClearResultsButton,
      .kind = Button,
      .rect = {311, 9, 17, 14},
+     .anchor = kMovesRight,
      .caption = "R",
      .accessibleName = ids::kTextClearResultsTip},
     {.control = ids::kPatternLabel,
@@ -85,9 +91,10 @@ constexpr OptionRow kSearchPage[] = {
      .buddy = ids::kLocationsBox},
 };
 
-// Page "Date/Size" (dialog 159). Each bound of the date range is one field
-// shown by a date and a time picker; the date picker's row stores it. Each
-// bound tells a screen reader which filter it belongs to.
+// Page "Date/Size" (dialog 159); nothing on it follows the edges. Each bound
+// of the date range is one field shown by a date and a time picker; the date
+// picker's row stores it. Each bound tells a screen reader which filter it
+// belongs to.
 constexpr OptionRow kDateSizePage[] = {
     {.control = ids::kSearchForDate,
      .kind = CheckBox,
@@ -197,8 +204,8 @@ constexpr OptionRow kDateSizePage[] = {
      .buddy = ids::kSizeTo},
 };
 
-// Page "Search In Files" (dialog 163). The content box is introduced by the
-// check box in front of it.
+// Page "Search In Files" (dialog 163); nothing on it follows the edges. The
+// content box is introduced by the check box in front of it.
 constexpr OptionRow kSearchInFilesPage[] = {
     {.control = ids::kSearchContent,
      .kind = CheckBox,

@@ -14,6 +14,7 @@
 #include <variant>
 
 #include "engine/search_options.h"
+#include "options/anchor.h"
 
 namespace sorvane {
 
@@ -32,7 +33,7 @@ enum class ControlKind {
 // The SearchOptions field a control shows; std::monostate for none.
 using OptionField = std::variant<std::monostate, bool SearchOptions::*,
                                  std::string SearchOptions::*, LocalDateTime SearchOptions::*,
-                                 std::uint32_t SearchOptions::*, int SearchOptions::*>;
+                                 std::uint32_t SearchOptions::*, SizeUnit SearchOptions::*>;
 
 // A rectangle of the page's template, in dialog units.
 struct UnitRect {
@@ -43,6 +44,8 @@ struct OptionRow {
     int control = 0;  // resource number: the widget's objectName
     ControlKind kind = ControlKind::Label;
     UnitRect rect{};
+    // The page edges the control follows when the tab control is resized.
+    Anchor anchor = kStays;
     // Text number of the caption, 0 for a control without one of its own.
     int text = 0;
     // The caption in every language when `text` is 0 (the one-letter buttons).

@@ -95,13 +95,13 @@ std::vector<int> ResultListView::SelectedRows() const {
 }
 
 void ResultListView::SetColumnWidth(int column, int width) {
-    if (column >= 0 && column < 7 && width == m_defaultWidths[column] && width > 0)
+    if (column >= 0 && column < kColumnCount && width == m_defaultWidths[column] && width > 0)
         width = m_fittedWidths[column];
     horizontalHeader()->resizeSection(column, std::max(width, 0));
 }
 
-void ResultListView::SetDefaultColumnWidths(const std::array<int, 7>& defaults,
-                                            const std::array<int, 7>& fitted) {
+void ResultListView::SetDefaultColumnWidths(const std::array<int, kColumnCount>& defaults,
+                                            const std::array<int, kColumnCount>& fitted) {
     m_defaultWidths = defaults;
     m_fittedWidths = fitted;
 }

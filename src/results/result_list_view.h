@@ -7,6 +7,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/result_row.h"
+
 namespace sorvane {
 
 class ResultModel;
@@ -33,8 +35,8 @@ public:
     void SetColumnWidth(int column, int width);
     // The default widths of columns 0 to 6 and what each default becomes:
     // wide enough for the column's title in every language.
-    void SetDefaultColumnWidths(const std::array<int, 7>& defaults,
-                                const std::array<int, 7>& fitted);
+    void SetDefaultColumnWidths(const std::array<int, kColumnCount>& defaults,
+                                const std::array<int, kColumnCount>& fitted);
     // The height that shows the header and `rows` rows with a horizontal
     // scroll bar below them.
     int HeightForRows(int rows) const;
@@ -73,8 +75,8 @@ private:
     QPoint KeyboardMenuPos() const;
 
     ResultModel& m_model;
-    std::array<int, 7> m_defaultWidths{};
-    std::array<int, 7> m_fittedWidths{};
+    std::array<int, kColumnCount> m_defaultWidths{};
+    std::array<int, kColumnCount> m_fittedWidths{};
     // A Menu key press already opened the menu; the context-menu event the
     // window system sends for the same press is not another request.
     bool m_menuKeyHandled = false;

@@ -1,6 +1,7 @@
 #include "search_run/search_run.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -152,20 +153,19 @@ SearchRun::~SearchRun() {
 }
 
 bool SearchRun::Start(Work work, std::string runLanguage) {
-    if (m_state.running.load()) {
+    if (m_state.running) {
         // A press while running only asks the run to stop; the run ends on its own.
         Stop();
         return false;
     }
-    ++m_runNumber;
     m_state.runLanguage = std::move(runLanguage);
-    m_state.foundCount.store(0);
-    m_state.searchedCount.store(0);
-    m_state.notSearchedCount.store(0);
+    m_state.foundCount = 0;
+    m_state.searchedCount = 0;
+    m_state.notSearchedCount = 0;
     m_state.SetLastAddedPath({});
-    m_state.clearAfterStop.store(false);
-    m_state.stopRequested.store(false);
-    m_state.running.store(true);
+    m_state.clearAfterStop = false;
+    m_state.stopRequested = false;
+    m_state.running = true;
     m_shownFound = -1;
     m_shownSearched = -1;
     m_shownNotSearched = -1;
@@ -202,9 +202,9 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
 }
 
 void SearchRun::Stop() {
-    if (!m_state.running.load())
+    if (!m_state.running)
         return;
-    if (!m_state.stopRequested.exchange(true))
+    if (!std::exchange(m_state.stopRequested, true))
         m_letGoTimer.start();
     if (m_sink)
         m_sink->RequestStop();
@@ -290,9 +290,9 @@ void SearchRun::EmitProgress() {
     // Found is the walk's count, which may run ahead of the rows handed over
     // by those still waiting; after the end both are equal.
     Counts counts = m_final ? *m_final : m_sink->Read();
-    m_state.foundCount.store(counts.found);
-    m_state.searchedCount.store(counts.searched);
-    m_state.notSearchedCount.store(counts.notSearched);
+    m_state.foundCount = counts.found;
+    m_state.searchedCount = counts.searched;
+    m_state.notSearchedCount = counts.notSearched;
     if (counts.found == m_shownFound && counts.searched == m_shownSearched &&
         counts.notSearched == m_shownNotSearched && counts.path == m_shownPath)
         return;
@@ -314,11 +314,11 @@ void SearchRun::EndRun() {
     m_final.reset();
     m_backlog.clear();
     m_backlogNext = 0;
-    m_state.foundCount.store(0);
-    m_state.searchedCount.store(0);
-    m_state.notSearchedCount.store(0);
-    m_state.stopRequested.store(false);
-    m_state.running.store(false);
+    m_state.foundCount = 0;
+    m_state.searchedCount = 0;
+    m_state.notSearchedCount = 0;
+    m_state.stopRequested = false;
+    m_state.running = false;
     m_inTick = false;
     // Last: a receiver may start the next run from here.
     emit Finished(stopped);

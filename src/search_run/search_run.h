@@ -5,7 +5,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,8 +24,9 @@ namespace sorvane {
 // (normally a call of the walk) runs on a std::thread and reports into a sink
 // of its own run, which holds the run's stop flag, counters and row channel;
 // a timer on the UI thread takes the rows and counters about 30 times a
-// second and once more after the worker has ended, and turns them into
-// signals. The worker never calls Qt.
+// second (at every turn of the event loop while a backlog of rows is handed
+// over slice by slice) and once more after the worker has ended, and turns
+// them into signals. The worker never calls Qt.
 //
 // A worker (or a helper thread of its walk) blocked in a system call on a
 // share that stopped answering cannot be cancelled. A stopped run whose
@@ -47,18 +47,21 @@ public:
     // slice by slice).
     static constexpr std::size_t kMaxPendingRows = 65536;
 
-    // How long a stopped run waits for its worker before it lets go of it.
-    // A walk honours a stop at its next entry, within milliseconds, so only a
-    // worker stuck in the kernel is let go; the run still ends well within
-    // the 100 ms a stop may take.
+    // How long a stopped run waits for its worker before it lets go of it:
+    // half the 100 ms a stop may take, as the rows that were waiting are
+    // still handed over after it. A walk honours a stop at its next entry or
+    // read, within milliseconds, so only a worker stuck in the kernel is let
+    // go of.
     static constexpr int kLetGoAfterMs = 50;
     // How long destroying a running run waits for its worker before it hands
     // it to the keeper: longer, as nobody waits on the screen then.
     static constexpr int kDestroyWaitMs = 1000;
 
     explicit SearchRun(QObject* parent = nullptr);
-    // Stops a running worker and joins it, or hands it to the keeper when it
-    // has not returned within kDestroyWaitMs; no signal is emitted then.
+    // Asks a running worker to stop and joins it, or hands it to the keeper
+    // when it has not returned within kDestroyWaitMs (a worker the run let go
+    // of is there already). No signal is emitted, and rows still waiting are
+    // dropped.
     ~SearchRun() override;
 
     // Starts `work` on a new worker with `runLanguage` kept for the run and
@@ -69,10 +72,8 @@ public:
     // when its worker is blocked (it is let go of then).
     void Stop();
     // True from Start until the run's end has been handled (Finished).
-    bool IsRunning() const { return m_state.running.load(); }
-    // Number of the active run, or of the last one; 0 before the first.
-    std::uint64_t RunNumber() const { return m_runNumber; }
-    // The shared run state: the search controller sets clearAfterStop and
+    bool IsRunning() const { return m_state.running; }
+    // The run state: the search controller sets clearAfterStop and
     // closeAfterStop here and reads runLanguage.
     SearchRunState& State() { return m_state; }
     const SearchRunState& State() const { return m_state; }
@@ -81,10 +82,12 @@ signals:
     // Rows found since the last delivery, in walk order, each row once. The
     // vector lives only during the emission; receivers may move from it.
     void RowsArrived(std::vector<sorvane::ResultRow>* rows);
-    // The newest counts of the run: rows found (rows not yet delivered
-    // included), entries examined, folders and files that could not be
-    // searched, and the entry being examined (display text). Emitted when
-    // something changed, at most once per refresh.
+    // The counts of the run: rows found (rows not yet delivered included;
+    // once the run has let go of its worker, the rows the list receives),
+    // entries examined, folders and files that could not be searched, and
+    // the entry being examined (display text). Emitted at a refresh when one
+    // of them changed; while a backlog of rows is handed over, at most once
+    // per refresh interval and once more with its last slice.
     void ProgressChanged(qint64 found, qint64 searched, qint64 notSearched,
                          const QString& currentPath);
     // The worker has ended and been joined (or, stopped and blocked, let go
@@ -114,7 +117,6 @@ private:
     SearchRunState m_state;
     QTimer m_timer;
     QTimer m_letGoTimer;  // from a stop until the worker is let go of
-    std::uint64_t m_runNumber = 0;
     // The active run's, shared with its worker, which keeps it as long as it runs.
     std::shared_ptr<Sink> m_sink;
     std::thread m_worker;

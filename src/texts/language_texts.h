@@ -4,7 +4,6 @@
 // language from a language name and the user's locale.
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,17 +32,6 @@ std::uint16_t ChosenLanguageId(std::string_view languageName);
 // The name ("English", "German" or "Japanese") of the language a lookup with
 // `languageName` uses; for a known name that name itself.
 std::string_view ChosenLanguageName(std::string_view languageName);
-
-// The row of `table` (rows with a `language` name, English first) for the
-// language chosen for `languageName`; the first row when none is given for it.
-template <class Row, std::size_t N>
-const Row& TextsForLanguage(const Row (&table)[N], std::string_view languageName) {
-    const std::string_view chosen = ChosenLanguageName(languageName);
-    for (const Row& row : table)
-        if (row.language == chosen)
-            return row;
-    return table[0];
-}
 
 // Text `id` in the language chosen for `languageName`, UTF-8; empty for an id
 // without text. Keeps no state; safe from any thread.

@@ -62,6 +62,16 @@ inline constexpr int kTextStartFolderMissing = 240;   // a folder that does not 
 inline constexpr int kTextStartFolderUnusable = 241;  // a folder "Search in:" cannot hold
 inline constexpr int kTextStartFileUnreadable = 242;  // a search file that cannot be read
 inline constexpr int kTextStartNotSearchFile = 243;   // a path neither a folder nor a .qvr
+// Questions before the selected entries are moved to the trash or deleted for
+// good: one entry ("%1" its name) or several ("%1" their number).
+inline constexpr int kTextTrashOne = 250;
+inline constexpr int kTextTrashMany = 251;
+inline constexpr int kTextDeleteOne = 252;
+inline constexpr int kTextDeleteMany = 253;
+// Notices after the settings file was found damaged and the settings reset:
+// "%1" is the path of the kept copy, or of the damaged file left as it is.
+inline constexpr int kTextSettingsCopyKept = 260;
+inline constexpr int kTextSettingsNotKept = 261;
 // Names a screen reader announces, and tool tips of the one-letter buttons.
 inline constexpr int kTextAppendLocationTip = 300;  // tool tip and accessible name of button 107
 inline constexpr int kTextClearResultsTip = 301;    // tool tip and accessible name of button 134
@@ -123,6 +133,12 @@ inline constexpr std::array kTextIds{
     kTextStartFolderUnusable,
     kTextStartFileUnreadable,
     kTextStartNotSearchFile,
+    kTextTrashOne,
+    kTextTrashMany,
+    kTextDeleteOne,
+    kTextDeleteMany,
+    kTextSettingsCopyKept,
+    kTextSettingsNotKept,
     kTextAppendLocationTip,
     kTextClearResultsTip,
     kTextStatusLineName,

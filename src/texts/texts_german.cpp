@@ -66,6 +66,18 @@ constexpr NumberedText kGerman[] = {
      "Leerzeichen beginnt oder endet:"},
     {kTextStartFileUnreadable, "Diese Suchdatei kann nicht gelesen werden:"},
     {kTextStartNotSearchFile, "Dies ist weder ein Ordner noch eine Suchdatei (.qvr):"},
+    {kTextTrashOne, "\"%1\" in den Papierkorb verschieben?"},
+    {kTextTrashMany, "Diese %1 Einträge in den Papierkorb verschieben?"},
+    {kTextDeleteOne, "\"%1\" endgültig löschen? Dies kann nicht rückgängig gemacht werden."},
+    {kTextDeleteMany,
+     "Diese %1 Einträge endgültig löschen? Dies kann nicht rückgängig gemacht werden."},
+    {kTextSettingsCopyKept,
+     "Die Einstellungsdatei war beschädigt, daher wurden die Einstellungen zurückgesetzt. Die "
+     "alte Datei ist aufbewahrt als:\n%1"},
+    {kTextSettingsNotKept,
+     "Die Einstellungsdatei ist beschädigt, daher wurden die Einstellungen zurückgesetzt. Sie "
+     "konnte nicht beiseitegelegt werden; sie bleibt unverändert, und Änderungen der "
+     "Einstellungen werden nicht gespeichert:\n%1"},
     {kTextAppendLocationTip, "Einen Ordner zu den Suchorten hinzufügen"},
     {kTextClearResultsTip, "Ergebnisliste leeren"},
     {kTextStatusLineName, "Statuszeile"},

@@ -66,6 +66,16 @@ constexpr NumberedText kJapanese[] = {
      "」を含むか、空白で始まるか終わるため、「サーチ･パス」に入れられません:"},
     {kTextStartFileUnreadable, "この検索ファイルを読み込めません:"},
     {kTextStartNotSearchFile, "これはフォルダでも検索ファイル (.qvr) でもありません:"},
+    {kTextTrashOne, "「%1」をゴミ箱に移動しますか?"},
+    {kTextTrashMany, "%1 個の項目をゴミ箱に移動しますか?"},
+    {kTextDeleteOne, "「%1」を完全に削除しますか? 元に戻すことはできません。"},
+    {kTextDeleteMany, "%1 個の項目を完全に削除しますか? 元に戻すことはできません。"},
+    {kTextSettingsCopyKept,
+     "設定ファイルが壊れていたため、設定をリセットしました。元のファイルは次の名前で保存されていま"
+     "す:\n%1"},
+    {kTextSettingsNotKept,
+     "設定ファイルが壊れているため、設定をリセットしました。ファイルを退避できなかったため、そのま"
+     "ま残し、設定の変更は保存されません:\n%1"},
     {kTextAppendLocationTip, "検索場所にフォルダを追加"},
     {kTextClearResultsTip, "検索結果をクリア"},
     {kTextStatusLineName, "ステータス"},

@@ -3,6 +3,8 @@
 #include <QFrame>
 #include <QPushButton>
 
+#include "ui/dialog_templates.h"
+
 namespace sorvane {
 
 CDateSize::CDateSize(const DialogUnits& units, QWidget* parent)
@@ -11,7 +13,7 @@ CDateSize::CDateSize(const DialogUnits& units, QWidget* parent)
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
-    Place(divider, -1, QRect(134, 7, 1, 76), 2);
+    Place(divider, kDateSizeDivider);
 
     connect(Find<QPushButton>(ids::kTodayButton), &QPushButton::clicked, this,
             &CDateSize::SetToday);

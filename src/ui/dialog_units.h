@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QRect>
+#include <QSize>
 
 namespace sorvane {
 
@@ -25,6 +26,7 @@ public:
     // pixels.
     QRect ToPixels(int left, int top, int width, int height) const;
     QRect ToPixels(const QRect& units) const;
+    QSize ToPixels(QSize units) const { return {X(units.width()), Y(units.height())}; }
 
 private:
     int m_baseWidth;

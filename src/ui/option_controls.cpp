@@ -147,9 +147,8 @@ void ReadControl(const OptionRow& row, const QWidget& control, SearchOptions& op
             } else if constexpr (kIs<std::uint32_t, Member>) {
                 options.*field =
                     ParseSizeField(static_cast<const QLineEdit&>(control).text().toStdString());
-            } else if constexpr (kIs<int, Member>) {
-                const int index = static_cast<const QComboBox&>(control).currentIndex();
-                options.*field = index < 0 ? kNoUnit : index;
+            } else if constexpr (kIs<SizeUnit, Member>) {
+                options.*field = SizeUnitAt(static_cast<const QComboBox&>(control).currentIndex());
             }
         },
         row.field);
@@ -175,8 +174,8 @@ void ShowValue(const OptionRow& row, QWidget& control, const SearchOptions& opti
                 }
             } else if constexpr (kIs<std::uint32_t, Member>) {
                 static_cast<QLineEdit&>(control).setText(QString::number(options.*field));
-            } else if constexpr (kIs<int, Member>) {
-                static_cast<QComboBox&>(control).setCurrentIndex(options.*field);
+            } else if constexpr (kIs<SizeUnit, Member>) {
+                static_cast<QComboBox&>(control).setCurrentIndex(SizeUnitIndex(options.*field));
             }
         },
         row.field);

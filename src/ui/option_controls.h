@@ -13,7 +13,7 @@ QWidget* MakeOptionControl(const OptionRow& row, QWidget* page);
 
 // Reads what `control` shows into the row's field of `options`; a control
 // without a field reads nothing. A size edit without a number reads 0, a
-// unit list without a selection kNoUnit.
+// unit list without a selection SizeUnit::NoUnit.
 void ReadControl(const OptionRow& row, const QWidget& control, SearchOptions& options);
 
 // Shows the row's field of `options` on `control`. History boxes keep their

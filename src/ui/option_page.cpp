@@ -4,8 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 
-#include <algorithm>
-
+#include "ui/dialog_templates.h"
 #include "ui/option_controls.h"
 
 namespace sorvane {
@@ -19,11 +18,11 @@ constexpr int kRightMargin = 3;
 
 OptionPage::OptionPage(const DialogUnits& units, std::span<const OptionRow> rows, QWidget* parent)
     : QWidget(parent), m_rows(rows), m_layout(units) {
-    resize(units.X(kTemplateWidth), units.Y(kTemplateHeight));
+    resize(units.ToPixels(kOptionPageSize));
     for (const OptionRow& row : m_rows) {
         const UnitRect& r = row.rect;
-        m_controls.push_back(
-            Place(MakeOptionControl(row, this), row.control, QRect(r.x, r.y, r.width, r.height)));
+        m_controls.push_back(Place(MakeOptionControl(row, this),
+                                   {row.control, QRect(r.x, r.y, r.width, r.height), row.anchor}));
     }
     for (const OptionRow& row : m_rows) {
         if (row.buddy != 0)
@@ -102,19 +101,22 @@ void OptionPage::ApplyTexts(const std::function<QString(int)>& text) {
     }
 }
 
+QSize OptionPage::TemplateSize() const {
+    return m_layout.Size(kOptionPageSize);
+}
+
 void OptionPage::Grow() {
     m_layout.Grow();
     resize(TemplateSize());
 }
 
 int OptionPage::NarrowestWidth() const {
-    int right = 0;
-    for (const QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (std::find(m_rightFollowers.begin(), m_rightFollowers.end(), child) ==
-            m_rightFollowers.end())
-            right = std::max(right, child->geometry().right() + 1);
-    }
-    return right + m_layout.Units().X(kRightMargin);
+    return m_layout.RightOfStayingControls() + m_layout.Units().X(kRightMargin);
+}
+
+void OptionPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_layout.Fit(size());
 }
 
 void OptionPage::FocusFirstControl() {

@@ -22,10 +22,6 @@ class OptionPage : public QWidget {
     Q_OBJECT
 
 public:
-    // The page's template size in dialog units.
-    static constexpr int kTemplateWidth = 335;
-    static constexpr int kTemplateHeight = 90;
-
     // Makes the controls of `rows` in their order, which is the Tab order.
     OptionPage(const DialogUnits& units, std::span<const OptionRow> rows, QWidget* parent);
 
@@ -63,21 +59,25 @@ public:
     void MeasureTexts() { m_layout.MeasureTexts(); }
     void Grow();
     // The page's template size in pixels, grown.
-    QSize TemplateSize() const { return m_layout.Size(kTemplateWidth, kTemplateHeight); }
+    QSize TemplateSize() const;
     // The narrowest the page may become with every control still inside it:
     // controls that follow the right edge move along and do not count.
     int NarrowestWidth() const;
+    // The page size at which its controls stand at their grown template
+    // rectangles; from now on the controls that follow the right edge keep
+    // their distance to it as the page is resized.
+    void AnchorAt(QSize size) { m_layout.AnchorAt(size); }
 
 protected:
-    // Names `control` by its number, puts it at the template rectangle and
+    // Names `control` by its number, puts it at its template rectangle and
     // returns it: for a page's controls that are no row (a divider line).
     template <class Control>
-    Control* Place(Control* control, int id, QRect rect, int pixelWidth = 0) {
-        m_layout.Add(control, id, rect, pixelWidth);
+    Control* Place(Control* control, const TemplateControl& entry) {
+        m_layout.Add(control, entry);
         return control;
     }
-    // Marks `control` as one that keeps its distance to the right edge.
-    void FollowsRightEdge(const QWidget* control) { m_rightFollowers.push_back(control); }
+
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* FindControl(int id) const;
@@ -87,7 +87,6 @@ private:
     std::span<const OptionRow> m_rows;
     std::vector<QWidget*> m_controls;  // one per row, in row order
     TemplateLayout m_layout;
-    std::vector<const QWidget*> m_rightFollowers;
 };
 
 }  // namespace sorvane

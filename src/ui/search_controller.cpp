@@ -23,11 +23,8 @@
 
 namespace sorvane {
 
-SearchRun::Work MakeWalkWork(SearchOptions options, NamePattern pattern, std::string runLanguage) {
-    return [options = std::move(options), pattern = std::move(pattern),
-            runLanguage = std::move(runLanguage)](SearchSink& sink) {
-        RunSearch(options, pattern, runLanguage, sink);
-    };
+SearchRun::Work MakeWalkWork(SearchContext context) {
+    return [context = std::move(context)](SearchSink& sink) { RunSearch(context, sink); };
 }
 
 SearchController::SearchController(SearchControls controls, PlatformServices& services,
@@ -64,10 +61,8 @@ void SearchController::StartOrStop() {
 
     // The whole record is taken once: the controls stay locked while the
     // worker runs, so nothing it reads can change under it.
-    SearchOptions options = ReadOptions();
-    NamePattern pattern = ParseNamePattern(options.patternText, options.matchCase);
     const std::string runLanguage = m_controls.language();
-    m_run.Start(m_makeWork(std::move(options), std::move(pattern), runLanguage), runLanguage);
+    m_run.Start(m_makeWork(PrepareSearch(ReadOptions(), runLanguage)), runLanguage);
     m_notSearched = 0;
     RefreshCounters();
     ShowStatus(ids::kTextSearchInProgress);
@@ -102,7 +97,7 @@ void SearchController::RefreshCounters() {
 void SearchController::ClearResults() {
     m_controls.model.Clear();
     RefreshCounters();
-    m_controls.searchedValue.setText(QString::number(m_run.State().searchedCount.load()));
+    m_controls.searchedValue.setText(QString::number(m_run.State().searchedCount));
     // Once idle, the count of the last run goes with its rows; a running
     // search shows its own at the next refresh.
     if (!IsRunning() && m_notSearched != 0) {

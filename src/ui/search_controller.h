@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/directory_walk.h"
 #include "engine/search_options.h"
 #include "search_run/search_run.h"
 
@@ -22,12 +23,12 @@ class ResultListView;
 class ResultModel;
 
 // Makes the work a run does on its worker from what the controls held at
-// the start: the options, their parsed pattern and the run's language.
-using SearchWorkFactory = std::function<SearchRun::Work(SearchOptions options, NamePattern pattern,
-                                                        std::string runLanguage)>;
+// the start, prepared as PrepareSearch does: the options, their parsed
+// pattern and the run's language.
+using SearchWorkFactory = std::function<SearchRun::Work(SearchContext context)>;
 
 // The work of a real search: the walk over the options' locations.
-SearchRun::Work MakeWalkWork(SearchOptions options, NamePattern pattern, std::string runLanguage);
+SearchRun::Work MakeWalkWork(SearchContext context);
 
 // The parts of the main window a search reads and shows itself on.
 struct SearchControls {

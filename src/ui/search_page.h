@@ -15,19 +15,16 @@ class PlatformServices;
 
 // Page "Search" (dialog 162): the "Search for" and "Search in" boxes, Browse,
 // "+", "R" and the name options (SearchPageRows). The boxes and the three
-// buttons keep their distance to the tab control's right edge when it widens.
+// buttons keep their distance to the page's right edge when the tab control
+// widens (their rows' anchors).
 class CSearch : public OptionPage {
     Q_OBJECT
 
 public:
-    // `tabControl` is the tab control the page lives in; `browseTitle` gives the folder chooser's
-    // title line.
-    CSearch(const DialogUnits& units, const QWidget& tabControl, PlatformServices& services,
+    // `browseTitle` gives the folder chooser's title line.
+    CSearch(const DialogUnits& units, PlatformServices& services,
             std::function<QString()> browseTitle, QWidget* parent = nullptr);
 
-    // Takes the distances of the boxes and the three buttons to the tab
-    // control's right edge, once both stand at their template size.
-    void AnchorToRightEdge();
     // Asks for a folder and puts it into "Search in": replacing the text, or
     // with `append` adding it unless it is already one of the locations.
     void BrowseForLocation(bool append);
@@ -45,21 +42,9 @@ signals:
     // The "R" button was pressed.
     void ClearResultsClicked();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    // Distances to the tab control's right edge, taken at the template size.
-    struct RightAnchor {
-        QWidget* control;
-        int gap;  // tab width minus the control's left (buttons) or width (boxes)
-        bool widens;
-    };
-
-    const QWidget& m_tabControl;
     PlatformServices& m_services;
     std::function<QString()> m_browseTitle;
-    std::vector<RightAnchor> m_anchors;
 };
 
 }  // namespace sorvane

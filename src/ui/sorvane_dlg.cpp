@@ -14,6 +14,7 @@
 #include "texts/resource_ids.h"
 #include "texts/text_ids.h"
 #include "ui/counter_label.h"
+#include "ui/dialog_templates.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_tabs.h"
 
@@ -35,12 +36,11 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, SearchWorkFactory makeWork,
     ConnectSearch(std::move(makeWork));
     FitTemplateToTexts();
     ApplyLanguage();
-    RecordAnchorOffsets(TemplateClientSize());
     resize(TemplateClientSize() +
            QSize(0, menuWidget() != nullptr ? menuWidget()->sizeHint().height() : 0));
     // Larger than the template's own minimum by the dialog units of a larger
     // font and by what the texts made the template grow.
-    const QSize grown = TemplateClientSize() - QSize(m_units.X(414), m_units.Y(274));
+    const QSize grown = TemplateClientSize() - m_units.ToPixels(kMainWindowTemplate.size);
     m_placement->SetMinimumSizes(
         WindowPlacement::ScaledMinimumSize(m_units.BaseWidth(), m_units.BaseHeight(), grown),
         m_minimumClient);
@@ -56,33 +56,29 @@ CSorvaneDlg::~CSorvaneDlg() {
 }
 
 QSize CSorvaneDlg::TemplateClientSize() const {
-    return m_layout.Size(414, 274);
+    return m_layout.Size(kMainWindowTemplate.size);
 }
 
 void CSorvaneDlg::CreateControls() {
+    const MainWindowTemplate& t = kMainWindowTemplate;
     m_client = new QWidget(this);
     setCentralWidget(m_client);
     m_client->resize(TemplateClientSize());
 
     // Created in template order, which is the Tab order.
     m_tabs = new CSorvaneTabs(m_client);
-    m_layout.Add(m_tabs, ids::kTabControl, QRect(7, 7, 344, 107));
+    m_layout.Add(m_tabs, t.tabControl);
     m_tabs->InitPages(m_units, m_services, [this] { return KeptText(ids::kTextBrowse); });
     m_searchButton = new QPushButton(QStringLiteral("Search"), m_client);
-    m_layout.Add(m_searchButton, ids::kSearchButton, QRect(357, 19, 50, 18));
+    m_layout.Add(m_searchButton, t.searchButton);
     CreateResultList();
-    m_foundCaption = Counter(ids::kFoundCaption, QStringLiteral("Found"), kCounterRects[0]);
-    m_foundValue = Counter(ids::kFoundValue, QStringLiteral("0"), kCounterRects[1], m_foundCaption);
-    m_selectedCaption =
-        Counter(ids::kSelectedCaption, QStringLiteral("Selected"), kCounterRects[2]);
-    m_selectedValue =
-        Counter(ids::kSelectedValue, QStringLiteral("0"), kCounterRects[3], m_selectedCaption);
-    m_searchedCaption =
-        Counter(ids::kSearchedCaption, QStringLiteral("Searched"), kCounterRects[4]);
-    m_searchedValue =
-        Counter(ids::kSearchedValue, QStringLiteral("0"), kCounterRects[5], m_searchedCaption);
-    // The line, the status line's height and the grip are placed by
-    // LayoutMainWindow in pixels.
+    m_foundCaption = Counter(t.counters[0], QStringLiteral("Found"));
+    m_foundValue = Counter(t.counters[1], QStringLiteral("0"), m_foundCaption);
+    m_selectedCaption = Counter(t.counters[2], QStringLiteral("Selected"));
+    m_selectedValue = Counter(t.counters[3], QStringLiteral("0"), m_selectedCaption);
+    m_searchedCaption = Counter(t.counters[4], QStringLiteral("Searched"));
+    m_searchedValue = Counter(t.counters[5], QStringLiteral("0"), m_searchedCaption);
+    // The line and the grip are placed by LayoutMainWindow in pixels.
     m_line = new QFrame(m_client);
     m_line->setFrameShape(QFrame::HLine);
     m_line->setFrameShadow(QFrame::Sunken);
@@ -90,7 +86,7 @@ void CSorvaneDlg::CreateControls() {
     m_statusLine = new QLineEdit(m_client);
     m_statusLine->setReadOnly(true);
     m_statusLine->setFrame(false);
-    m_layout.Add(m_statusLine, ids::kStatusLine, QRect(7, 261, 400, 12));
+    m_layout.Add(m_statusLine, t.statusLine);
     m_grip = new QLabel(m_client);
     NameControl(m_grip, ids::kSizeGrip);
     m_grip->resize(m_units.X(5), m_units.Y(5));
@@ -124,15 +120,16 @@ void CSorvaneDlg::ConnectSearch(SearchWorkFactory makeWork) {
 void CSorvaneDlg::CreateResultList() {
     m_model = new ResultModel(m_services, this);
     m_list = new ResultListView(*m_model, m_client);
-    m_layout.Add(m_list, ids::kResultList, QRect(7, 122, 400, 134));
+    m_layout.Add(m_list, kMainWindowTemplate.resultList);
     ConnectResultList();
 }
 
-QLabel* CSorvaneDlg::Counter(int id, const QString& text, QRect rect, const QLabel* caption) {
+QLabel* CSorvaneDlg::Counter(const TemplateControl& entry, const QString& text,
+                             const QLabel* caption) {
     auto* label = caption != nullptr ? new CounterLabel(*caption, text, m_client)
                                      : new QLabel(text, m_client);
     label->setAlignment(Qt::AlignCenter);
-    m_layout.Add(label, id, rect);
+    m_layout.Add(label, entry);
     return label;
 }
 

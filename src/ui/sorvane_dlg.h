@@ -38,10 +38,11 @@ class ResultModel;
 
 // The main window (dialog 160): the tab control with the option pages, the
 // Search button, the counters, the result list and the status line, placed
-// at their template rectangles (grown where a text of any language needs
-// more room in the font in use) and kept anchored to the window's edges by
-// LayoutMainWindow. Its central widget holds the controls by absolute
-// position; every control's objectName is its resource number.
+// at their template rectangles (kMainWindowTemplate, grown where a text of
+// any language needs more room in the font in use) and kept at the window's
+// edges as the template says by LayoutMainWindow. Its central widget holds
+// the controls by absolute position; every control's objectName is its
+// resource number.
 //
 // The window builds the controls and wires them (sorvane_dlg.cpp): a search
 // is the SearchController's, the window's place and show state the
@@ -164,23 +165,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Distances measured once on the template-sized client area.
-    struct AnchorOffsets {
-        int searchRightGap = 0, searchTop = 0;
-        int listWidthSlack = 0, listHeightSlack = 0;
-        int statusLeft = 0, statusBottomGap = 0;
-        int tabWidthSlack = 0, tabHeight = 0;
-        int lineHeight = 0;
-        int counterRightGap[6] = {};
-        int counterTop[6] = {};
-    };
-
-    // Template rectangles of the counters (dialog units): the Found, Selected
-    // and Searched captions, each followed by its value.
-    static constexpr QRect kCounterRects[6] = {{359, 47, 48, 8}, {359, 57, 48, 8},
-                                               {359, 71, 48, 8}, {359, 81, 48, 8},
-                                               {359, 94, 48, 8}, {359, 105, 48, 8}};
-
     void CreateControls();
     void CreateResultList();
     // The window's placement, and the window's answer to the end of timer 0.
@@ -204,12 +188,12 @@ private:
     // pages); true when handled, which consumes the key.
     bool HandleWindowKey(QKeyEvent& event);
     // A counter's caption, or with `caption` the value it names.
-    QLabel* Counter(int id, const QString& text, QRect rect, const QLabel* caption = nullptr);
+    QLabel* Counter(const TemplateControl& entry, const QString& text,
+                    const QLabel* caption = nullptr);
     // Layout (sorvane_dlg_layout.cpp).
     // Grows the template where a text of any of the three languages needs
     // more room than it gives, and works out the minimum size from it.
     void FitTemplateToTexts();
-    void RecordAnchorOffsets(QSize clientSize);
     // Focus to the window as a dialog takes it: back to the control that had
     // it last, else to the first control.
     void FocusWindow();
@@ -237,7 +221,6 @@ private:
     QFrame* m_line = nullptr;
     QLineEdit* m_statusLine = nullptr;
     QLabel* m_grip = nullptr;
-    AnchorOffsets m_anchors;
     ColumnSort m_sort;
     // Destroyed before the controls it shows on: its worker is joined first.
     std::unique_ptr<SearchController> m_search;

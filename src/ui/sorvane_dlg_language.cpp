@@ -50,7 +50,7 @@ void CSorvaneDlg::ApplyLanguage() {
     if (wasVisible && !loading)
         hide();
 
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < kColumnCount; ++column)
         m_model->SetColumnTitle(column, LoadLanguageString(language, kColumnTitles[column]));
     for (int id : kKeptForSearch)
         keep(id);

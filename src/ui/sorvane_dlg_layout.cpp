@@ -1,6 +1,6 @@
-// The main window's layout: the template grown to hold every text, offsets
-// measured once on the template-sized client area, then every control
-// placed from the current client size, so that the right-hand controls keep
+// The main window's layout: the template grown to hold every text and
+// anchored at its own size, then every control placed from the current
+// client size as the template says, so that the right-hand controls keep
 // their distance to the right edge and the list and tab control grow by
 // exactly the window's growth.
 #include <QFrame>
@@ -16,6 +16,7 @@
 
 #include "results/result_list_view.h"
 #include "texts/language_texts.h"
+#include "ui/dialog_templates.h"
 #include "ui/option_page.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_dlg.h"
@@ -26,11 +27,6 @@ namespace {
 
 // The grip picture stands this far inside the bottom-right corner.
 constexpr int kGripInset = 10;
-
-// The status line as the layout keeps it: as high as a counter (8 units),
-// not as its template (12 units).
-constexpr QRect kStatusLineRect(7, 261, 400, 8);
-constexpr QRect kTabControlRect(7, 7, 344, 107);
 
 // The list shows its header and at least this many rows at the smallest
 // window size.
@@ -43,7 +39,7 @@ void CSorvaneDlg::FitTemplateToTexts() {
     // the font in use, so the layout holds the widest of them and does not
     // change when the language does.
     const std::string chosen = m_languageName;
-    std::array<int, 7> titleWidths{};
+    std::array<int, kColumnCount> titleWidths{};
     int tabRowWidth = 0;
     int lineHeight = 0;
     QLabel* counters[6] = {m_foundCaption,  m_foundValue,      m_selectedCaption,
@@ -55,7 +51,7 @@ void CSorvaneDlg::FitTemplateToTexts() {
         for (int page = 0; page < CSorvaneTabs::kPageCount; ++page)
             m_tabs->Page(page).MeasureTexts();
         tabRowWidth = std::max(tabRowWidth, m_tabs->tabBar()->sizeHint().width());
-        for (int column = 0; column < 7; ++column)
+        for (int column = 0; column < kColumnCount; ++column)
             titleWidths[column] =
                 std::max(titleWidths[column], m_list->header()->sectionSizeHint(column));
         lineHeight = std::max(lineHeight, TextRoom(*m_statusLine).height());
@@ -71,16 +67,21 @@ void CSorvaneDlg::FitTemplateToTexts() {
         pages = pages.expandedTo(m_tabs->Page(page).TemplateSize());
     }
     const QSize overhead = m_tabs->DisplayOverhead();
-    m_layout.Require(kTabControlRect, (pages + overhead).expandedTo(QSize(tabRowWidth, 0)));
+    const MainWindowTemplate& t = kMainWindowTemplate;
+    m_layout.Require(t.tabControl.units, (pages + overhead).expandedTo(QSize(tabRowWidth, 0)));
     // The status line and the counters share one line height.
-    m_layout.Require(kStatusLineRect, QSize(0, lineHeight));
-    for (const QRect& counter : kCounterRects)
-        m_layout.Require(counter, QSize(0, lineHeight));
+    m_layout.Require(t.statusLine.units, QSize(0, lineHeight));
+    for (const TemplateControl& counter : t.counters)
+        m_layout.Require(counter.units, QSize(0, lineHeight));
     m_layout.Grow();
-    m_tabs->SearchPage().AnchorToRightEdge();
+    // The grown template is where the controls stand: at its size for the
+    // window, and for the pages in the area the tab control gives them then.
+    m_layout.AnchorAt(TemplateClientSize());
+    for (int page = 0; page < CSorvaneTabs::kPageCount; ++page)
+        m_tabs->Page(page).AnchorAt(m_tabs->size() - overhead);
 
-    std::array<int, 7> fitted{};
-    for (int column = 0; column < 7; ++column)
+    std::array<int, kColumnCount> fitted{};
+    for (int column = 0; column < kColumnCount; ++column)
         fitted[column] = std::max(kDefaultColumnWidths[column], titleWidths[column]);
     m_list->SetDefaultColumnWidths(kDefaultColumnWidths, fitted);
 
@@ -97,43 +98,11 @@ void CSorvaneDlg::FitTemplateToTexts() {
               client.height() - m_list->height() + m_list->HeightForRows(kRowsAtMinimum));
 }
 
-void CSorvaneDlg::RecordAnchorOffsets(QSize clientSize) {
-    const int w = clientSize.width();
-    const int h = clientSize.height();
-    m_anchors.searchRightGap = w - m_searchButton->x();
-    m_anchors.searchTop = m_searchButton->y();
-    m_anchors.listWidthSlack = w - m_list->width();
-    m_anchors.listHeightSlack = h - m_list->height();
-    m_anchors.statusLeft = m_statusLine->x();
-    m_anchors.statusBottomGap = h - m_statusLine->y();
-    m_anchors.tabWidthSlack = w - m_tabs->width();
-    m_anchors.tabHeight = m_tabs->height();
-    m_anchors.lineHeight =
-        std::max(m_foundValue->height(), m_layout.ToPixels(kStatusLineRect).height());
-    const QLabel* counters[6] = {m_foundValue,    m_foundCaption,    m_searchedCaption,
-                                 m_selectedValue, m_selectedCaption, m_searchedValue};
-    for (int i = 0; i < 6; ++i) {
-        m_anchors.counterRightGap[i] = w - counters[i]->x();
-        m_anchors.counterTop[i] = counters[i]->y();
-    }
-}
-
 void CSorvaneDlg::LayoutMainWindow() {
     const int w = m_client->width();
     const int h = m_client->height();
-    const AnchorOffsets& a = m_anchors;
-    m_searchButton->move(w - a.searchRightGap, a.searchTop);
-    m_list->resize(w - a.listWidthSlack, h - a.listHeightSlack);
-    QLabel* counters[6] = {m_foundValue,    m_foundCaption,    m_searchedCaption,
-                           m_selectedValue, m_selectedCaption, m_searchedValue};
-    for (int i = 0; i < 6; ++i)
-        counters[i]->move(w - a.counterRightGap[i], a.counterTop[i]);
-    // The status line is exactly as wide as the list and as high as a
-    // counter, whatever its template said.
-    m_statusLine->setGeometry(a.statusLeft, h - a.statusBottomGap, w - a.listWidthSlack,
-                              a.lineHeight);
+    m_layout.Fit(m_client->size());
     m_line->setGeometry(-2, 0, w + 4, 2);
-    m_tabs->resize(w - a.tabWidthSlack, a.tabHeight);
     m_grip->move(w - kGripInset, h - kGripInset);
     m_client->update();
 }

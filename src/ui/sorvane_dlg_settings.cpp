@@ -68,7 +68,7 @@ StoredSettings CollectSettings(const CSorvaneDlg& window) {
     s.rectCX = normal.width();
     s.rectCY = normal.height();
     s.maximized = window.ShowState() == WindowShowState::Maximized;
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < kColumnCount; ++column)
         s.columnWidths[column] = window.ResultList().ColumnWidth(column);
 
     tabs.ReadInto(s.options);
@@ -115,7 +115,7 @@ void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
     else
         placement.SetNormalRect(stored);
     placement.SetShowState(s.maximized ? WindowShowState::Maximized : WindowShowState::Restored);
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < kColumnCount; ++column)
         window.ResultList().SetColumnWidth(column, s.columnWidths[column]);
     ApplyOptionSettings(window.Tabs(), s);
     window.SelectPage(s.currentTab);

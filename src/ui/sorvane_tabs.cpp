@@ -15,7 +15,7 @@ CSorvaneTabs::CSorvaneTabs(QWidget* parent) : QTabWidget(parent) {}
 
 void CSorvaneTabs::InitPages(const DialogUnits& units, PlatformServices& services,
                              std::function<QString()> browseTitle) {
-    m_search = new CSearch(units, *this, services, std::move(browseTitle));
+    m_search = new CSearch(units, services, std::move(browseTitle));
     m_dateSize = new CDateSize(units);
     m_searchInFiles = new CSearchInFiles(units);
     addTab(m_search, QStringLiteral("Search"));

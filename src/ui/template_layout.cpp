@@ -77,17 +77,17 @@ void NameControl(QWidget* control, int id) {
     control->setObjectName(QString::fromStdString(ids::ControlName(id)));
 }
 
-void TemplateLayout::Add(QWidget* control, int id, QRect units, int pixelWidth) {
-    if (id >= 0)
-        NameControl(control, id);
-    m_items.push_back({control, units, pixelWidth});
+void TemplateLayout::Add(QWidget* control, const TemplateControl& entry) {
+    if (entry.id >= 0)
+        NameControl(control, entry.id);
+    m_items.push_back({control, entry, {}});
     Place(m_items.back());
 }
 
 void TemplateLayout::MeasureTexts() {
     for (const Item& item : m_items) {
-        if (item.pixelWidth == 0)
-            Require(item.units, TextRoom(*item.control));
+        if (item.entry.pixelWidth == 0)
+            Require(item.entry.units, TextRoom(*item.control));
     }
 }
 
@@ -133,8 +133,39 @@ void TemplateLayout::Grow() {
             }
         }
     }
-    for (const Item& item : m_items)
+    for (Item& item : m_items)
         Place(item);
+}
+
+void TemplateLayout::Fit(QSize parentSize) const {
+    if (!m_anchoredAt)
+        return;
+    const int dx = parentSize.width() - m_anchoredAt->width();
+    const int dy = parentSize.height() - m_anchoredAt->height();
+    for (const Item& item : m_items) {
+        const Anchor anchor = item.entry.anchor;
+        if (anchor.right == Follow::Stays && anchor.bottom == Follow::Stays)
+            continue;
+        QRect rect = item.placed;
+        if (anchor.right == Follow::Moves)
+            rect.translate(dx, 0);
+        else if (anchor.right == Follow::Stretches)
+            rect.setWidth(rect.width() + dx);
+        if (anchor.bottom == Follow::Moves)
+            rect.translate(0, dy);
+        else if (anchor.bottom == Follow::Stretches)
+            rect.setHeight(rect.height() + dy);
+        item.control->setGeometry(rect);
+    }
+}
+
+int TemplateLayout::RightOfStayingControls() const {
+    int right = 0;
+    for (const Item& item : m_items) {
+        if (item.entry.anchor.right == Follow::Stays)
+            right = std::max(right, item.placed.right() + 1);
+    }
+    return right;
 }
 
 int TemplateLayout::X(int units) const {
@@ -152,15 +183,16 @@ QRect TemplateLayout::ToPixels(QRect units) const {
                  Y(units.y() + units.height()) - top);
 }
 
-void TemplateLayout::Place(const Item& item) const {
-    QRect rect = ToPixels(item.units);
-    if (item.pixelWidth > 0)
-        rect.setWidth(item.pixelWidth);
+void TemplateLayout::Place(Item& item) const {
+    QRect rect = ToPixels(item.entry.units);
+    if (item.entry.pixelWidth > 0)
+        rect.setWidth(item.entry.pixelWidth);
     // A drop-down list keeps the height its style gives the closed box,
     // since its template height includes the open list.
     if (qobject_cast<QComboBox*>(item.control) != nullptr)
         rect.setHeight(item.control->sizeHint().height());
     item.control->setGeometry(rect);
+    item.placed = item.control->geometry();
 }
 
 }  // namespace sorvane

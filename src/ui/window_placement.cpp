@@ -11,13 +11,10 @@
 
 #include <algorithm>
 
+#include "ui/dialog_templates.h"
+
 namespace sorvane {
 namespace {
-
-// Dialog base units of the template's own font (8 points at 96 dots per
-// inch), at which the minimum size is kMinimumSize.
-constexpr int kTemplateBaseWidth = 6;
-constexpr int kTemplateBaseHeight = 13;
 
 int ScaledUp(int pixels, int base, int templateBase) {
     return std::max(pixels, (pixels * base + templateBase / 2) / templateBase);
@@ -61,9 +58,10 @@ WindowPlacement::WindowPlacement(QMainWindow& window) : QObject(&window), m_wind
 }
 
 QSize WindowPlacement::ScaledMinimumSize(int baseWidth, int baseHeight, QSize templateGrowth) {
-    return {
-        ScaledUp(kMinimumSize.width(), baseWidth, kTemplateBaseWidth) + templateGrowth.width(),
-        ScaledUp(kMinimumSize.height(), baseHeight, kTemplateBaseHeight) + templateGrowth.height()};
+    return {ScaledUp(kMinimumSize.width(), baseWidth, kMainWindowTemplate.baseWidth) +
+                templateGrowth.width(),
+            ScaledUp(kMinimumSize.height(), baseHeight, kMainWindowTemplate.baseHeight) +
+                templateGrowth.height()};
 }
 
 void WindowPlacement::SetMinimumSizes(QSize outer, QSize client) {

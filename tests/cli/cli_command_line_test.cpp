@@ -68,19 +68,19 @@ TEST(ParseCommandLine, SizesTakeUnitsAndMissingBoundsAreTheWholeRange) {
     const CommandLine lower = Parsed({"--size-from", "5kb"});
     EXPECT_TRUE(lower.options.searchForSize);
     EXPECT_EQ(lower.options.sizeFrom, 5u);
-    EXPECT_EQ(lower.options.sizeFromUnit, 1);
+    EXPECT_EQ(lower.options.sizeFromUnit, SizeUnit::Kilobytes);
     EXPECT_EQ(lower.options.sizeTo, 2147483647u);
-    EXPECT_EQ(lower.options.sizeToUnit, 3);
+    EXPECT_EQ(lower.options.sizeToUnit, SizeUnit::Gigabytes);
 
     const CommandLine upper = Parsed({"--size-to", "2 MB"});
     EXPECT_EQ(upper.options.sizeFrom, 0u);
-    EXPECT_EQ(upper.options.sizeFromUnit, 0);
+    EXPECT_EQ(upper.options.sizeFromUnit, SizeUnit::Bytes);
     EXPECT_EQ(upper.options.sizeTo, 2u);
-    EXPECT_EQ(upper.options.sizeToUnit, 2);
+    EXPECT_EQ(upper.options.sizeToUnit, SizeUnit::Megabytes);
 
     const CommandLine bytes = Parsed({"--size-to", "2147483647"});
     EXPECT_EQ(bytes.options.sizeTo, 2147483647u);
-    EXPECT_EQ(bytes.options.sizeToUnit, 0);
+    EXPECT_EQ(bytes.options.sizeToUnit, SizeUnit::Bytes);
 }
 
 TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
@@ -119,9 +119,9 @@ TEST(ParseCommandLine, LoadedValuesAreOverriddenByTheCommandLine) {
     file.options.locationsText = "/loaded";
     file.options.searchForSize = true;
     file.options.sizeFrom = 1;
-    file.options.sizeFromUnit = 1;
+    file.options.sizeFromUnit = SizeUnit::Kilobytes;
     file.options.sizeTo = 9;
-    file.options.sizeToUnit = 2;
+    file.options.sizeToUnit = SizeUnit::Megabytes;
     file.language = "Japanese";
     auto load = [&](const std::string& path) -> std::variant<SearchFileValues, std::string> {
         EXPECT_EQ(path, "saved.qvr");
@@ -132,9 +132,9 @@ TEST(ParseCommandLine, LoadedValuesAreOverriddenByTheCommandLine) {
     EXPECT_EQ(line.options.patternText, "given");
     EXPECT_EQ(line.options.locationsText, "/loaded");
     EXPECT_EQ(line.options.sizeFrom, 3u);
-    EXPECT_EQ(line.options.sizeFromUnit, 0);
+    EXPECT_EQ(line.options.sizeFromUnit, SizeUnit::Bytes);
     EXPECT_EQ(line.options.sizeTo, 9u);  // the file's upper bound stays
-    EXPECT_EQ(line.options.sizeToUnit, 2);
+    EXPECT_EQ(line.options.sizeToUnit, SizeUnit::Megabytes);
     EXPECT_EQ(line.language, "Japanese");
 }
 

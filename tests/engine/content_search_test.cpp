@@ -133,19 +133,19 @@ TEST_F(ContentTest, TellsWhetherTheFileCameFromTheDisk) {
     const std::string path = m_tree.File("f", std::string(1 << 20, 'x') + "needle");
     const ContentMatcher matcher("needle", true);
     int error = 0;
-    const std::optional<ContentFile> file = OpenContentFile(AT_FDCWD, path.c_str(), error);
-    ASSERT_TRUE(file);
+    const std::optional<OwnedContentFile> owned = OpenContentFile(AT_FDCWD, path.c_str(), error);
+    ASSERT_TRUE(owned);
+    const ContentFile file = owned->Get();
     ContentReader reader;
-    EXPECT_TRUE(reader.FileContainsText(*file, matcher, m_sink));
+    EXPECT_TRUE(reader.FileContainsText(file, matcher, m_sink));
     EXPECT_FALSE(reader.WaitedForDisk());  // just written: in the page cache
 
     // Written back and dropped from the cache, the file must come from the disk.
-    ::fdatasync(file->fd);
-    ::posix_fadvise(file->fd, 0, 0, POSIX_FADV_DONTNEED);
-    const bool evicted = !AnyPageCached(file->fd, file->length);
-    ASSERT_EQ(::lseek(file->fd, 0, SEEK_SET), 0);
-    EXPECT_TRUE(reader.FileContainsText(*file, matcher, m_sink));
-    ::close(file->fd);
+    ::fdatasync(file.fd);
+    ::posix_fadvise(file.fd, 0, 0, POSIX_FADV_DONTNEED);
+    const bool evicted = !AnyPageCached(file.fd, file.length);
+    ASSERT_EQ(::lseek(file.fd, 0, SEEK_SET), 0);
+    EXPECT_TRUE(reader.FileContainsText(file, matcher, m_sink));
     if (!evicted)
         GTEST_SKIP() << "this file system keeps the pages in memory";
     EXPECT_TRUE(reader.WaitedForDisk());

@@ -181,9 +181,9 @@ TEST(DirectoryWalk, FiltersRunInOrderAndFailingFoldersAreStillEntered) {
     options.searchForFolders = true;
     options.searchForSize = true;
     options.sizeFrom = 1;
-    options.sizeFromUnit = 1;  // 1 KB
+    options.sizeFromUnit = SizeUnit::Kilobytes;  // 1 KB
     options.sizeTo = 1;
-    options.sizeToUnit = 2;  // 1 MB
+    options.sizeToUnit = SizeUnit::Megabytes;  // 1 MB
     RecordingSink sizeOnly;
     RunSearch(options, {}, "", sizeOnly);
     EXPECT_THAT(sizeOnly.Paths(),
@@ -214,6 +214,53 @@ TEST(DirectoryWalk, DateFilterUsesTheModificationTimeToTheSecond) {
     RunSearch(options, {}, "German", sink);
     ASSERT_THAT(sink.Paths(), ElementsAre(tree.Path("at-from")));
     EXPECT_EQ(sink.rows[0].dateModified, "28.03.2021 - 03:30:00");
+}
+
+// What the window and the command line start a run from: the "Search for:"
+// text read with the options' own case rule, the size bounds in their units,
+// and a content test only when there is a text to look for.
+TEST(PrepareSearch, TakesPatternSizesAndContentFromTheOptions) {
+    struct Case {
+        const char* pattern;
+        bool matchCase;
+        bool onlyTitle;
+        const char* name;
+        bool matches;
+    };
+    for (const Case& c : {Case{"Read;notes", false, false, "README.md", true},  // ";": any term
+                          Case{"Read;notes", false, false, "my notes.txt", true},
+                          Case{"Read;notes", true, false, "README.md", false},  // case counts
+                          Case{"Read;notes", true, false, "Readme", true},
+                          Case{"re:me", false, false, "README", true},  // ":": every term
+                          Case{"re:me", false, false, "read", false},
+                          Case{"notes", false, true, "my notes.txt", false},  // whole title
+                          Case{"notes", false, true, "notes.txt", true},
+                          Case{"", false, false, "anything", true}}) {
+        SearchOptions options;
+        options.patternText = c.pattern;
+        options.matchCase = c.matchCase;
+        options.searchOnlyTitle = c.onlyTitle;
+        EXPECT_EQ(PrepareSearch(options, "").nameMatcher.Matches(c.name), c.matches)
+            << '"' << c.pattern << "\" " << c.name;
+    }
+
+    SearchOptions options;
+    options.locationsText = "/a;/b";
+    options.sizeFrom = 2;
+    options.sizeFromUnit = SizeUnit::Kilobytes;
+    options.sizeTo = 3;
+    options.sizeToUnit = SizeUnit::Megabytes;
+    options.searchContent = true;
+    const SearchContext noText = PrepareSearch(options, "German");
+    EXPECT_EQ(noText.options.locationsText, "/a;/b");
+    EXPECT_EQ(noText.runLanguage, "German");
+    EXPECT_EQ(noText.sizeLower, 2048u);
+    EXPECT_EQ(noText.sizeUpper, 3u << 20);
+    EXPECT_FALSE(noText.content.has_value());
+    options.contentText = "needle";
+    EXPECT_TRUE(PrepareSearch(options, "").content.has_value());
+    options.searchContent = false;
+    EXPECT_FALSE(PrepareSearch(options, "").content.has_value());
 }
 
 }  // namespace

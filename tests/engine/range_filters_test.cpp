@@ -41,17 +41,22 @@ TEST(SizeRange, BoundsFollowTheUnitsAndIncludeBothEnds) {
         int unit;
         std::uint64_t bytes;
     };
-    for (const Case& c : {Case{5, 1, 5120}, Case{2, 2, 2097152}, Case{1, 3, 1073741824},
-                          Case{2147483647, 3, 2147483647ull << 30}, Case{7, 0, 7},
-                          Case{9, kNoUnit, 0}, Case{9, 4, 0}})
-        EXPECT_EQ(SizeBound(c.number, c.unit), c.bytes) << c.number << " unit " << c.unit;
+    for (const Case& c :
+         {Case{5, 1, 5120}, Case{2, 2, 2097152}, Case{1, 3, 1073741824},
+          Case{2147483647, 3, 2147483647ull << 30}, Case{7, 0, 7}, Case{9, -1, 0}, Case{9, 4, 0}})
+        EXPECT_EQ(SizeBound(c.number, SizeUnitAt(c.unit)), c.bytes)
+            << c.number << " unit " << c.unit;
 
     EXPECT_TRUE(PassesSizeRange(0, 0, 0));  // cleared fields: empty files and folders only
     EXPECT_FALSE(PassesSizeRange(1, 0, 0));
-    EXPECT_TRUE(PassesSizeRange(1024, SizeBound(1, 1), SizeBound(1, 1)));
-    EXPECT_FALSE(PassesSizeRange(1023, SizeBound(1, 1), SizeBound(1, 1)));
-    EXPECT_FALSE(PassesSizeRange(1025, SizeBound(1, 1), SizeBound(1, 1)));
-    EXPECT_FALSE(PassesSizeRange(0, SizeBound(10, 1), SizeBound(0, 0)));  // 10 KB to 0 B
+    EXPECT_TRUE(PassesSizeRange(1024, SizeBound(1, SizeUnit::Kilobytes),
+                                SizeBound(1, SizeUnit::Kilobytes)));
+    EXPECT_FALSE(PassesSizeRange(1023, SizeBound(1, SizeUnit::Kilobytes),
+                                 SizeBound(1, SizeUnit::Kilobytes)));
+    EXPECT_FALSE(PassesSizeRange(1025, SizeBound(1, SizeUnit::Kilobytes),
+                                 SizeBound(1, SizeUnit::Kilobytes)));
+    EXPECT_FALSE(PassesSizeRange(0, SizeBound(10, SizeUnit::Kilobytes),
+                                 SizeBound(0, SizeUnit::Bytes)));  // 10 KB to 0 B
 }
 
 }  // namespace

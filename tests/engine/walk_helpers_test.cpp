@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -367,33 +368,55 @@ TEST(WalkHelpers, LinkRepointedWhileTheWalkIsInsideKeepsTheFirstTarget) {
 // it: after it was listed ahead, or, walking alone, before it is opened.
 class ReplacedFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { MakeTree(); }
+
+    // The folders in a fresh tree of their own.
+    void MakeTree() {
+        m_tree = std::make_unique<TempTree>();
         for (int folder = 0; folder < 6; ++folder) {
             const std::string name = Numbered("k", folder);
-            m_tree.File(name + "/old0.txt");
-            m_tree.File(name + "/old1.txt");
-            m_tree.File(name + "/sub/old2.txt");
+            m_tree->File(name + "/old0.txt");
+            m_tree->File(name + "/old1.txt");
+            m_tree->File(name + "/sub/old2.txt");
         }
     }
 
     // Searches, replacing the first folder taken as listed ahead (helpers)
     // or the folder `replaced` when the walk opens it (alone). Gives the
-    // name of the folder replaced.
-    std::string Run(bool helpers, const std::string& replaced, std::vector<std::string>& rows) {
+    // name of the folder replaced. On a share the walk goes into a folder
+    // before the answer whether it is still named so comes; `heldAnswers`
+    // answers are held back until it has taken that many more folders.
+    std::string Run(bool helpers, const std::string& replaced, std::vector<std::string>& rows,
+                    bool share = false, int heldAnswers = 0) {
         ListingGate gate({"k0", "k1", "k2", "k3", "k4", "k5"}, std::this_thread::get_id());
         std::string done;
         WalkSeams seams = helpers ? WalkSeams{} : Serial();
+        if (share)
+            seams.isRemote = [](const std::string&) { return true; };
+        std::mutex mutex;
+        std::condition_variable taken;
+        int takenSince = 0;
         seams.beforeOpen = [&](OpenPurpose purpose, std::string_view name) {
             gate.BeforeOpen(purpose, name);
+            if (purpose == OpenPurpose::AskName && name == done && heldAnswers > 0) {
+                std::unique_lock lock(mutex);
+                taken.wait_for(lock, kSeamTimeout, [&] { return takenSince >= heldAnswers; });
+                return;
+            }
+            if (purpose == OpenPurpose::TakeListed && !done.empty()) {
+                const std::lock_guard lock(mutex);
+                ++takenSince;
+                taken.notify_all();
+            }
             const OpenPurpose when = helpers ? OpenPurpose::TakeListed : OpenPurpose::ListByWalk;
             if (purpose != when || !done.empty() || !name.starts_with("k"))
                 return;
             if (!replaced.empty() && name != replaced)
                 return;
             done = std::string(name);
-            const std::string path = m_tree.Path(done);
-            ASSERT_EQ(std::rename(path.c_str(), m_tree.Path("away-" + done).c_str()), 0);
-            m_tree.File(done + "/new.txt");
+            const std::string path = m_tree->Path(done);
+            ASSERT_EQ(std::rename(path.c_str(), m_tree->Path("away-" + done).c_str()), 0);
+            m_tree->File(done + "/new.txt");
         };
         WalkSink sink;
         bool first = true;
@@ -404,10 +427,10 @@ protected:
                 gate.WaitHeld();
             gate.Open();
         };
-        SearchOptions options = Options(m_tree.Root(), Search::Names);
+        SearchOptions options = Options(m_tree->Root(), Search::Names);
         RunWalk(options, std::move(seams), sink);
         gate.Open();
-        rows = RelativePaths(sink, m_tree.Root());
+        rows = RelativePaths(sink, m_tree->Root());
         return done;
     }
 
@@ -427,17 +450,34 @@ protected:
         return rows;
     }
 
-    TempTree m_tree;
+    std::unique_ptr<TempTree> m_tree;
 };
 
 TEST_F(ReplacedFolderTest, FolderReplacedAfterItWasListedAheadIsReadAgain) {
     if (UsableProcessors() < 2)
         GTEST_SKIP() << "one processor: nothing is listed ahead";
+    for (bool share : {false, true}) {
+        SCOPED_TRACE(share ? "share" : "local disk");
+        MakeTree();
+        std::vector<std::string> helpedRows;
+        const std::string replaced = Run(true, "", helpedRows, share);
+        ASSERT_FALSE(replaced.empty()) << "no folder was taken as listed ahead";
+        EXPECT_THAT(helpedRows, UnorderedElementsAreArray(Expected(replaced)));
+        EXPECT_THAT(helpedRows, Each(Not(HasSubstr(replaced + "/old"))));
+    }
+}
+
+TEST_F(ReplacedFolderTest, ShareWalkGoesBackWhenALateAnswerSaysAFolderWasReplaced) {
+    // The walk has gone on into later folders when the answer comes: what it
+    // found since is dropped, and the rows come as the walk alone gives them.
     std::vector<std::string> helpedRows;
-    const std::string replaced = Run(true, "", helpedRows);
+    const std::string replaced = Run(true, "", helpedRows, true, 3);
     ASSERT_FALSE(replaced.empty()) << "no folder was taken as listed ahead";
+    std::vector<std::string> aloneRows;
+    MakeTree();
+    ASSERT_EQ(Run(false, replaced, aloneRows), replaced);
+    EXPECT_EQ(helpedRows, aloneRows);
     EXPECT_THAT(helpedRows, UnorderedElementsAreArray(Expected(replaced)));
-    EXPECT_THAT(helpedRows, Each(Not(HasSubstr(replaced + "/old"))));
 }
 
 TEST_F(ReplacedFolderTest, SerialWalkReadsTheFolderThatReplacedAnother) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "support/deep_tree.h"
@@ -28,10 +29,11 @@ FileIdentity IdentityOf(int fd) {
 
 // Goes down `name` from the top and reads the new level's entries whole.
 FileIdentity Descend(FolderStack& stack, const char* name) {
-    const int fd = stack.OpenChild(name);
+    UniqueFd opened = stack.OpenChild(name);
+    const int fd = opened.get();
     EXPECT_GE(fd, 0) << stack.Path() << name;
     const FileIdentity identity = IdentityOf(fd);
-    stack.Push(fd, identity, name);
+    stack.Push(std::move(opened), identity, name);
     while (stack.Top().entries.ReadMore(fd) == ListingRead::More) {
     }
     return identity;
@@ -53,7 +55,7 @@ TEST(FolderStack, ComesBackUpThroughClosedLevelsPastLinksAndLongPaths) {
     FolderStack stack;
     const int location = ::open(tree.Path("a").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     std::vector<FileIdentity> levels{IdentityOf(location)};
-    stack.PushLocation(location, levels[0], tree.Path("a"));
+    stack.PushLocation(UniqueFd(location), levels[0], tree.Path("a"));
     while (stack.Top().entries.ReadMore(location) == ListingRead::More) {
     }
     for (int i = 0; i < 2100; ++i)
@@ -66,7 +68,7 @@ TEST(FolderStack, ComesBackUpThroughClosedLevelsPastLinksAndLongPaths) {
     // No entry was handed out: every level is returned to, and must be the same folder.
     for (std::size_t depth = levels.size() - 1; depth > 0; --depth) {
         ASSERT_EQ(stack.Pop(), 0) << depth;
-        ASSERT_EQ(IdentityOf(stack.Top().fd), levels[depth - 1]) << depth;
+        ASSERT_EQ(IdentityOf(stack.Top().fd.get()), levels[depth - 1]) << depth;
         const std::size_t expected = tree.Path("a").size() + 1 + 2 * (depth - 1);
         ASSERT_EQ(stack.Path().size(), expected) << depth;
     }

@@ -102,14 +102,16 @@ struct Recorder {
     };
     std::vector<ResultRow> rows;
     std::vector<std::size_t> batchSizes;
-    std::vector<std::uint64_t> batchRuns;
+    std::vector<std::uint64_t> batchRuns;  // the run (1, 2, ...) that delivered each batch
     std::vector<Progress> progress;
+    std::uint64_t runsEnded = 0;
 
     explicit Recorder(SearchRun& run) {
+        QObject::connect(&run, &SearchRun::Finished, &run, [this](bool) { ++runsEnded; });
         QObject::connect(&run, &SearchRun::RowsArrived, &run,
-                         [this, &run](std::vector<ResultRow>* batch) {
+                         [this](std::vector<ResultRow>* batch) {
                              batchSizes.push_back(batch->size());
-                             batchRuns.push_back(run.RunNumber());
+                             batchRuns.push_back(runsEnded + 1);
                              for (ResultRow& row : *batch)
                                  rows.push_back(std::move(row));
                          });
@@ -158,9 +160,9 @@ TEST(SearchRunTest, RowsArriveInWalkOrderOnceInBoundedBatches) {
 
     // The end leaves the state idle, as a new run expects it.
     EXPECT_FALSE(run.IsRunning());
-    EXPECT_EQ(run.State().foundCount.load(), 0);
-    EXPECT_EQ(run.State().searchedCount.load(), 0);
-    EXPECT_FALSE(run.State().stopRequested.load());
+    EXPECT_EQ(run.State().foundCount, 0);
+    EXPECT_EQ(run.State().searchedCount, 0);
+    EXPECT_FALSE(run.State().stopRequested);
 }
 
 TEST(SearchRunTest, ProgressShowsTheNewestCountsAndPath) {
@@ -216,7 +218,7 @@ TEST(SearchRunTest, ProgressCountsTheFoldersAndFilesNotSearched) {
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_EQ(seen.progress.back().notSearched, 3) << "folders and files, nothing else";
     EXPECT_EQ(seen.progress.back().path, QStringLiteral("/n/a"));
-    EXPECT_EQ(run.State().notSearchedCount.load(), 0);
+    EXPECT_EQ(run.State().notSearchedCount, 0);
 
     // The next run counts from 0.
     ASSERT_TRUE(run.Start(FakeWalk("clean", 2, 1), "English"));
@@ -251,13 +253,13 @@ TEST(SearchRunTest, StartWhileRunningOnlyAsksTheRunToStop) {
     ASSERT_TRUE(run.Start(FakeWalk("one", 3, 3, true), "English"));
     auto secondRan = std::make_shared<std::atomic<bool>>(false);
     EXPECT_FALSE(run.Start([secondRan](SearchSink&) { secondRan->store(true); }, "German"));
-    EXPECT_TRUE(run.State().stopRequested.load());
+    EXPECT_TRUE(run.State().stopRequested);
     EXPECT_EQ(run.State().runLanguage, "English");
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(finished[0][0].toBool());
     EXPECT_FALSE(secondRan->load());
-    EXPECT_EQ(run.RunNumber(), 1u);
+    EXPECT_EQ(seen.runsEnded, 1u);
     // The stop may come before the walk's first entry: some prefix of its rows.
     EXPECT_LE(seen.rows.size(), 3u);
     ExpectNumbered(seen.rows, "one", 0, seen.rows.size());
@@ -265,10 +267,10 @@ TEST(SearchRunTest, StartWhileRunningOnlyAsksTheRunToStop) {
 
     // After the end a start begins a clean run with counters from 0.
     ASSERT_TRUE(run.Start(FakeWalk("two", 2, 1), "German"));
-    EXPECT_FALSE(run.State().stopRequested.load());
+    EXPECT_FALSE(run.State().stopRequested);
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_FALSE(finished[1][0].toBool());
-    EXPECT_EQ(run.RunNumber(), 2u);
+    EXPECT_EQ(seen.runsEnded, 2u);
     ExpectNumbered(seen.rows, "two", 0, 1);
     EXPECT_EQ(seen.rows.size(), 1u);
     EXPECT_EQ(seen.progress.back().found, 1);
@@ -284,7 +286,7 @@ TEST(SearchRunTest, RowsOfAnEarlierRunNeverReachTheNextOne) {
     QSignalSpy progress(&run, &SearchRun::ProgressChanged);
     std::size_t rowsOfFirstRun = 0;
     QObject::connect(&run, &SearchRun::Finished, &run, [&](bool) {
-        if (run.RunNumber() == 1) {
+        if (seen.runsEnded == 1) {
             rowsOfFirstRun = seen.rows.size();
             ASSERT_TRUE(run.Start(FakeWalk("second", 50, 50), "English"));
         }

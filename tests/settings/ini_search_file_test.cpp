@@ -60,9 +60,9 @@ TEST(SearchFile, ReadsEveryOptionOfTheLayout) {
     EXPECT_EQ(o.dateFrom, (LocalDateTime{2009, 3, 14, 8, 5, 0}));
     EXPECT_EQ(o.dateTo, (LocalDateTime{2010, 12, 31, 23, 59, 59}));
     EXPECT_EQ(o.sizeFrom, 5u);
-    EXPECT_EQ(o.sizeFromUnit, 1);
+    EXPECT_EQ(o.sizeFromUnit, SizeUnit::Kilobytes);
     EXPECT_EQ(o.sizeTo, 2u);
-    EXPECT_EQ(o.sizeToUnit, kNoUnit);
+    EXPECT_EQ(o.sizeToUnit, SizeUnit::NoUnit);
     EXPECT_EQ(values.language, "Japanese");
 }
 
@@ -84,7 +84,7 @@ TEST(SearchFile, EmptyDocumentGivesDefaults) {
     const SearchOptions& o = values.options;
     EXPECT_TRUE(o.patternText.empty() && o.locationsText.empty() && o.contentText.empty());
     EXPECT_FALSE(o.searchForFolders || o.searchForDate || o.searchForSize || o.searchContent);
-    EXPECT_EQ(o.sizeFromUnit, 0);
+    EXPECT_EQ(o.sizeFromUnit, SizeUnit::Bytes);
     EXPECT_EQ(o.dateFrom.hour, 0);
     EXPECT_EQ(o.dateTo.hour, 23);
     EXPECT_EQ(o.dateTo.second, 59);

@@ -24,9 +24,9 @@ StoredSettings EveryValueSet() {
     o.dateTo = LocalDateTime{2024, 2, 29, 23, 59, 59};
     s.hasDateFrom = s.hasDateTo = true;
     o.sizeFrom = 5;
-    o.sizeFromUnit = 1;
+    o.sizeFromUnit = SizeUnit::Kilobytes;
     o.sizeTo = 2147483647;
-    o.sizeToUnit = kNoUnit;
+    o.sizeToUnit = SizeUnit::NoUnit;
     s.currentTab = 2;
     s.language = "Japanese";
     return s;
@@ -134,8 +134,8 @@ TEST(StoredSettings, CorrectsValuesTheControlsCannotTake) {
     const StoredSettings s = ReadStoredSettings(document);
     EXPECT_FALSE(s.maximized) << "only 1 means maximized";
     EXPECT_EQ(s.currentTab, 2);
-    EXPECT_EQ(s.options.sizeFromUnit, kNoUnit);
-    EXPECT_EQ(s.options.sizeToUnit, kNoUnit);
+    EXPECT_EQ(s.options.sizeFromUnit, SizeUnit::NoUnit);
+    EXPECT_EQ(s.options.sizeToUnit, SizeUnit::NoUnit);
     EXPECT_EQ(s.options.sizeFrom, 0u);
     EXPECT_EQ(s.options.sizeTo, 12u);
     EXPECT_TRUE(s.options.matchCase);

@@ -61,8 +61,8 @@ TEST_F(SettingsStoreTest, EveryStoredOptionRowSurvivesFromOneWindowToTheNext) {
                         changed.*field = {2011, 4, n, 6, 7, n};
                     else if constexpr (std::is_same_v<Field, std::uint32_t SearchOptions::*>)
                         changed.*field = 1000 + n;
-                    else if constexpr (std::is_same_v<Field, int SearchOptions::*>)
-                        changed.*field = 1 + n % 3;
+                    else if constexpr (std::is_same_v<Field, SizeUnit SearchOptions::*>)
+                        changed.*field = SizeUnitAt(1 + n % 3);
                     else
                         ADD_FAILURE() << "no changed value for " << row.key;
                 },

@@ -45,11 +45,11 @@ struct ScriptedSearch {
     }
 
     SearchWorkFactory Factory() {
-        return [this](SearchOptions options, NamePattern pattern, std::string runLanguage) {
+        return [this](SearchContext context) {
             ++starts;
-            lastOptions = options;
+            lastOptions = context.options;
             if (useRealWalk)
-                return MakeWalkWork(std::move(options), std::move(pattern), std::move(runLanguage));
+                return MakeWalkWork(std::move(context));
             return SearchRun::Work([this, rows = rows, hold = holdUntilStopped,
                                     folders = foldersUnreadable, files = filesUnopened,
                                     hang = hang](SearchSink& sink) {

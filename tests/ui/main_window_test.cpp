@@ -345,9 +345,9 @@ TEST_F(MainWindowTest, OptionsRecordHoldsEveryControl) {
     EXPECT_TRUE(options.searchForSize);
     EXPECT_EQ(from->text(), QStringLiteral("123")) << "size edits take digits only";
     EXPECT_EQ(options.sizeFrom, 123u);
-    EXPECT_EQ(options.sizeFromUnit, 2);
+    EXPECT_EQ(options.sizeFromUnit, SizeUnit::Megabytes);
     EXPECT_EQ(options.sizeTo, 0u);
-    EXPECT_EQ(options.sizeToUnit, kNoUnit);
+    EXPECT_EQ(options.sizeToUnit, SizeUnit::NoUnit);
     EXPECT_TRUE(options.searchContent);
     EXPECT_FALSE(options.contentMatchCase);
 }

@@ -26,9 +26,9 @@ protected:
     QWidget* m_right = Add(QRect(60, 10, 40, 10));
     QWidget* m_below = Add(QRect(10, 30, 90, 10));
 
-    QWidget* Add(QRect units) {
+    QWidget* Add(QRect units, Anchor anchor = kStays) {
         auto* control = new QWidget(&m_parent);
-        m_layout.Add(control, -1, units);
+        m_layout.Add(control, {-1, units, anchor});
         return control;
     }
 };
@@ -89,6 +89,35 @@ TEST_F(TemplateLayoutTest, AreaWithoutExtentAsksForNothing) {
     m_layout.Grow();
     EXPECT_EQ(m_layout.X(200), m_units.X(200));
     EXPECT_EQ(m_layout.Y(200), m_units.Y(200));
+}
+
+// Each control follows the parent's edges as its template entry says, by
+// exactly the parent's change from the size the layout was anchored at, and
+// only once anchored; the controls that stay mark the narrowest width.
+TEST_F(TemplateLayoutTest, ControlsFollowTheEdgesTheirEntrySays) {
+    QWidget* moves = Add(QRect(110, 10, 20, 10), kMovesRight);
+    QWidget* widens = Add(QRect(10, 50, 120, 10), kWidensAndMovesDown);
+    QWidget* grows = Add(QRect(10, 70, 120, 40), kWidensAndGrows);
+    const QRect left = m_left->geometry();
+    const QRect movesAt = moves->geometry();
+    const QRect widensAt = widens->geometry();
+    const QRect growsAt = grows->geometry();
+    const QSize anchored(m_units.X(140), m_units.Y(120));
+
+    m_layout.Fit(anchored + QSize(30, 20));
+    EXPECT_EQ(moves->geometry(), movesAt) << "nothing follows before the layout is anchored";
+
+    m_layout.AnchorAt(anchored);
+    m_layout.Fit(anchored + QSize(30, 20));
+    EXPECT_EQ(m_left->geometry(), left);
+    EXPECT_EQ(moves->geometry(), movesAt.translated(30, 0));
+    EXPECT_EQ(widens->geometry(), widensAt.translated(0, 20).adjusted(0, 0, 30, 0));
+    EXPECT_EQ(grows->geometry(), growsAt.adjusted(0, 0, 30, 20));
+    m_layout.Fit(anchored - QSize(5, 4));
+    EXPECT_EQ(moves->geometry(), movesAt.translated(-5, 0));
+    EXPECT_EQ(grows->geometry(), growsAt.adjusted(0, 0, -5, -4));
+
+    EXPECT_EQ(m_layout.RightOfStayingControls(), m_right->geometry().right() + 1);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/fs/path_text.h"
+#include "platform/fs/unique_fd.h"
 
 namespace sorvane {
 
@@ -57,18 +58,18 @@ int WriteAll(int fd, std::string_view data) {
 
 int ReadWholeFile(const std::string& path, std::string& content, std::size_t limit) {
     content.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd)
         return errno;
     struct stat st {};
     int error = 0;
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd.get(), &st) != 0)
         error = errno;
     else if (!S_ISREG(st.st_mode))
         error = EINVAL;
     char buffer[65536];
     while (error == 0) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got == 0)
             break;
         if (got < 0) {
@@ -80,7 +81,6 @@ int ReadWholeFile(const std::string& path, std::string& content, std::size_t lim
         if (content.size() > limit)
             error = EFBIG;
     }
-    ::close(fd);
     if (error != 0)
         content.clear();
     return error;
@@ -96,16 +96,16 @@ int ReplaceFileAtomically(const std::string& path, std::string_view data) {
     const mode_t mode =
         ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
 
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
+    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd)
         return errno;
-    int error = WriteAll(fd, data);
-    if (error == 0 && ::fchmod(fd, mode) != 0)
+    int error = WriteAll(fd.get(), data);
+    if (error == 0 && ::fchmod(fd.get(), mode) != 0)
         error = errno;
-    if (error == 0 && ::fsync(fd) != 0)
+    if (error == 0 && ::fsync(fd.get()) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
+    if (const int closeError = fd.close(); error == 0)
+        error = closeError;
     if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
         error = errno;
     if (error != 0) {
@@ -113,10 +113,8 @@ int ReplaceFileAtomically(const std::string& path, std::string_view data) {
         return error;
     }
     // The rename itself reaches the disk with the folder's entry.
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir)
+        ::fsync(dir.get());
     return 0;
 }
 

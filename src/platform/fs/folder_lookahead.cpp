@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <chrono>
 #include <string>
 #include <utility>
@@ -34,10 +35,11 @@ enum class State {
 // An open folder of the lookahead's, counted in its descriptors while open:
 // a folder listed ahead, and the folder above the subfolders still to list.
 struct FolderLookahead::Descriptor {
-    Descriptor(int descriptor, std::atomic<std::size_t>& held) : fd(descriptor), count(held) {}
+    Descriptor(UniqueFd descriptor, std::atomic<std::size_t>& held)
+        : fd(descriptor.release()), count(held) {}
     ~Descriptor() {
-        if (const int open = fd.load(std::memory_order_relaxed); open >= 0) {
-            ::close(open);
+        if (UniqueFd open(fd.load(std::memory_order_relaxed)); open) {
+            open.reset();
             count.fetch_sub(1, std::memory_order_relaxed);
         }
     }
@@ -45,11 +47,11 @@ struct FolderLookahead::Descriptor {
     Descriptor& operator=(const Descriptor&) = delete;
 
     int Get() const { return fd.load(std::memory_order_relaxed); }
-    // Hands the descriptor over to the caller, who closes it; only when no
-    // one else holds this object any more.
-    int Release() {
+    // Hands the descriptor over to the caller; only when no one else holds
+    // this object any more.
+    UniqueFd Release() {
         count.fetch_sub(1, std::memory_order_relaxed);
-        return fd.exchange(-1, std::memory_order_relaxed);
+        return UniqueFd(fd.exchange(-1, std::memory_order_relaxed));
     }
 
     // Atomic, as a lister may have read it just before it let go of its
@@ -92,29 +94,24 @@ using FolderRef = FolderLookahead::FolderRef;
 // above, or `stop` comes first.
 template <typename Stop>
 bool ListFolder(int parentFd, const Folder& folder, ListedFolder& listed, const Stop& stop) {
-    const int fd = ::openat(parentFd, folder.name.c_str(), kFolderFlags);
-    if (fd < 0)
+    UniqueFd fd(::openat(parentFd, folder.name.c_str(), kFolderFlags));
+    if (!fd)
         return false;
     FileIdentity identity;
-    if (IdentityOf(fd, identity) != 0 || identity.device != folder.device) {
-        ::close(fd);
+    if (IdentityOf(fd.get(), identity) != 0 || identity.device != folder.device)
         return false;
-    }
     for (;;) {
-        if (stop()) {
-            ::close(fd);
+        if (stop())
             return false;
-        }
-        switch (listed.entries.ReadMore(fd)) {
+        switch (listed.entries.ReadMore(fd.get())) {
             case ListingRead::More:
                 break;
             case ListingRead::End:
-                listed.fd = fd;
+                listed.fd = std::move(fd);
                 listed.identity = identity;
                 return true;
             case ListingRead::Failed:
                 // The walk reads it again and reports what fails.
-                ::close(fd);
                 return false;
         }
     }
@@ -138,6 +135,9 @@ FolderLookahead::~FolderLookahead() {
         m_stop.store(true, std::memory_order_relaxed);
     }
     m_work.notify_all();
+    // No lister is added from here on (AddLister checks that it runs under
+    // m_mutex, and adds none once m_ending is set): m_threads stays as it is
+    // while they are joined without the lock.
     for (std::thread& thread : m_threads)
         thread.join();
 }
@@ -184,11 +184,11 @@ FolderLookahead::DescriptorRef FolderLookahead::Duplicate(int fd) {
     // open would only hold it.
     if (m_descriptors.load(std::memory_order_relaxed) + 2 > m_maxDescriptors)
         return nullptr;
-    const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0)
+    UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy)
         return nullptr;
     m_descriptors.fetch_add(1, std::memory_order_relaxed);
-    return std::make_shared<Descriptor>(copy, m_descriptors);
+    return std::make_shared<Descriptor>(std::move(copy), m_descriptors);
 }
 
 std::vector<FolderRef> FolderLookahead::SubfoldersOf(const DescriptorRef& descriptor, dev_t device,
@@ -209,12 +209,12 @@ void FolderLookahead::Publish(const FolderRef& folder, int fd, const FileIdentit
         return;  // no descriptor to spare: the walk reads these subfolders itself
     std::vector<FolderRef> subfolders = SubfoldersOf(descriptor, identity.device, entries);
     {
-        const std::lock_guard lock(m_mutex);
+        const std::unique_lock lock(m_mutex);
         if (folder->state == State::GivenUp)
             return;
         Offer(*folder, std::move(subfolders));
         if (m_threads.empty() && !m_paused)
-            AddLister();
+            AddLister(lock);
     }
     m_work.notify_all();
 }
@@ -249,6 +249,7 @@ bool FolderLookahead::RoomAhead() const {
 
 bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, ListedFolder& folder,
                            FolderRef& child) {
+    assert(m_walkThread.IsCurrent());
     child = nullptr;
     if (!parent)
         return false;
@@ -281,8 +282,8 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 DescriptorRef descriptor = std::move(child->descriptor);
                 folder.fd = descriptor.use_count() == 1
                                 ? descriptor->Release()
-                                : ::fcntl(descriptor->Get(), F_DUPFD_CLOEXEC, 0);
-                if (folder.fd < 0) {
+                                : UniqueFd(::fcntl(descriptor->Get(), F_DUPFD_CLOEXEC, 0));
+                if (!folder.fd) {
                     Abandon(*child);
                     child = nullptr;
                     folder = ListedFolder{};
@@ -290,7 +291,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 descriptor.reset();
                 lock.unlock();
                 m_work.notify_one();
-                return folder.fd >= 0;
+                return static_cast<bool>(folder.fd);
             }
             case State::Listing:
                 // Rather than wait, list the next folder to come; not where
@@ -358,27 +359,29 @@ void FolderLookahead::NoteListing(bool waited) {
     if (before || !SawWaits())
         return;
     {
-        const std::lock_guard lock(m_mutex);
+        const std::unique_lock lock(m_mutex);
         if (m_threads.empty() && !m_paused && !m_toList.empty())
-            AddLister();
+            AddLister(lock);
     }
     m_work.notify_all();
 }
 
 void FolderLookahead::Pause(bool paused) {
+    assert(m_walkThread.IsCurrent());
     if (m_paused.load(std::memory_order_relaxed) == paused)
         return;  // only the walk's thread changes it
     {
-        const std::lock_guard lock(m_mutex);
+        const std::unique_lock lock(m_mutex);
         m_paused.store(paused, std::memory_order_relaxed);
         if (!paused && m_threads.empty() && !m_toList.empty())
-            AddLister();
+            AddLister(lock);
     }
     if (!paused)
         m_work.notify_all();
 }
 
-void FolderLookahead::AddLister() {
+void FolderLookahead::AddLister([[maybe_unused]] const std::unique_lock<std::mutex>& lock) {
+    assert(lock.owns_lock() && lock.mutex() == &m_mutex);
     if (m_noThreads || m_ending)
         return;
     // No thread to be had: the walk lists every folder itself, as it would alone.
@@ -409,6 +412,7 @@ FolderRef FolderLookahead::NextToList() {
 
 bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock,
                                    bool byWalk) {
+    assert(lock.owns_lock() && lock.mutex() == &m_mutex);
     DescriptorRef parent = std::move(folder->parent);
     lock.unlock();
     bool waited = false;
@@ -426,8 +430,7 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
         parent.reset();
         waited = wait.EndWaited();
         if (done) {
-            descriptor = std::make_shared<Descriptor>(listed.fd, m_descriptors);
-            listed.fd = -1;
+            descriptor = std::make_shared<Descriptor>(std::move(listed.fd), m_descriptors);
             reserved = false;
             Note(listed.entries);
             if (PaysAhead())
@@ -435,8 +438,7 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
         }
     } catch (...) {
         // Out of memory: the folder is left to the walk, nothing held.
-        if (listed.fd >= 0)
-            ::close(listed.fd);
+        listed.fd.reset();
         subfolders.clear();
         descriptor.reset();
     }
@@ -476,7 +478,7 @@ void FolderLookahead::Work() {
         // A listing that waited for a disk or a server: one more lister keeps
         // another request in flight. Warm, one lister beside the walk does best.
         if (ListUnlocked(next, lock, false) && m_threads.size() < m_maxListers)
-            AddLister();
+            AddLister(lock);
     }
 }
 

@@ -14,13 +14,15 @@
 #include <vector>
 
 #include "platform/fs/directory_listing.h"
+#include "platform/fs/thread_owner.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/fs/walk_seams.h"
 
 namespace sorvane {
 
 // A folder opened and listed ahead of the walk.
 struct ListedFolder {
-    int fd = -1;  // owned by the taker
+    UniqueFd fd;
     FileIdentity identity;
     FolderEntries entries;
 };
@@ -123,7 +125,8 @@ private:
     FolderRef NextToList();
     bool ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock, bool byWalk);
     void Abandon(Folder& folder);
-    void AddLister();
+    // Starts a lister; `lock` holds m_mutex.
+    void AddLister(const std::unique_lock<std::mutex>& lock);
     void Work();
 
     const std::size_t m_maxListers;
@@ -170,6 +173,7 @@ private:
     // Added to under m_mutex, and only before m_ending is set: the destructor
     // joins them without the lock once it has set m_ending.
     std::vector<std::thread> m_threads;
+    ThreadOwner m_walkThread;  // the thread that takes folders and pauses listing
 };
 
 }  // namespace sorvane

@@ -14,18 +14,11 @@ namespace {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY;
 
-// Closes `fd` without letting close() change errno.
-void CloseKeepingErrno(int fd) {
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
-}
-
 // Opens `relative` (folder names each followed by "/") below the open folder
 // `base`, in pieces shorter than PATH_MAX, so that no path handed to the
-// kernel is too long. -1 and errno on failure.
-int OpenInPieces(int base, std::string_view relative) {
-    int fd = base;
+// kernel is too long. None, and errno, on failure.
+UniqueFd OpenInPieces(int base, std::string_view relative) {
+    UniqueFd fd;  // the folder reached so far, once below `base`
     std::size_t start = 0;
     while (start < relative.size()) {
         std::size_t end = relative.size();
@@ -35,15 +28,15 @@ int OpenInPieces(int base, std::string_view relative) {
             end = relative.rfind('/', start + PATH_MAX - 2) + 1;
         }
         const std::string piece(relative.substr(start, end - start));
-        const int next = ::openat(fd, piece.c_str(), kFolderFlags);
-        if (fd != base)
-            CloseKeepingErrno(fd);
-        if (next < 0)
-            return -1;
-        fd = next;
+        UniqueFd next(::openat(fd ? fd.get() : base, piece.c_str(), kFolderFlags));
+        if (!next)
+            return UniqueFd();  // closing `fd` on the way out keeps errno
+        fd = std::move(next);
         start = end;
     }
-    return fd == base ? ::openat(base, ".", kFolderFlags) : fd;
+    if (fd)
+        return fd;
+    return UniqueFd(::openat(base, ".", kFolderFlags));
 }
 
 bool HasIdentity(int fd, const FileIdentity& identity) {
@@ -81,117 +74,115 @@ const FolderPath::Ref& FolderStack::PlaceOf(std::size_t level) {
     return m_levels[level].place;
 }
 
-void FolderStack::PushLocation(int fd, const FileIdentity& identity, std::string_view location) {
+void FolderStack::PushLocation(UniqueFd fd, const FileIdentity& identity,
+                               std::string_view location) {
     Clear();
     m_path = location;
     if (m_path.empty() || m_path.back() != '/')
         m_path.push_back('/');
-    m_levels.push_back({{}, fd, m_path.size(), identity, nullptr});
+    m_levels.push_back({{}, std::move(fd), m_path.size(), identity, nullptr});
     m_open = 1;
     m_firstOpen = 1;
 }
 
-int FolderStack::OpenChild(const char* name) {
+UniqueFd FolderStack::OpenChild(const char* name) {
     for (;;) {
-        const int fd = ::openat(m_levels.back().fd, name, kFolderFlags);
-        if (fd >= 0 || (errno != EMFILE && errno != ENFILE) || !CloseShallowest())
+        UniqueFd fd(::openat(m_levels.back().fd.get(), name, kFolderFlags));
+        if (fd || (errno != EMFILE && errno != ENFILE) || !CloseShallowest())
             return fd;
     }
 }
 
-void FolderStack::Push(int fd, const FileIdentity& identity, std::string_view name) {
+void FolderStack::Push(UniqueFd fd, const FileIdentity& identity, std::string_view name) {
     if (m_open >= m_maxOpen)
         CloseShallowest();
     m_path.append(name);
     m_path.push_back('/');
-    m_levels.push_back({{}, fd, m_path.size(), identity, nullptr});
+    m_levels.push_back({{}, std::move(fd), m_path.size(), identity, nullptr});
     ++m_open;
 }
 
 bool FolderStack::CloseShallowest() {
     // The location stays open (the path of last resort starts there), and so
     // does the top, whose entries are being examined.
-    while (m_firstOpen + 1 < m_levels.size() && m_levels[m_firstOpen].fd < 0)
+    while (m_firstOpen + 1 < m_levels.size() && !m_levels[m_firstOpen].fd)
         ++m_firstOpen;
     if (m_firstOpen + 1 >= m_levels.size())
         return false;
-    ::close(m_levels[m_firstOpen].fd);
-    m_levels[m_firstOpen].fd = -1;
+    m_levels[m_firstOpen].fd.reset();
     --m_open;
     ++m_firstOpen;
     return true;
 }
 
-int FolderStack::Pop() {
+std::size_t FolderStack::DepthAfterPop() {
+    std::size_t depth = m_levels.size() - 1;
+    while (depth > 0 && m_levels[depth - 1].entries.AtEnd())
+        --depth;
+    return depth;
+}
+
+int FolderStack::PopTo(std::size_t depth) {
     // The deepest open folder left behind: the closed folder returned to is
     // `steps` levels above it.
-    int anchor = -1;
+    UniqueFd anchor;
     std::size_t steps = 0;
     do {
         FolderLevel& left = m_levels.back();
-        if (left.fd >= 0) {
-            if (anchor >= 0)
-                ::close(anchor);
-            anchor = left.fd;
+        if (left.fd) {
+            anchor = std::move(left.fd);
             steps = 0;
             --m_open;
         }
         ++steps;
         m_levels.pop_back();
-    } while (!m_levels.empty() && m_levels.back().entries.AtEnd());
+    } while (!m_levels.empty() &&
+             (depth == kUnfinished ? m_levels.back().entries.AtEnd() : m_levels.size() > depth));
 
     int error = 0;
     if (!m_levels.empty()) {
         FolderLevel& level = m_levels.back();
         m_path.resize(level.pathLength);
         m_firstOpen = std::min(m_firstOpen, m_levels.size());
-        if (level.fd < 0)
-            error = Reopen(level, anchor, steps);
+        if (!level.fd)
+            error = Reopen(level, anchor.get(), steps);
     } else {
         m_path.clear();
     }
-    if (anchor >= 0)
-        ::close(anchor);
     return error;
 }
 
 int FolderStack::Reopen(FolderLevel& level, int anchor, std::size_t steps) {
-    int fd = -1;
+    UniqueFd fd;
     // ".." leads back unless a link or a moved folder lies between.
     if (anchor >= 0 && steps * 3 < PATH_MAX) {
         std::string up;
         for (std::size_t i = 0; i < steps; ++i)
             up += "../";
-        fd = ::openat(anchor, up.c_str(), kFolderFlags);
-        if (fd >= 0 && !HasIdentity(fd, level.identity)) {
-            ::close(fd);
-            fd = -1;
-        }
+        fd.reset(::openat(anchor, up.c_str(), kFolderFlags));
+        if (fd && !HasIdentity(fd.get(), level.identity))
+            fd.reset();
     }
-    if (fd < 0) {
+    if (!fd) {
         const FolderLevel& location = m_levels.front();
-        fd = OpenInPieces(location.fd, std::string_view(m_path).substr(location.pathLength));
-        if (fd < 0) {
+        fd = OpenInPieces(location.fd.get(), std::string_view(m_path).substr(location.pathLength));
+        if (!fd) {
             level.entries.Drop();
             return errno;
         }
-        if (!HasIdentity(fd, level.identity)) {
+        if (!HasIdentity(fd.get(), level.identity)) {
             // Another folder now stands at that path: this one is gone.
-            ::close(fd);
             level.entries.Drop();
             return ENOENT;
         }
     }
-    level.fd = fd;
+    level.fd = std::move(fd);
     ++m_open;
     m_firstOpen = m_levels.size() - 1;
     return 0;
 }
 
 void FolderStack::Clear() {
-    for (FolderLevel& level : m_levels)
-        if (level.fd >= 0)
-            ::close(level.fd);
     m_levels.clear();
     m_path.clear();
     m_open = 0;

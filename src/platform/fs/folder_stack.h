@@ -7,6 +7,7 @@
 
 #include "platform/fs/directory_listing.h"
 #include "platform/fs/folder_path.h"
+#include "platform/fs/unique_fd.h"
 
 namespace sorvane {
 
@@ -14,7 +15,7 @@ namespace sorvane {
 // where the walk stands in them.
 struct FolderLevel {
     FolderEntries entries;
-    int fd = -1;                 // -1 while closed to keep the open descriptors bounded
+    UniqueFd fd;                 // none while closed to keep the open descriptors bounded
     std::size_t pathLength = 0;  // length of the folder's path, the final "/" included
     FileIdentity identity;
     FolderPath::Ref place;  // made when first asked for, by TopPlace()
@@ -50,17 +51,23 @@ public:
     const FolderPath::Ref& TopPlace();
     std::size_t MaxOpen() const { return m_maxOpen; }
 
-    // Starts the stack with the open folder `fd` (owned from now on) at `location`.
-    void PushLocation(int fd, const FileIdentity& identity, std::string_view location);
+    // Starts the stack with the open folder `fd` at `location`.
+    void PushLocation(UniqueFd fd, const FileIdentity& identity, std::string_view location);
     // Opens the top folder's entry `name` as a folder; when descriptors run
-    // out, closes one of a shallower level and tries again. -1 and errno on failure.
-    int OpenChild(const char* name);
-    // Makes the open folder `fd` (owned from now on), the top's entry `name`, the new top.
-    void Push(int fd, const FileIdentity& identity, std::string_view name);
+    // out, closes one of a shallower level and tries again. None, and errno,
+    // on failure.
+    UniqueFd OpenChild(const char* name);
+    // Makes the open folder `fd`, the top's entry `name`, the new top.
+    void Push(UniqueFd fd, const FileIdentity& identity, std::string_view name);
     // Leaves the top folder and every folder above it whose entries are all
     // handed out. Returns 0, or the reason the folder returned to could not
     // be opened again; its remaining entries are then dropped.
-    int Pop();
+    int Pop() { return PopTo(kUnfinished); }
+    // Leaves folders until `depth` are left (fewer than Depth()), whether
+    // their entries are all handed out or not; returns as Pop().
+    int PopTo(std::size_t depth);
+    // The depth that Pop() leaves.
+    std::size_t DepthAfterPop();
     // Closes everything.
     void Clear();
     // Closes the descriptor of one shallower level, to be opened again when
@@ -68,6 +75,8 @@ public:
     bool CloseShallowest();
 
 private:
+    static constexpr std::size_t kUnfinished = static_cast<std::size_t>(-1);
+
     const FolderPath::Ref& PlaceOf(std::size_t level);
     int Reopen(FolderLevel& level, int anchor, std::size_t steps);
 

@@ -12,6 +12,7 @@ namespace sorvane {
 enum class OpenPurpose {
     ListAhead,   // a helper thread opens a folder to list it ahead of the walk
     TakeListed,  // the walk is about to take a folder listed ahead
+    AskName,     // a helper asks whether a folder taken as listed ahead is still named so
     ListByWalk,  // the walk opens a folder to read it itself
     TestFile,    // a file is opened for the content test (walk or worker)
 };

@@ -20,6 +20,7 @@
 
 #include "platform/fs/file_text.h"
 #include "platform/fs/path_text.h"
+#include "platform/fs/unique_fd.h"
 
 namespace sorvane {
 namespace {
@@ -215,8 +216,8 @@ int TrashOne(std::string path) {
     for (int number = 1; number < 100000; ++number) {
         const std::string candidate = CandidateName(name, number, longest);
         const std::string infoPath = info + "/" + candidate + std::string(kInfoSuffix);
-        const int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0) {
+        UniqueFd fd(::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!fd) {
             if (errno == EEXIST)
                 continue;
             return errno;
@@ -224,14 +225,14 @@ int TrashOne(std::string path) {
         const std::string filePath = files + "/" + candidate;
         struct stat taken {};
         if (::lstat(filePath.c_str(), &taken) == 0) {
-            ::close(fd);
+            fd.reset();
             ::unlink(infoPath.c_str());
             continue;
         }
-        const bool written = WriteAll(fd, infoText) == 0;
-        const int closeResult = ::close(fd);
-        if (!written || closeResult != 0) {
-            const int error = errno != 0 ? errno : EIO;
+        const int writeError = WriteAll(fd.get(), infoText);
+        const int closeError = fd.close();
+        if (writeError != 0 || closeError != 0) {
+            const int error = closeError != 0 ? closeError : writeError;
             ::unlink(infoPath.c_str());
             return error;
         }

@@ -12,6 +12,7 @@
 
 #include "platform/fs/file_text.h"
 #include "platform/fs/path_text.h"
+#include "platform/fs/unique_fd.h"
 
 namespace sorvane {
 
@@ -61,21 +62,21 @@ void RemoveStaleTemporaries(const std::string& path) {
 // Writes `data` to a new file at `path`, readable by the user only. Returns
 // 0, EEXIST when there is a file of that name already, or the errno.
 int WriteNewFile(const std::string& path, std::string_view data) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!fd)
         return errno;
     int error = 0;
     while (error == 0 && !data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
+        const ssize_t written = ::write(fd.get(), data.data(), data.size());
         if (written < 0 && errno != EINTR)
             error = errno;
         else if (written > 0)
             data.remove_prefix(static_cast<std::size_t>(written));
     }
-    if (error == 0 && ::fsync(fd) != 0)
+    if (error == 0 && ::fsync(fd.get()) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
+    if (const int closeError = fd.close(); error == 0)
+        error = closeError;
     if (error != 0)
         ::unlink(path.c_str());
     return error;

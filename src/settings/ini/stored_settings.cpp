@@ -18,8 +18,8 @@ constexpr std::string_view kRect = "Rect";
 constexpr std::string_view kColumns = "Columns";
 constexpr std::string_view kSettings = "Settings";
 
-constexpr std::string_view kColumnNames[7] = {"File", "Directory",     "Size",        "Attribute",
-                                              "Type", "Date modified", "Date created"};
+constexpr std::string_view kColumnNames[kColumnCount] = {
+    "File", "Directory", "Size", "Attribute", "Type", "Date modified", "Date created"};
 
 // The value names of one history box.
 struct HistoryNames {
@@ -81,10 +81,6 @@ std::string StoredText(const LocalDateTime& value) {
     return DateTimeText(value, DateLayout::YearFirst);
 }
 
-int UnitIndex(int stored) {
-    return stored >= 0 && stored < kUnitCount ? stored : kNoUnit;
-}
-
 // Whether the date bound in `field` was read: the pickers keep what they
 // show for one that was not.
 template <class Settings>
@@ -115,8 +111,8 @@ void ReadOption(const IniDocument& document, const OptionRow& row, StoredSetting
             } else if constexpr (std::is_same_v<Field, std::uint32_t SearchOptions::*>) {
                 // A stored number is never above kMaxSizeField, the largest int.
                 o.*field = static_cast<std::uint32_t>(std::max(number, 0));
-            } else if constexpr (std::is_same_v<Field, int SearchOptions::*>) {
-                o.*field = UnitIndex(number);
+            } else if constexpr (std::is_same_v<Field, SizeUnit SearchOptions::*>) {
+                o.*field = SizeUnitAt(number);
             }
         },
         row.field);
@@ -133,8 +129,8 @@ void WriteOption(const StoredSettings& s, const OptionRow& row, IniDocument& doc
                 document.Set(kSettings, row.key, HasDate(s, field) ? StoredText(o.*field) : "");
             } else if constexpr (std::is_same_v<Field, std::uint32_t SearchOptions::*>) {
                 document.SetNumber(kSettings, row.key, static_cast<int>(o.*field));
-            } else if constexpr (std::is_same_v<Field, int SearchOptions::*>) {
-                document.SetNumber(kSettings, row.key, o.*field);
+            } else if constexpr (std::is_same_v<Field, SizeUnit SearchOptions::*>) {
+                document.SetNumber(kSettings, row.key, SizeUnitIndex(o.*field));
             }
         },
         row.field);
@@ -153,7 +149,7 @@ StoredSettings ReadStoredSettings(const IniDocument& document) {
     s.rectCX = document.Number(kRect, "RectCX", 0);
     s.rectCY = document.Number(kRect, "RectCY", 0);
     s.maximized = document.Number(kRect, "Maximized", 0) == 1;
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < kColumnCount; ++column)
         s.columnWidths[column] = document.Number(kColumns, kColumnNames[column],
                                                  StoredSettings::kDefaultColumnWidths[column]);
 
@@ -177,7 +173,7 @@ void WriteStoredSettings(const StoredSettings& s, IniDocument& document) {
     document.SetNumber(kRect, "RectCX", s.rectCX);
     document.SetNumber(kRect, "RectCY", s.rectCY);
     document.SetNumber(kRect, "Maximized", s.maximized ? 1 : 0);
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < kColumnCount; ++column)
         document.SetNumber(kColumns, kColumnNames[column], s.columnWidths[column]);
 
     ForEachStoredOption([&](const OptionRow& row) { WriteOption(s, row, document); });

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/result_row.h"
 #include "engine/search_options.h"
 #include "settings/ini/ini_document.h"
 
@@ -21,7 +22,8 @@ struct StoredHistory {
 // option controls in their rows (options/option_table.h).
 struct StoredSettings {
     static constexpr int kMaxHistoryEntries = 99;
-    static constexpr std::array<int, 7> kDefaultColumnWidths = {150, 100, 100, 80, 80, 140, 140};
+    static constexpr std::array<int, kColumnCount> kDefaultColumnWidths = {150, 100, 100, 80,
+                                                                           80,  140, 140};
 
     StoredHistory patterns;   // box 131, "FileList"
     StoredHistory locations;  // box 119, "PathList"
@@ -29,7 +31,7 @@ struct StoredSettings {
 
     int rectX = 0, rectY = 0, rectCX = 0, rectCY = 0;  // outer normal rectangle
     bool maximized = false;
-    std::array<int, 7> columnWidths = kDefaultColumnWidths;
+    std::array<int, kColumnCount> columnWidths = kDefaultColumnWidths;
 
     // Every search option. Its three box texts are read from the histories'
     // edit texts and never written from here: the histories hold them.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/fs/directory_listing.h"
+#include "platform/fs/unique_fd.h"
+#include "platform/fs/walk_seams.h"
+
+namespace sorvane {
+
+// Asks on helper threads whether an entry of an open folder is still the
+// folder it was: on a network file system every such question waits for the
+// server, and a walk that asked them one at a time would wait once for every
+// folder. The walk goes on meanwhile and holds back what depends on the
+// answer.
+class NameChecks {
+public:
+    enum class Answer : unsigned char { kPending, kSame, kChanged };
+
+    // One question; its answer is set once, by a helper or at once by the
+    // asking thread.
+    class Check {
+    public:
+        Answer Get() const { return m_answer.load(std::memory_order_acquire); }
+
+    private:
+        friend class NameChecks;
+        std::shared_ptr<const UniqueFd> m_folder;  // the folder asked in
+        std::string m_name;
+        FileIdentity m_identity;
+        std::atomic<Answer> m_answer{Answer::kPending};
+    };
+    using CheckRef = std::shared_ptr<Check>;
+    // A descriptor of a folder that checks are asked in, shared by them and
+    // closed when the last is answered.
+    using FolderRef = std::shared_ptr<const UniqueFd>;
+
+    // At most `maxThreads` helpers, each started through `seams`.
+    NameChecks(std::size_t maxThreads, const WalkSeams& seams);
+    ~NameChecks();
+    NameChecks(const NameChecks&) = delete;
+    NameChecks& operator=(const NameChecks&) = delete;
+
+    // A copy of the open folder `fd` to ask in; nullptr when no descriptor is
+    // to be had (the caller then asks itself).
+    static FolderRef Share(int fd);
+    // Asks whether `name` in `folder` is still `identity`. Answered at once
+    // when no helper thread can be had.
+    CheckRef Ask(const FolderRef& folder, std::string_view name, const FileIdentity& identity);
+    // Counts the answers given so far: unchanged while none came.
+    std::uint64_t Answers() const { return m_answers.load(std::memory_order_acquire); }
+    // Waits until `answers` differs from Answers() or `timeout` passed.
+    void WaitForAnswer(std::uint64_t answers, std::chrono::milliseconds timeout);
+
+    // Whether the entry `name` of the open folder `dirFd` is `identity`.
+    static bool StillNamed(int dirFd, std::string_view name, const FileIdentity& identity);
+
+private:
+    void Work();
+    void Reply(Check& check);
+
+    const std::size_t m_maxThreads;
+    const WalkSeams& m_seams;
+    std::mutex m_mutex;
+    std::condition_variable m_work;      // a question came, or the end
+    std::condition_variable m_answered;  // an answer came
+    std::deque<CheckRef> m_questions;    // behind m_mutex
+    std::size_t m_idle = 0;              // behind m_mutex
+    bool m_ending = false;               // behind m_mutex
+    bool m_noThreads = false;            // behind m_mutex
+    std::vector<std::thread> m_threads;  // behind m_mutex; joined at the end
+    std::atomic<std::uint64_t> m_answers{0};
+};
+
+}  // namespace sorvane
