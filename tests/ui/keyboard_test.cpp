@@ -27,7 +27,7 @@ protected:
         std::vector<ResultRow> rows;
         for (const char* name : {"f0", "f1", "f2"})
             rows.push_back({name, "/d/", "1 KB", "A", "", "", ""});
-        m_window->Results().AppendRows(std::move(rows));
+        m_window->Results().AppendRows(rows);
     }
     QWidget* Get(int id) { return Find(*m_window, id); }
     // Presses `key` in the focused control and returns the control that has
