@@ -20,6 +20,20 @@ build: deps
 run: build
 	./$(BUILD_DIR)/release/src/sorvane
 
+# The test builds: $(call test_tree,FOLDER,OPTIONS) configures the build tree
+# $(BUILD_DIR)/FOLDER with the tests and the given cmake options;
+# $(call build_and_test,FOLDER,OPTIONS,ENVIRONMENT,TARGETS,CTEST OPTIONS)
+# configures it, builds it (only TARGETS when given) and runs ctest there
+# with ENVIRONMENT. Each test's own environment (offscreen, time zone,
+# locale) is set in tests/CMakeLists.txt.
+test_tree = cmake -S . -B $(BUILD_DIR)/$(1) $(CMAKE_FLAGS) -DSORVANE_BUILD_TESTS=ON $(2)
+define build_and_test
+	$(call test_tree,$(1),$(2))
+	cmake --build $(BUILD_DIR)/$(1) -j $(JOBS)$(if $(4), --target $(4))
+	cd $(BUILD_DIR)/$(1) && $(if $(3),$(3) )ctest --output-on-failure -j $(JOBS)$(if $(5), $(5))
+endef
+TEST_OPTIONS := -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
 # SANITIZE=1 runs the tests under AddressSanitizer + UndefinedBehaviorSanitizer,
 # SANITIZE=thread the search-run tests under ThreadSanitizer.
 ifeq ($(SANITIZE),1)
@@ -28,28 +42,20 @@ else ifeq ($(SANITIZE),thread)
 test: test-tsan
 else
 test: deps
-	cmake -S . -B $(BUILD_DIR)/test $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_BUILD_TESTS=ON
-	cmake --build $(BUILD_DIR)/test -j $(JOBS)
-	cd $(BUILD_DIR)/test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(call build_and_test,test,$(TEST_OPTIONS))
 endif
 
 # The tests built as users and packagers build the programs (Release, -O3):
 # a warning or a fault that shows only at that level cannot pass unseen.
 test-release: deps
-	cmake -S . -B $(BUILD_DIR)/release-test $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DSORVANE_BUILD_TESTS=ON
-	cmake --build $(BUILD_DIR)/release-test -j $(JOBS)
-	cd $(BUILD_DIR)/release-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(call build_and_test,release-test,-DCMAKE_BUILD_TYPE=Release)
 
 test-asan: deps
-	cmake -S . -B $(BUILD_DIR)/asan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DSORVANE_BUILD_TESTS=ON -DSORVANE_SANITIZE=address
-	cmake --build $(BUILD_DIR)/asan -j $(JOBS)
-	cd $(BUILD_DIR)/asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	$(call build_and_test,asan,-DCMAKE_BUILD_TYPE=Debug -DSORVANE_SANITIZE=address,ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1)
 
 # Only the programs labelled "tsan" (the search-run and engine tests) run under ThreadSanitizer.
 test-tsan: deps
-	cmake -S . -B $(BUILD_DIR)/tsan $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug -DSORVANE_BUILD_TESTS=ON -DSORVANE_SANITIZE=thread
-	cmake --build $(BUILD_DIR)/tsan -j $(JOBS) --target search_run_tests engine_tests
-	cd $(BUILD_DIR)/tsan && QT_QPA_PLATFORM=offscreen TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L tsan -j $(JOBS)
+	$(call build_and_test,tsan,-DCMAKE_BUILD_TYPE=Debug -DSORVANE_SANITIZE=thread,TSAN_OPTIONS=halt_on_error=1,search_run_tests engine_tests,-L tsan)
 
 check-format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
@@ -61,7 +67,7 @@ format:
 # through the compile commands of the test build; any warning fails.
 tidy:
 	@./scripts/install-deps clang-tidy
-	cmake -S . -B $(BUILD_DIR)/test $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSORVANE_BUILD_TESTS=ON >/dev/null
+	$(call test_tree,test,$(TEST_OPTIONS)) >/dev/null
 	run-clang-tidy -p $(BUILD_DIR)/test -j $(JOBS) -quiet '$(CURDIR)/src/.*\.cpp$$'
 
 # The benchmark; bench/build-helpers installs what its helper programs need

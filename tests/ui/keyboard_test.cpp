@@ -16,21 +16,18 @@ namespace sorvane::testing {
 namespace {
 
 // The real window (its own key handling, no stand-ins), shown and active.
-class KeyboardTest : public ::testing::Test {
+class KeyboardTest : public MainWindowFixture<> {
 protected:
-    TestLocale m_locale;
-    FakePlatformServices m_services;
-    std::unique_ptr<CSorvaneDlg> m_window;
+    KeyboardTest() : MainWindowFixture("C.UTF-8", {}, WindowFocus::Active) {
+        m_script.useRealWalk = true;
+    }
 
     void SetUp() override {
-        m_window = std::make_unique<CSorvaneDlg>(m_services);
-        m_window->show();
-        m_window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
         std::vector<ResultRow> rows;
         for (const char* name : {"f0", "f1", "f2"})
             rows.push_back({name, "/d/", "1 KB", "A", "", "", ""});
-        m_window->Results().AppendRows(std::move(rows));
+        m_window->Results().AppendRows(rows);
     }
     QWidget* Get(int id) { return Find(*m_window, id); }
     // Presses `key` in the focused control and returns the control that has

@@ -6,12 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include <filesystem>
-#include <memory>
-
-#include "support/fake_platform_services.h"
-#include "support/scripted_search.h"
-#include "support/temp_tree.h"
+#include "support/main_window_fixture.h"
 #include "support/widget_lookup.h"
 #include "texts/resource_ids.h"
 #include "ui/search_page.h"
@@ -31,30 +26,9 @@ public:
     }
 };
 
-// The locale a window test runs under: LANG alone decides, English unless a
-// test sets LANG before making the window.
-struct TestLocale {
-    ScopedEnv lcAll{"LC_ALL", nullptr};
-    ScopedEnv lcMessages{"LC_MESSAGES", nullptr};
-    ScopedEnv lang{"LANG", "C.UTF-8"};
-};
-
-// A shown main window under the test locale whose searches run `m_script`.
-class WindowTest : public ::testing::Test {
+// A shown main window under the English locale whose searches run `m_script`.
+class WindowTest : public MainWindowFixture<> {
 protected:
-    TestLocale m_locale;
-    FakePlatformServices m_services;
-    ScriptedSearch m_script;
-    std::unique_ptr<CSorvaneDlg> m_window;
-
-    CSorvaneDlg& Window() {
-        if (!m_window) {
-            m_window = std::make_unique<CSorvaneDlg>(m_services, m_script.Factory());
-            m_window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        }
-        return *m_window;
-    }
     template <class Control = QWidget>
     Control* Get(int id) {
         Control* control = Find<Control>(Window(), id);
@@ -73,8 +47,6 @@ protected:
     bool WaitUntilIdle() {
         return QTest::qWaitFor([this] { return !Window().Search().IsRunning(); }, 10000);
     }
-    // The per-user settings store the windows of this program read and write.
-    static std::filesystem::path StorePath() { return SettingsStore::DefaultPath(); }
 };
 
 }  // namespace sorvane::testing

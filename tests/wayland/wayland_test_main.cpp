@@ -5,21 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
-
-#include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "support/qt_test_run.h"
 #include "wayland_support.h"
 
 namespace {
@@ -70,7 +69,6 @@ bool StartCompositor(QProcess& weston, const QString& runtime, const QString& so
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
     using sorvane::testing::g_waylandMissing;
     QProcess weston;
     const std::string runtime = MakeRuntimeFolder();
@@ -91,14 +89,12 @@ int main(int argc, char** argv) {
     } else {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        if (g_waylandMissing.empty() &&
-            !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-            g_waylandMissing = "Qt did not connect to weston";
-        result = RUN_ALL_TESTS();
-    }
+    const int result =
+        sorvane::testing::RunQtTests(argc, argv, sorvane::testing::TestApplication::Widgets, [] {
+            if (g_waylandMissing.empty() &&
+                !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+                g_waylandMissing = "Qt did not connect to weston";
+        });
     weston.terminate();
     if (!weston.waitForFinished(5000))
         weston.kill();

@@ -10,8 +10,7 @@
 #include <sstream>
 
 #include "settings/ini/ini_document.h"
-#include "support/fake_platform_services.h"
-#include "support/temp_tree.h"
+#include "support/main_window_fixture.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_dlg.h"
 #include "ui/sorvane_tabs.h"
@@ -41,7 +40,9 @@ StoredRect ReadRect(const std::string& path) {
             document.Number("Rect", "Maximized", -1)};
 }
 
-class WaylandWindowTest : public ::testing::Test {
+// The fixture's settings folder and locale; the windows are opened as the
+// program opens them.
+class WaylandWindowTest : public MainWindowFixture<> {
 protected:
     void SetUp() override {
         if (!g_waylandMissing.empty())
@@ -49,13 +50,7 @@ protected:
         ASSERT_TRUE(QGuiApplication::platformName().startsWith(QLatin1String("wayland")));
     }
 
-    TempTree m_tree;
-    ScopedEnv m_config{"XDG_CONFIG_HOME", m_tree.Path("config").c_str()};
-    ScopedEnv m_lcAll{"LC_ALL", nullptr};
-    ScopedEnv m_lcMessages{"LC_MESSAGES", nullptr};
-    ScopedEnv m_lang{"LANG", "C.UTF-8"};
     ScopedEnv m_tz{"TZ", "Europe/Berlin"};
-    FakePlatformServices m_services;
 };
 
 // A window cannot place itself under Wayland, and where the compositor put

@@ -2,16 +2,14 @@
 // (Xvfb) with openbox, started here. Without them every test is skipped.
 #include <sys/prctl.h>
 
-#include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdlib>
 
+#include "support/qt_test_run.h"
 #include "window_manager_support.h"
 
 namespace {
@@ -50,7 +48,6 @@ bool ManagerRunning() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
     QProcess server;
     QProcess manager;
     if (HaveTools()) {
@@ -66,11 +63,8 @@ int main(int argc, char** argv) {
     }
     // The window system of the private server; offscreen when there is none.
     ::setenv("QT_QPA_PLATFORM", sorvane::testing::g_windowManager ? "xcb" : "offscreen", 1);
-    int result = 0;
-    {
-        QApplication app(argc, argv);
-        result = RUN_ALL_TESTS();
-    }
+    const int result =
+        sorvane::testing::RunQtTests(argc, argv, sorvane::testing::TestApplication::Widgets);
     manager.kill();
     manager.waitForFinished();
     server.kill();

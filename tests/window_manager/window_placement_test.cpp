@@ -13,8 +13,7 @@
 #include <memory>
 #include <sstream>
 
-#include "support/fake_platform_services.h"
-#include "support/temp_tree.h"
+#include "support/main_window_fixture.h"
 #include "ui/sorvane_dlg.h"
 #include "window_manager_support.h"
 
@@ -27,19 +26,15 @@ public:
     using CSorvaneDlg::LoadSearchFile;
 };
 
-class WindowPlacementTest : public ::testing::Test {
+class WindowPlacementTest : public MainWindowFixture<PlacementDlg> {
 protected:
-    TempTree m_tree;
-    ScopedEnv m_config{"XDG_CONFIG_HOME", m_tree.Path("config").c_str()};
-    ScopedEnv m_lang{"LANG", "C.UTF-8"};
-    FakePlatformServices m_services;
+    WindowPlacementTest() { m_script.useRealWalk = true; }
 
     void SetUp() override {
         if (!g_windowManager)
             GTEST_SKIP() << "needs Xvfb, openbox and wmctrl";
     }
 
-    std::string StorePath() const { return m_tree.Path("config/Kelmaris/Sorvane.ini"); }
     static std::string Content(const std::string& path) {
         std::ifstream file(path, std::ios::binary);
         std::ostringstream text;
@@ -95,9 +90,7 @@ protected:
     static void Settle() { QTest::qWait(CSorvaneDlg::kSettleMilliseconds + 500); }
 
     std::unique_ptr<PlacementDlg> OpenWindow() {
-        auto window = std::make_unique<PlacementDlg>(m_services);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        auto window = MainWindowFixture::OpenWindow();
         Settle();
         return window;
     }

@@ -17,8 +17,7 @@
 
 #include "results/result_list_view.h"
 #include "settings/history_list.h"
-#include "support/fake_platform_services.h"
-#include "support/temp_tree.h"
+#include "support/main_window_fixture.h"
 #include "support/widget_lookup.h"
 #include "ui/date_size_page.h"
 #include "ui/search_in_files_page.h"
@@ -128,24 +127,9 @@ bool Eventually(Condition condition) {
 
 // A settings folder of the test's own, the English locale, and windows that
 // read and write the store in it.
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public MainWindowFixture<SettingsDlg> {
 protected:
-    TempTree m_tree;
-    ScopedEnv m_config{"XDG_CONFIG_HOME", m_tree.Path("config").c_str()};
-    ScopedEnv m_lcAll{"LC_ALL", nullptr};
-    ScopedEnv m_lcMessages{"LC_MESSAGES", nullptr};
-    ScopedEnv m_lang{"LANG", "C.UTF-8"};
-    FakePlatformServices m_services;
-
-    std::string StorePath() const { return m_tree.Path("config/Kelmaris/Sorvane.ini"); }
-
-    // A new, shown window that has read the store.
-    std::unique_ptr<SettingsDlg> OpenWindow() {
-        auto window = std::make_unique<SettingsDlg>(m_services);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        return window;
-    }
+    SettingsTest() { m_script.useRealWalk = true; }
 
     static std::string Content(const std::string& path) {
         std::ifstream file(path, std::ios::binary);

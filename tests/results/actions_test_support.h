@@ -8,14 +8,12 @@
 #include <QLabel>
 #include <QTest>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "results/result_list_view.h"
 #include "results/result_model.h"
-#include "support/fake_platform_services.h"
-#include "support/temp_tree.h"
+#include "support/main_window_fixture.h"
 #include "support/widget_lookup.h"
 #include "ui/sorvane_dlg.h"
 
@@ -41,27 +39,12 @@ inline ResultRow Row(std::string directory, std::string file, std::string size =
 
 // A shown, active main window in English with its settings in a temporary
 // folder; rows are put into its list directly.
-class ActionsTest : public ::testing::Test {
+class ActionsTest : public MainWindowFixture<ActionsDlg> {
 protected:
-    TempTree m_config;
-    ScopedEnv m_configHome{"XDG_CONFIG_HOME", m_config.Root().c_str()};
-    ScopedEnv m_lcAll{"LC_ALL", nullptr};
-    ScopedEnv m_lcMessages{"LC_MESSAGES", nullptr};
-    ScopedEnv m_lang{"LANG", "C.UTF-8"};
-    FakePlatformServices m_services;
-    std::unique_ptr<ActionsDlg> m_window;
-
-    ActionsDlg& Window() {
-        if (!m_window) {
-            m_window = std::make_unique<ActionsDlg>(m_services);
-            m_window->SetLanguageName("English");
-            m_window->ApplyLanguage();
-            m_window->show();
-            m_window->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-        }
-        return *m_window;
+    ActionsTest() : MainWindowFixture("C.UTF-8", "English", WindowFocus::Active) {
+        m_script.useRealWalk = true;
     }
+
     ResultListView& List() { return Window().ResultList(); }
     ResultModel& Model() { return Window().Results(); }
 

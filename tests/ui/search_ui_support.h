@@ -10,11 +10,8 @@
 #include <QTest>
 
 #include <filesystem>
-#include <memory>
 
-#include "support/fake_platform_services.h"
-#include "support/scripted_search.h"
-#include "support/temp_tree.h"
+#include "support/main_window_fixture.h"
 #include "support/widget_lookup.h"
 #include "texts/language_texts.h"
 #include "texts/resource_ids.h"
@@ -28,37 +25,19 @@ inline QString Text(std::string_view language, int id) {
 
 // A shown main window in English with a recording fake of the services,
 // whose searches run `m_script`: the real walk unless a test scripts them.
-class SearchWindowTest : public ::testing::Test {
+class SearchWindowTest : public MainWindowFixture<> {
 protected:
-    SearchWindowTest() { m_script.useRealWalk = true; }
+    SearchWindowTest() : MainWindowFixture("en_GB.UTF-8") { m_script.useRealWalk = true; }
 
-    ScopedEnv m_lcAll{"LC_ALL", nullptr};
-    ScopedEnv m_lcMessages{"LC_MESSAGES", nullptr};
-    ScopedEnv m_lang{"LANG", "en_GB.UTF-8"};
     ScopedEnv m_tz{"TZ", "Europe/Berlin"};
-    TempTree m_tree;
-    ScopedEnv m_config{"XDG_CONFIG_HOME", m_tree.Path("config").c_str()};
-    FakePlatformServices m_services;
-    ScriptedSearch m_script;
-    std::unique_ptr<CSorvaneDlg> m_window;
 
-    CSorvaneDlg& Window() {
-        if (!m_window) {
-            m_window = std::make_unique<CSorvaneDlg>(m_services, m_script.Factory());
-            m_window->show();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        }
-        return *m_window;
-    }
     bool Running() { return Window().Search().IsRunning(); }
     // Waits (running the event loop) until no search runs.
     bool WaitUntilIdle() {
         return QTest::qWaitFor([this] { return !Running(); }, 10000);
     }
     // Whether the window has written the per-user settings store.
-    bool StoreWritten() const {
-        return std::filesystem::exists(m_tree.Path("config/Kelmaris/Sorvane.ini"));
-    }
+    bool StoreWritten() const { return std::filesystem::exists(StorePath()); }
     QComboBox& Box(int id) { return *Find<QComboBox>(Window(), id); }
     QPushButton& SearchButton() { return *Find<QPushButton>(Window(), ids::kSearchButton); }
     QString Status() { return Find<QLineEdit>(Window(), ids::kStatusLine)->text(); }

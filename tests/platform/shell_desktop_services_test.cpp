@@ -186,4 +186,4 @@ TEST_F(PrivateBus, WithoutAFileManagerTheFolderOpens) {
 }  // namespace
 }  // namespace sorvane
 
-#include "desktop_services_test.moc"
+#include "shell_desktop_services_test.moc"
