@@ -618,7 +618,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     if (wasListed) {
         seams.BeforeOpen(OpenPurpose::TakeListed, name);
         const bool askedLater = m_nameChecks && AskLater(name, listed.identity, listedAsFolder);
-        if (!askedLater && !NameChecks::StillNamed(top.fd.get(), name, listed.identity)) {
+        if (!askedLater && !NameChecks::StillNamed(top.fd.get(), name.data(), listed.identity)) {
             // Renamed, replaced or removed since it was listed: what was
             // listed of it and below it is not what the walk would read.
             listed = ListedFolder{};

@@ -31,9 +31,9 @@ NameChecks::FolderRef NameChecks::Share(int fd) {
     return std::make_shared<const UniqueFd>(std::move(copy));
 }
 
-bool NameChecks::StillNamed(int dirFd, std::string_view name, const FileIdentity& identity) {
+bool NameChecks::StillNamed(int dirFd, const char* name, const FileIdentity& identity) {
     FileIdentity now;
-    return IdentityOf(dirFd, std::string(name).c_str(), now) == 0 && now == identity;
+    return IdentityOf(dirFd, name, now) == 0 && now == identity;
 }
 
 NameChecks::CheckRef NameChecks::Ask(const FolderRef& folder, std::string_view name,
@@ -63,7 +63,7 @@ NameChecks::CheckRef NameChecks::Ask(const FolderRef& folder, std::string_view n
 
 void NameChecks::Reply(Check& check) {
     m_seams.BeforeOpen(OpenPurpose::AskName, check.m_name);
-    const bool same = StillNamed(check.m_folder->get(), check.m_name, check.m_identity);
+    const bool same = StillNamed(check.m_folder->get(), check.m_name.c_str(), check.m_identity);
     check.m_folder.reset();
     check.m_answer.store(same ? Answer::kSame : Answer::kChanged, std::memory_order_release);
     {

@@ -65,7 +65,7 @@ public:
     void WaitForAnswer(std::uint64_t answers, std::chrono::milliseconds timeout);
 
     // Whether the entry `name` of the open folder `dirFd` is `identity`.
-    static bool StillNamed(int dirFd, std::string_view name, const FileIdentity& identity);
+    static bool StillNamed(int dirFd, const char* name, const FileIdentity& identity);
 
 private:
     void Work();
