@@ -3,8 +3,6 @@
 // Numbers of the texts that change with the language (texts/language_texts.h
 // looks them up). The comment after each says where the text appears.
 
-#include <array>
-
 namespace sorvane::ids {
 
 inline constexpr int kTextAbout = 166;         // menu item About (33003); caption of the About box
@@ -78,72 +76,5 @@ inline constexpr int kTextClearResultsTip = 301;    // tool tip and accessible n
 inline constexpr int kTextStatusLineName = 302;     // accessible name of the status line 137
 inline constexpr int kTextResultListName = 303;     // accessible name of the result list 130
 inline constexpr int kTextSizeUnitName = 304;       // accessible name of the unit lists 150 and 152
-
-// Every text number above, ascending.
-inline constexpr std::array kTextIds{
-    kTextAbout,
-    kTextBrowse,
-    kTextCancel,
-    kTextClearHistory,
-    kTextCopy,
-    kTextToday,
-    kTextDelete,
-    kTextNoResults,
-    kTextExamplesMessage,
-    kTextExamples,
-    kTextExit,
-    kTextMenuFile,
-    kTextFrom,
-    kTextMenuHelp,
-    kTextFound,
-    kTextLoadSettings,
-    kTextMatchCase,
-    kTextNotInSubdirectory,
-    kTextOpen,
-    kTextMenuOptions,
-    kTextProperties,
-    kTextReady,
-    kTextSaveSettings,
-    kTextSearchButton,
-    kTextSearchFor,
-    kTextSearchForDate,
-    kTextSearchForFolders,
-    kTextSearchForSize,
-    kTextSearchIn,
-    kTextSearchContent,
-    kTextSearchInProgress,
-    kTextColumnAttributes,
-    kTextColumnDateCreated,
-    kTextColumnDirectory,
-    kTextColumnFile,
-    kTextColumnDateModified,
-    kTextColumnSize,
-    kTextColumnType,
-    kTextSearchOnlyFolders,
-    kTextSearchOnlyTitle,
-    kTextSelected,
-    kTextOpenFolder,
-    kTextSearched,
-    kTextTabDateSize,
-    kTextTabSearch,
-    kTextTo,
-    kTextExecuteFiles,
-    kTextNotSearched,
-    kTextStartFolderMissing,
-    kTextStartFolderUnusable,
-    kTextStartFileUnreadable,
-    kTextStartNotSearchFile,
-    kTextTrashOne,
-    kTextTrashMany,
-    kTextDeleteOne,
-    kTextDeleteMany,
-    kTextSettingsCopyKept,
-    kTextSettingsNotKept,
-    kTextAppendLocationTip,
-    kTextClearResultsTip,
-    kTextStatusLineName,
-    kTextResultListName,
-    kTextSizeUnitName,
-};
 
 }  // namespace sorvane::ids

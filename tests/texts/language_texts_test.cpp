@@ -133,24 +133,28 @@ TEST(LoadLanguageString, NumbersWithoutTextGiveEmpty) {
     }
 }
 
-// Every numbered text exists, non-empty, in all three languages, and each
-// table holds exactly those numbers in ascending order (the lookup relies on
-// the order).
+// Every language holds the same numbered texts, non-empty, each table in
+// ascending order (the lookup relies on the order). That a control or a menu
+// command has its text is checked with the option and menu tables.
 TEST(TextTables, HoldEveryTextInEveryLanguage) {
-    const std::vector<int> expectedIds(ids::kTextIds.begin(), ids::kTextIds.end());
-    ASSERT_TRUE(std::is_sorted(expectedIds.begin(), expectedIds.end()));
     const struct {
         const char* name;
         std::span<const NumberedText> table;
     } languages[] = {
         {"English", EnglishTexts()}, {"German", GermanTexts()}, {"Japanese", JapaneseTexts()}};
+    std::vector<int> englishIds;
+    for (const NumberedText& entry : EnglishTexts())
+        englishIds.push_back(entry.id);
+    ASSERT_GT(englishIds.size(), 50u);
+    EXPECT_TRUE(std::is_sorted(englishIds.begin(), englishIds.end()));
+    EXPECT_EQ(std::adjacent_find(englishIds.begin(), englishIds.end()), englishIds.end());
     LocaleEnv locale("C.UTF-8");
     for (const auto& language : languages) {
         std::vector<int> tableIds;
         for (const NumberedText& entry : language.table)
             tableIds.push_back(entry.id);
-        EXPECT_EQ(tableIds, expectedIds) << language.name;
-        for (int id : expectedIds) {
+        EXPECT_EQ(tableIds, englishIds) << language.name;
+        for (int id : tableIds) {
             const std::string text = LoadLanguageString(language.name, id);
             EXPECT_FALSE(text.empty()) << language.name << " " << id;
             EXPECT_EQ(text.find('\\') == std::string::npos, id != ids::kTextExamplesMessage)
