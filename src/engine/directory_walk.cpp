@@ -1,7 +1,6 @@
 #include "engine/directory_walk.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "platform/fs/folder_stack.h"
 #include "platform/fs/name_checks.h"
 #include "platform/fs/unique_fd.h"
+#include "platform/fs/usable_processors.h"
 #include "platform/fs/wait_meter.h"
 
 namespace sorvane {
@@ -68,15 +68,6 @@ ResultRow UnexaminedRow(const std::string& directory, std::string_view name, Kin
     if (kind != Kind::Folder)
         row.type = TypeText(name);
     return row;
-}
-
-// The processors this process may run on (a CPU set can leave it one).
-std::size_t UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<std::size_t>(CPU_COUNT(&set));
-    return std::thread::hardware_concurrency();
 }
 
 // How the helpers of a run are shared out where their number is capped: the

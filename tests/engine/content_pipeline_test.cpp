@@ -44,6 +44,25 @@ std::size_t OpenDescriptors() {
     return count;
 }
 
+// The most descriptors open at the moments noted, which may be noted from
+// several threads (one /proc listing at a time, or each would count the
+// other's).
+class MostOpenDescriptors {
+public:
+    void Note() {
+        const std::lock_guard lock(m_mutex);
+        m_most = std::max(m_most, OpenDescriptors());
+    }
+    std::size_t Most() {
+        const std::lock_guard lock(m_mutex);
+        return m_most;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::size_t m_most = 0;
+};
+
 // A file of `size` bytes that are zero except for `tail` at the very end,
 // made sparse so that large files cost neither disk nor time to make.
 std::string SparseFile(TempTree& tree, const std::string& relative, off_t size,
@@ -385,15 +404,11 @@ TEST(ContentPipeline, FilesInFlightStayWithinTheBound) {
         SparseFile(tree, "d/" + names.back(), 8 << 20, i % 2 == 0 ? "needle" : "nothing");
     }
     const std::size_t before = OpenDescriptors();
-    std::mutex countMutex;  // one /proc listing at a time, or each would count the other's
-    std::size_t mostOpen = 0;
+    MostOpenDescriptors open;
     ContentPipelineSetup setup;
     setup.workers = 2;
     setup.maxInFlight = 4;
-    setup.beforeTest = [&](const ContentCandidate&, int) {
-        const std::lock_guard lock(countMutex);
-        mostOpen = std::max(mostOpen, OpenDescriptors());
-    };
+    setup.beforeTest = [&](const ContentCandidate&, int) { open.Note(); };
     const ContentMatcher matcher("needle", true);
     RecordingSink sink(false);
     std::vector<std::string> expected;
@@ -412,7 +427,7 @@ TEST(ContentPipeline, FilesInFlightStayWithinTheBound) {
     }
     // The folder, the files in flight and the one the walk holds while it
     // waits for room; the /proc listing adds one of its own to each count.
-    EXPECT_LE(mostOpen, before + 1 + 4 + 1);
+    EXPECT_LE(open.Most(), before + 1 + 4 + 1);
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
 }
@@ -442,15 +457,11 @@ TEST(ContentPipeline, FoldersSharedWithTheWorkersStayWithinTheBound) {
         tree.File(folder + "/f", "needle");
         folders.push_back(std::move(folder));
     }
-    std::mutex countMutex;
-    std::size_t mostOpen = 0;
+    MostOpenDescriptors open;
     ContentPipelineSetup setup;
     setup.openOnWorkers = true;
     setup.beforeTest = [&](const ContentCandidate&, int) {
-        {
-            const std::lock_guard lock(countMutex);
-            mostOpen = std::max(mostOpen, OpenDescriptors());
-        }
+        open.Note();
         // A slow test: the walk fills the queue meanwhile.
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     };
@@ -472,7 +483,7 @@ TEST(ContentPipeline, FoldersSharedWithTheWorkersStayWithinTheBound) {
     }
     // Shared folders and files the walk opened, up to the bound each; a file
     // per worker (8 at most); the walk's folder and the /proc listing.
-    EXPECT_LE(mostOpen, before + 2 * bound + 8 + 2);
+    EXPECT_LE(open.Most(), before + 2 * bound + 8 + 2);
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
 }
@@ -494,17 +505,13 @@ TEST(ContentPipeline, FilesAndSharedFoldersStayWithinTheDescriptorBudget) {
     };
     for (const Case c : {Case{1, false}, Case{6, false}, Case{6, true}, Case{12, true}}) {
         SCOPED_TRACE(std::to_string(c.budget) + (c.openOnWorkers ? " opened by the workers" : ""));
-        std::mutex countMutex;
-        std::size_t mostOpen = 0;
+        MostOpenDescriptors open;
         ContentPipelineSetup setup;
         setup.workers = 2;
         setup.openOnWorkers = c.openOnWorkers;
         setup.maxDescriptors = c.budget;
         setup.beforeTest = [&](const ContentCandidate&, int) {
-            {
-                const std::lock_guard lock(countMutex);
-                mostOpen = std::max(mostOpen, OpenDescriptors());
-            }
+            open.Note();
             // A slow test: the walk fills the queue meanwhile.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         };
@@ -521,7 +528,7 @@ TEST(ContentPipeline, FilesAndSharedFoldersStayWithinTheDescriptorBudget) {
             pipeline.Finish();
         }
         // The budget, the walk's folder and the /proc listing.
-        EXPECT_LE(mostOpen, before + c.budget + 2);
+        EXPECT_LE(open.Most(), before + c.budget + 2);
         EXPECT_EQ(OpenDescriptors(), before);
         EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
     }
@@ -855,17 +862,13 @@ TEST(ContentPipeline, ManyWorkersStayWithinTheDescriptorsOfALowLimit) {
             // The content test's share of what the limit leaves, as a walk
             // gives it.
             const std::size_t budget = ShareDescriptors(false, true).content;
-            std::mutex countMutex;
-            std::size_t mostOpen = 0;
+            MostOpenDescriptors open;
             ContentPipelineSetup setup;
             setup.workers = 2;
             setup.expectLatency = expectLatency;
             setup.maxDescriptors = budget;
             setup.seams.beforeOpen = [&](OpenPurpose, std::string_view) {
-                {
-                    const std::lock_guard lock(countMutex);
-                    mostOpen = std::max(mostOpen, OpenDescriptors());
-                }
+                open.Note();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             };
             const ContentMatcher matcher("needle", true);
@@ -886,8 +889,8 @@ TEST(ContentPipeline, ManyWorkersStayWithinTheDescriptorsOfALowLimit) {
             text << (sink.Paths() == expected ? "rows in order" : "rows out of order");
             text << (workers > 2 ? ", more workers" : ", no more workers");
             // The budget, the walk's folder and the /proc listing.
-            if (mostOpen > before + budget + 2)
-                text << ", " << mostOpen - before << " open of " << budget;
+            if (open.Most() > before + budget + 2)
+                text << ", " << open.Most() - before << " open of " << budget;
             text << (OpenDescriptors() == before ? ", all closed" : ", some left open");
             return text.str();
         });

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +33,7 @@
 
 #include "engine/directory_walk.h"
 #include "platform/fs/directory_listing.h"
+#include "platform/fs/usable_processors.h"
 #include "platform/fs/walk_seams.h"
 #include "recording_sink.h"
 #include "support/child_process.h"
@@ -73,15 +73,6 @@ public:
     std::function<void(std::string_view directory)> onEntry;
     std::vector<std::pair<std::string, int>> unopened;
 };
-
-// The processors this process may run on: with one, nothing is listed ahead.
-std::size_t UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0)
-        return static_cast<std::size_t>(CPU_COUNT(&set));
-    return std::thread::hardware_concurrency();
-}
 
 enum class Search { Names, Content };
 
