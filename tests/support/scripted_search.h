@@ -14,6 +14,19 @@
 
 namespace sorvane::testing {
 
+// Row `number` of a scripted search: the file `prefix` and the number, in
+// /scripted/. Each text is constructed, none assigned: GCC 12 at -O3 warns
+// falsely on a string assigned from a literal where this is inlined.
+inline ResultRow ScriptedRow(const char* prefix, int number) {
+    std::string file(prefix);
+    file.append(std::to_string(number));
+    ResultRow row;
+    row.file = std::move(file);
+    row.directory = std::string("/scripted/");
+    row.attribute = std::string(" ");
+    return row;
+}
+
 // The work of the search runs a test starts, given to the window or the
 // controller in place of the walk: the real walk when `useRealWalk`,
 // otherwise `rows` rows, `foldersUnreadable` folders that could not be
@@ -54,12 +67,7 @@ struct ScriptedSearch {
                                     folders = foldersUnreadable, files = filesUnopened,
                                     hang = hang](SearchSink& sink) {
                 for (int i = 0; i < rows; ++i) {
-                    ResultRow row;
-                    // Appended: GCC 12 at -O3 warns falsely on "row" + to_string.
-                    row.file = "row";
-                    row.file += std::to_string(i);
-                    row.directory = "/scripted/";
-                    row.attribute = " ";
+                    ResultRow row = ScriptedRow("row", i);
                     sink.OnEntrySearched(row.directory, row.file);
                     sink.OnRowFound(std::move(row));
                 }
@@ -70,11 +78,7 @@ struct ScriptedSearch {
                 if (hang) {
                     hang->Wait();
                     for (int i = 0; i < 3; ++i) {
-                        ResultRow row;
-                        row.file = "late";
-                        row.file += std::to_string(i);
-                        row.directory = "/scripted/";
-                        row.attribute = " ";
+                        ResultRow row = ScriptedRow("late", i);
                         sink.OnEntrySearched(row.directory, row.file);
                         sink.OnRowFound(std::move(row));
                     }
