@@ -8,6 +8,13 @@ target_compile_options(sorvane_config INTERFACE
 # SORVANE_WERROR=ON. Builds made elsewhere (other compilers, other
 # optimisation levels) leave it off, so a new compiler's warning cannot stop them.
 option(SORVANE_WERROR "Treat compiler warnings as errors" OFF)
+# GCC 12 at -O3 reports overlapping copies inside std::string's own insert
+# and assign wherever a literal meets a number's text ("f" + to_string(i)),
+# depending on what else is inlined there: a false -Wrestrict that GCC 13
+# no longer gives (GCC bug 105329). It is left off for that compiler only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(sorvane_config INTERFACE -Wno-restrict)
+endif()
 if(SORVANE_WERROR)
   target_compile_options(sorvane_config INTERFACE -Werror)
 endif()
