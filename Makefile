@@ -64,11 +64,13 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 # clang-tidy with the checks of .clang-tidy over every source file in src/,
-# through the compile commands of the test build; any warning fails.
+# through the compile commands of the test build; any warning fails. Those
+# commands are GCC's: a GCC-only warning option there is no fault of ours.
 tidy:
 	@./scripts/install-deps clang-tidy
 	$(call test_tree,test,$(TEST_OPTIONS)) >/dev/null
-	run-clang-tidy -p $(BUILD_DIR)/test -j $(JOBS) -quiet '$(CURDIR)/src/.*\.cpp$$'
+	run-clang-tidy -p $(BUILD_DIR)/test -j $(JOBS) -quiet \
+		-extra-arg=-Wno-unknown-warning-option '$(CURDIR)/src/.*\.cpp$$'
 
 # The benchmark; bench/build-helpers installs what its helper programs need
 # (fuse3, libfuse3-dev, pkg-config) and builds them into bench/out.
