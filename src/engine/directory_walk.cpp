@@ -204,6 +204,7 @@ private:
     void GoBackTo(std::size_t asked);
     void NoteEntered(const FileIdentity& identity);
     void ForgetAsked();
+    void PassAnswered();
     void LeaveLevelsBelow(std::size_t depth);
     void JudgeLookahead();
     bool ExcludedFolder(std::string_view name) const;
@@ -513,9 +514,7 @@ bool Walker::Settle(std::size_t keptLevels) {
             if (answer == NameChecks::Answer::kPending && m_asked[asked].parentLevels > keptLevels)
                 wait = true;
         }
-        if (m_asked.empty())
-            m_enteredSinceAsked.clear();
-        m_held->Release(m_asked.empty() ? m_held->AskedCount() : m_asked.front().question);
+        PassAnswered();
         if (!wait)
             return true;
         if (m_sink.StopRequested())
@@ -535,9 +534,7 @@ void Walker::GoBackTo(std::size_t asked) {
         m_entered.erase(m_enteredSinceAsked.back());
         m_enteredSinceAsked.pop_back();
     }
-    if (m_asked.empty())
-        m_enteredSinceAsked.clear();
-    m_held->Release(m_asked.empty() ? m_held->AskedCount() : m_asked.front().question);
+    PassAnswered();
     const int error =
         m_folders.Depth() > back.parentLevels ? m_folders.PopTo(back.parentLevels) : 0;
     LeaveLevelsBelow(m_folders.Depth());
@@ -556,8 +553,15 @@ void Walker::ForgetAsked() {
     if (!m_asked.empty())
         m_held->DropSince(m_asked.front().question);
     m_asked.clear();
-    m_enteredSinceAsked.clear();
-    m_held->Release(m_held->AskedCount());
+    PassAnswered();
+}
+
+// Passes on the reports that wait for no open question any more; with none
+// open, no folder entered can be gone back before.
+void Walker::PassAnswered() {
+    if (m_asked.empty())
+        m_enteredSinceAsked.clear();
+    m_held->Release(m_asked.empty() ? m_held->AskedCount() : m_asked.front().question);
 }
 
 // Asks on a helper whether the top folder's entry `name` is still the folder
