@@ -111,6 +111,18 @@ struct AskedCheck {
     bool listedAsFolder = true;
 };
 
+// A folder the walk left while questions asked in it or below it were still
+// open, kept whole (descriptor, entries) in case an answer sends the walk
+// back into it. It was the stack's level `depth` (1: the location) from its
+// `level.enteredAt` to `left`, counted in questions asked: the questions
+// numbered in between were asked in it or below it.
+struct ParkedFolder {
+    FolderLevel level;
+    std::string name;
+    std::size_t depth = 0;
+    std::uint64_t left = 0;
+};
+
 // One walk over the locations of a run. Every folder (device and inode) is
 // entered at most once, whichever path reaches it first, so links can be
 // followed without circling or multiplying paths.
@@ -132,7 +144,8 @@ public:
                                         (!m_jobs.capped || m_jobs.listers > 0) &&
                                         (UsableProcessors() > 1 || expectWaits),
                                     context.content.has_value(), expectWaits)),
-          m_folders(m_shares.folderStack) {
+          m_parkRoom(m_held ? m_shares.folderStack / 4 : 0),
+          m_folders(m_shares.folderStack - m_parkRoom) {
         // Listers are added while listings wait: a few keep a local disk
         // busy, a server answers many requests at once.
         std::size_t listers = expectWaits ? kMaxListersRemote : kMaxListersLocal;
@@ -201,6 +214,8 @@ private:
     void Enter(std::string_view name, bool listedAsFolder, bool mayTake = true);
     bool AskLater(std::string_view name, const FileIdentity& identity, bool listedAsFolder);
     bool Settle(std::size_t keptLevels);
+    bool Park(std::size_t keptLevels);
+    bool AskedWithin(std::uint64_t from, std::uint64_t to) const;
     void GoBackTo(std::size_t asked);
     void NoteEntered(const FileIdentity& identity);
     void ForgetAsked();
@@ -234,6 +249,9 @@ private:
     std::uint64_t m_listedByWalk = 0;
     const JobShares m_jobs;
     const DescriptorShares m_shares;
+    // The folders that may be parked at once, their descriptors taken from
+    // the folder stack's share.
+    const std::size_t m_parkRoom;
     // The location being searched: the length of its path as the walk
     // writes it, and its full path without "/" at the end, for exclusions.
     std::size_t m_locationLength = 0;
@@ -249,6 +267,7 @@ private:
     std::optional<NameChecks> m_nameChecks;
     std::deque<AskedCheck> m_asked;
     std::vector<FileIdentity> m_enteredSinceAsked;
+    std::vector<ParkedFolder> m_parked;
     NameChecks::FolderRef m_askIn;
     std::size_t m_askInLevels = 0;
     FileIdentity m_askInIdentity;
@@ -304,6 +323,8 @@ void Walker::SearchDirectory(const std::string& location) {
     m_searchedLocations.push_back(identity);
     m_entered.insert(identity);
     m_folders.PushLocation(std::move(fd), identity, location);
+    if (m_held)
+        m_folders.Top().enteredAt = m_held->AskedCount();
     m_locationLength = m_folders.Path().size();
     ReadEntries();
     if (m_lookahead)
@@ -492,9 +513,11 @@ void Walker::JudgeLookahead() {
 
 // Takes in the answers come so far: passes on the reports that depend on no
 // open question, and goes back to the first folder found changed (false).
-// A folder is left only once every question asked in it is answered: the
-// walk waits for the answers asked at depths beyond `keptLevels`, and for
-// the oldest when too many are open. False too when a stop ends the wait.
+// Before the walk leaves the folders deeper than `keptLevels`, the questions
+// asked in them must be answered, or the folders parked (false: the walk
+// stands in the folder at `keptLevels` now); failing both, it waits. It
+// waits for the oldest answer, too, when too many are open. False too when a
+// stop ends the wait.
 bool Walker::Settle(std::size_t keptLevels) {
     for (;;) {
         const std::uint64_t answers = m_nameChecks->Answers();
@@ -504,7 +527,8 @@ bool Walker::Settle(std::size_t keptLevels) {
         m_answersSeen = answers;
         while (!m_asked.empty() && m_asked.front().check->Get() == NameChecks::Answer::kSame)
             m_asked.pop_front();
-        bool wait = m_asked.size() >= kMaxChecksInFlight;
+        const bool full = m_asked.size() >= kMaxChecksInFlight;
+        bool openBelow = false;
         for (std::size_t asked = 0; asked < m_asked.size(); ++asked) {
             const NameChecks::Answer answer = m_asked[asked].check->Get();
             if (answer == NameChecks::Answer::kChanged) {
@@ -512,15 +536,57 @@ bool Walker::Settle(std::size_t keptLevels) {
                 return false;
             }
             if (answer == NameChecks::Answer::kPending && m_asked[asked].parentLevels > keptLevels)
-                wait = true;
+                openBelow = true;
         }
         PassAnswered();
-        if (!wait)
+        if (!full && !openBelow)
             return true;
+        if (!full && Park(keptLevels))
+            return false;
         if (m_sink.StopRequested())
             return false;
         m_nameChecks->WaitForAnswer(answers, std::chrono::milliseconds(10));
     }
+}
+
+// Whether a question numbered from `from` up to before `to` is still open.
+bool Walker::AskedWithin(std::uint64_t from, std::uint64_t to) const {
+    const auto first = std::lower_bound(
+        m_asked.begin(), m_asked.end(), from,
+        [](const AskedCheck& asked, std::uint64_t question) { return asked.question < question; });
+    return first != m_asked.end() && first->question < to;
+}
+
+// Leaves the folders deeper than `keptLevels`, all of whose entries are
+// handed out, without waiting for the questions still open in them: those
+// that such a question was asked in or below are parked, the others closed.
+// False, with nothing left, where the walk must wait instead: it leaves the
+// location, a folder to park or the one to return to is closed (reopening
+// it would not be the folder the walk alone holds), or there is no room.
+bool Walker::Park(std::size_t keptLevels) {
+    if (keptLevels == 0 || keptLevels == kLeavesNone || !m_folders.At(keptLevels - 1).fd)
+        return false;
+    const std::uint64_t now = m_held->AskedCount();
+    std::size_t parking = 0;
+    for (std::size_t index = keptLevels; index < m_folders.Depth(); ++index) {
+        const FolderLevel& level = m_folders.At(index);
+        if (!level.fd)
+            return false;
+        if (AskedWithin(level.enteredAt, now))
+            ++parking;
+    }
+    if (m_parked.size() + parking > m_parkRoom)
+        return false;
+    while (m_folders.Depth() > keptLevels) {
+        ParkedFolder parked;
+        parked.depth = m_folders.Depth();
+        parked.left = now;
+        parked.level = m_folders.Detach(parked.name);
+        if (AskedWithin(parked.level.enteredAt, now))
+            m_parked.push_back(std::move(parked));
+    }
+    LeaveLevelsBelow(keptLevels);
+    return true;
 }
 
 // The folder of m_asked[asked] was no longer what its parent names so: what
@@ -534,14 +600,34 @@ void Walker::GoBackTo(std::size_t asked) {
         m_entered.erase(m_enteredSinceAsked.back());
         m_enteredSinceAsked.pop_back();
     }
-    PassAnswered();
-    const int error =
-        m_folders.Depth() > back.parentLevels ? m_folders.PopTo(back.parentLevels) : 0;
+    // The folders the walk stood in when it asked: those entered before then
+    // and still on the stack, and below them those it has left, parked.
+    std::size_t kept = 0;
+    while (kept < back.parentLevels && kept < m_folders.Depth() &&
+           m_folders.At(kept).enteredAt <= back.question)
+        ++kept;
+    const int error = m_folders.Depth() > kept ? m_folders.PopTo(kept) : 0;
     LeaveLevelsBelow(m_folders.Depth());
     if (error != 0) {
+        PassAnswered();
         m_sink.OnFolderUnreadable(m_folders.Path(), error);
         return;
     }
+    while (m_folders.Depth() < back.parentLevels) {
+        const auto parked =
+            std::find_if(m_parked.begin(), m_parked.end(), [&](const ParkedFolder& folder) {
+                return folder.depth == m_folders.Depth() + 1 &&
+                       folder.level.enteredAt <= back.question && back.question < folder.left;
+            });
+        assert(parked != m_parked.end());
+        m_folders.Top().entries.ReturnTo(parked->level.resumeInParent);
+        m_folders.Attach(std::move(parked->level), parked->name);
+        m_parked.erase(parked);
+        // What was listed ahead below it was given up when it was parked.
+        if (m_lookahead)
+            m_aheadLevels.push_back(nullptr);
+    }
+    PassAnswered();
     m_folders.Top().entries.ReturnTo(back.resumeAt);
     Enter(back.name, back.listedAsFolder, false);
 }
@@ -561,6 +647,10 @@ void Walker::ForgetAsked() {
 void Walker::PassAnswered() {
     if (m_asked.empty())
         m_enteredSinceAsked.clear();
+    // A parked folder is closed once no open question was asked in it.
+    std::erase_if(m_parked, [this](const ParkedFolder& folder) {
+        return !AskedWithin(folder.level.enteredAt, folder.left);
+    });
     m_held->Release(m_asked.empty() ? m_held->AskedCount() : m_asked.front().question);
 }
 
@@ -663,6 +753,8 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
         return;
     }
     m_folders.Push(std::move(listed.fd), identity, name);
+    if (m_held)
+        m_folders.Top().enteredAt = m_held->AskedCount();
     if (wasListed) {
         m_folders.Top().entries = std::move(listed.entries);
     } else {

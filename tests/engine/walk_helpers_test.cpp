@@ -357,26 +357,36 @@ TEST(WalkHelpers, LinkRepointedWhileTheWalkIsInsideKeepsTheFirstTarget) {
 // Folders k0..k5 of old files, one of which is moved away and replaced by a
 // new folder of the same name holding "new.txt" just before the walk takes
 // it: after it was listed ahead, or, walking alone, before it is opened.
+// Nested, k0..k2 lie in p0 and k3..k5 in p1.
 class ReplacedFolderTest : public ::testing::Test {
 protected:
     void SetUp() override { MakeTree(); }
 
     // The folders in a fresh tree of their own.
-    void MakeTree() {
+    void MakeTree(bool nested = false) {
+        m_nested = nested;
         m_tree = std::make_unique<TempTree>();
         for (int folder = 0; folder < 6; ++folder) {
-            const std::string name = Numbered("k", folder);
+            const std::string name = Place(Numbered("k", folder));
             m_tree->File(name + "/old0.txt");
             m_tree->File(name + "/old1.txt");
             m_tree->File(name + "/sub/old2.txt");
         }
     }
 
+    // The path of the folder kN, or of a name beside it, in the tree.
+    std::string Place(const std::string& name) const {
+        if (!m_nested)
+            return name;
+        return (name.back() < '3' ? "p0/" : "p1/") + name;
+    }
+
     // Searches, replacing the first folder taken as listed ahead (helpers)
     // or the folder `replaced` when the walk opens it (alone). Gives the
     // name of the folder replaced. On a share the walk goes into a folder
-    // before the answer whether it is still named so comes; `heldAnswers`
-    // answers are held back until it has taken that many more folders.
+    // before the answer whether it is still named so comes; that answer is
+    // held back until it has entered `heldAnswers` more folders (or
+    // kSeamTimeout passed: m_answerTimedOut).
     std::string Run(bool helpers, const std::string& replaced, std::vector<std::string>& rows,
                     bool share = false, int heldAnswers = 0) {
         ListingGate gate({"k0", "k1", "k2", "k3", "k4", "k5"}, std::this_thread::get_id());
@@ -387,14 +397,20 @@ protected:
         std::mutex mutex;
         std::condition_variable taken;
         int takenSince = 0;
+        m_answerTimedOut = false;
         seams.beforeOpen = [&](OpenPurpose purpose, std::string_view name) {
             gate.BeforeOpen(purpose, name);
-            if (purpose == OpenPurpose::AskName && name == done && heldAnswers > 0) {
+            // Helpers ask; the walk alone writes `done`, under the lock.
+            if (purpose == OpenPurpose::AskName && heldAnswers > 0) {
                 std::unique_lock lock(mutex);
-                taken.wait_for(lock, kSeamTimeout, [&] { return takenSince >= heldAnswers; });
+                if (name == done)
+                    m_answerTimedOut = !taken.wait_for(lock, kSeamTimeout,
+                                                       [&] { return takenSince >= heldAnswers; });
                 return;
             }
-            if (purpose == OpenPurpose::TakeListed && !done.empty()) {
+            const bool enters =
+                purpose == OpenPurpose::TakeListed || purpose == OpenPurpose::ListByWalk;
+            if (enters && !done.empty()) {
                 const std::lock_guard lock(mutex);
                 ++takenSince;
                 taken.notify_all();
@@ -404,10 +420,13 @@ protected:
                 return;
             if (!replaced.empty() && name != replaced)
                 return;
-            done = std::string(name);
-            const std::string path = m_tree->Path(done);
-            ASSERT_EQ(std::rename(path.c_str(), m_tree->Path("away-" + done).c_str()), 0);
-            m_tree->File(done + "/new.txt");
+            {
+                const std::lock_guard lock(mutex);
+                done = std::string(name);
+            }
+            const std::string path = m_tree->Path(Place(done));
+            ASSERT_EQ(std::rename(path.c_str(), m_tree->Path(Place("away-" + done)).c_str()), 0);
+            m_tree->File(Place(done) + "/new.txt");
         };
         WalkSink sink;
         bool first = true;
@@ -429,8 +448,8 @@ protected:
     std::vector<std::string> Expected(const std::string& replaced) const {
         std::vector<std::string> rows;
         for (int folder = 0; folder < 6; ++folder) {
-            const std::string name = Numbered("k", folder);
-            if (name == replaced) {
+            const std::string name = Place(Numbered("k", folder));
+            if (name == Place(replaced)) {
                 rows.push_back(name + "/new.txt");
                 continue;
             }
@@ -442,6 +461,8 @@ protected:
     }
 
     std::unique_ptr<TempTree> m_tree;
+    bool m_nested = false;
+    bool m_answerTimedOut = false;
 };
 
 TEST_F(ReplacedFolderTest, FolderReplacedAfterItWasListedAheadIsReadAgain) {
@@ -466,6 +487,21 @@ TEST_F(ReplacedFolderTest, ShareWalkGoesBackWhenALateAnswerSaysAFolderWasReplace
     ASSERT_FALSE(replaced.empty()) << "no folder was taken as listed ahead";
     std::vector<std::string> aloneRows;
     MakeTree();
+    ASSERT_EQ(Run(false, replaced, aloneRows), replaced);
+    EXPECT_EQ(helpedRows, aloneRows);
+    EXPECT_THAT(helpedRows, UnorderedElementsAreArray(Expected(replaced)));
+}
+
+TEST_F(ReplacedFolderTest, ShareWalkGoesBackIntoAFolderItLeftBeforeTheAnswerCame) {
+    // The walk leaves p0 and goes on into p1 without waiting for the answer
+    // on a folder of p0; when it comes, the walk returns into p0 as it was.
+    MakeTree(true);
+    std::vector<std::string> helpedRows;
+    const std::string replaced = Run(true, "", helpedRows, true, 8);
+    ASSERT_FALSE(replaced.empty()) << "no folder was taken as listed ahead";
+    EXPECT_FALSE(m_answerTimedOut) << "the walk waited in p0 for the answer";
+    std::vector<std::string> aloneRows;
+    MakeTree(true);
     ASSERT_EQ(Run(false, replaced, aloneRows), replaced);
     EXPECT_EQ(helpedRows, aloneRows);
     EXPECT_THAT(helpedRows, UnorderedElementsAreArray(Expected(replaced)));

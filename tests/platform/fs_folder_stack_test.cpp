@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,47 @@ TEST(FolderStack, ComesBackUpThroughClosedLevelsPastLinksAndLongPaths) {
     EXPECT_EQ(OpenDescriptors(), before);
     ::unlinkat(bottom, "e", 0);
     ::close(bottom);
+}
+
+TEST(FolderStack, FoldersDetachedAreAttachedBackAsTheyWere) {
+    TempTree tree;
+    tree.File("a/b/c/f.txt");
+    tree.File("a/b/g.txt");
+    tree.File("a/h.txt");
+    const std::size_t before = OpenDescriptors();
+    FolderStack stack;
+    const int location = ::open(tree.Path("a").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    stack.PushLocation(UniqueFd(location), IdentityOf(location), tree.Path("a"));
+    while (stack.Top().entries.ReadMore(location) == ListingRead::More) {
+    }
+    DirectoryEntry entry;
+    while (stack.Top().entries.Next(entry) && entry.name != "b") {
+    }
+    const std::size_t afterB = stack.Top().entries.Position();
+    const FileIdentity b = Descend(stack, "b");
+    const FileIdentity c = Descend(stack, "c");
+    EXPECT_EQ(stack.Top().resumeInParent, 0u) << "c was entered before any entry of b";
+    EXPECT_EQ(stack.At(1).resumeInParent, afterB);
+
+    std::string cName, bName;
+    FolderLevel cLevel = stack.Detach(cName);
+    FolderLevel bLevel = stack.Detach(bName);
+    EXPECT_EQ(cName, "c");
+    EXPECT_EQ(bName, "b");
+    EXPECT_EQ(stack.Depth(), 1u);
+    EXPECT_EQ(stack.Path(), tree.Path("a") + "/");
+    EXPECT_EQ(OpenDescriptors(), before + 3) << "detached folders keep their descriptors";
+
+    stack.Attach(std::move(bLevel), bName);
+    stack.Attach(std::move(cLevel), cName);
+    EXPECT_EQ(stack.Path(), tree.Path("a") + "/b/c/");
+    EXPECT_EQ(IdentityOf(stack.Top().fd.get()), c);
+    ASSERT_TRUE(stack.Top().entries.Next(entry));
+    EXPECT_EQ(entry.name, "f.txt");
+    ASSERT_EQ(stack.PopTo(2), 0);
+    EXPECT_EQ(IdentityOf(stack.Top().fd.get()), b);
+    stack.Clear();
+    EXPECT_EQ(OpenDescriptors(), before);
 }
 
 }  // namespace

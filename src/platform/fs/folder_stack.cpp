@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 
 namespace sorvane {
@@ -80,7 +81,10 @@ void FolderStack::PushLocation(UniqueFd fd, const FileIdentity& identity,
     m_path = location;
     if (m_path.empty() || m_path.back() != '/')
         m_path.push_back('/');
-    m_levels.push_back({{}, std::move(fd), m_path.size(), identity, nullptr});
+    FolderLevel& level = m_levels.emplace_back();
+    level.fd = std::move(fd);
+    level.pathLength = m_path.size();
+    level.identity = identity;
     m_open = 1;
     m_firstOpen = 1;
 }
@@ -94,12 +98,35 @@ UniqueFd FolderStack::OpenChild(const char* name) {
 }
 
 void FolderStack::Push(UniqueFd fd, const FileIdentity& identity, std::string_view name) {
+    FolderLevel level;
+    level.fd = std::move(fd);
+    level.pathLength = m_path.size() + name.size() + 1;
+    level.identity = identity;
+    level.resumeInParent = m_levels.back().entries.Position();
+    Attach(std::move(level), name);
+}
+
+void FolderStack::Attach(FolderLevel level, std::string_view name) {
+    assert(level.fd && m_levels.back().fd);
     if (m_open >= m_maxOpen)
         CloseShallowest();
     m_path.append(name);
     m_path.push_back('/');
-    m_levels.push_back({{}, std::move(fd), m_path.size(), identity, nullptr});
+    assert(m_path.size() == level.pathLength);
+    m_levels.push_back(std::move(level));
     ++m_open;
+}
+
+FolderLevel FolderStack::Detach(std::string& name) {
+    FolderLevel level = std::move(m_levels.back());
+    m_levels.pop_back();
+    const std::size_t parentLength = m_levels.back().pathLength;
+    assert(level.fd && m_levels.back().fd);
+    name.assign(m_path, parentLength, level.pathLength - 1 - parentLength);
+    m_path.resize(parentLength);
+    --m_open;
+    m_firstOpen = std::min(m_firstOpen, m_levels.size());
+    return level;
 }
 
 bool FolderStack::CloseShallowest() {

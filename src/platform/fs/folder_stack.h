@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,11 @@ struct FolderLevel {
     std::size_t pathLength = 0;  // length of the folder's path, the final "/" included
     FileIdentity identity;
     FolderPath::Ref place;  // made when first asked for, by TopPlace()
+    // Where the parent's entries stood when this folder was entered: just
+    // after its own entry.
+    std::size_t resumeInParent = 0;
+    // The caller's mark of when the folder was entered.
+    std::uint64_t enteredAt = 0;
 };
 
 // The folders from a location down to the one being searched, for a walk
@@ -44,6 +50,8 @@ public:
     bool Empty() const { return m_levels.empty(); }
     std::size_t Depth() const { return m_levels.size(); }
     FolderLevel& Top() { return m_levels.back(); }
+    // The level at `index` (0: the location).
+    const FolderLevel& At(std::size_t index) const { return m_levels[index]; }
     // The path of the top folder, ending with "/".
     const std::string& Path() const { return m_path; }
     // The top folder as a name below its parent's, shared with whatever
@@ -59,6 +67,12 @@ public:
     UniqueFd OpenChild(const char* name);
     // Makes the open folder `fd`, the top's entry `name`, the new top.
     void Push(UniqueFd fd, const FileIdentity& identity, std::string_view name);
+    // Takes the top folder off the stack whole, its descriptor and entries
+    // with it, to be put back as it was by Attach; `name` is set to its name.
+    // The folder below, which becomes the top, must be open.
+    FolderLevel Detach(std::string& name);
+    // Puts back on top a folder that Detach took off, the top's entry `name`.
+    void Attach(FolderLevel level, std::string_view name);
     // Leaves the top folder and every folder above it whose entries are all
     // handed out. Returns 0, or the reason the folder returned to could not
     // be opened again; its remaining entries are then dropped.
