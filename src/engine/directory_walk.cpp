@@ -208,6 +208,7 @@ public:
 private:
     void Run();
     void ReadEntries();
+    int ReadListing(int fd, FolderEntries& entries);
     void Visit(int dirFd, const DirectoryEntry& entry);
     void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
@@ -247,6 +248,11 @@ private:
     const bool m_needsRowTexts;
     const bool m_expectWaits;
     std::uint64_t m_listedByWalk = 0;
+    // Times the walk's own listings, one in kTimeEveryNthListing; costs no
+    // system call while they do not wait.
+    WaitMeter m_listingMeter;
+    // The kernel opens a folder only if it lies on the mount it is named in.
+    bool m_opensOnMount = true;
     const JobShares m_jobs;
     const DescriptorShares m_shares;
     // The folders that may be parked at once, their descriptors taken from
@@ -323,8 +329,10 @@ void Walker::SearchDirectory(const std::string& location) {
     m_searchedLocations.push_back(identity);
     m_entered.insert(identity);
     m_folders.PushLocation(std::move(fd), identity, location);
+    FolderLevel& top = m_folders.Top();
     if (m_held)
-        m_folders.Top().enteredAt = m_held->AskedCount();
+        top.enteredAt = m_held->AskedCount();
+    top.identifiedByListing = IdentifiesFoldersByListing(top.fd.get());
     m_locationLength = m_folders.Path().size();
     ReadEntries();
     if (m_lookahead)
@@ -335,19 +343,25 @@ void Walker::SearchDirectory(const std::string& location) {
 
 void Walker::ReadEntries() {
     FolderLevel& level = m_folders.Top();
+    if (const int error = ReadListing(level.fd.get(), level.entries); error != 0)
+        m_sink.OnFolderUnreadable(m_folders.Path(), error);
+}
+
+// Reads the listing of the open folder `fd` into `entries` to its end; 0, or
+// the error of a read that failed: the entries read before it are searched,
+// the rest are lost.
+int Walker::ReadListing(int fd, FolderEntries& entries) {
     for (;;) {
         // A huge folder takes many reads: a stop is honoured between them.
         if (m_sink.StopRequested())
-            return;
-        switch (level.entries.ReadMore(level.fd.get())) {
+            return 0;
+        switch (entries.ReadMore(fd)) {
             case ListingRead::More:
                 break;
             case ListingRead::End:
-                return;
+                return 0;
             case ListingRead::Failed:
-                // The entries read so far are searched; the rest are lost.
-                m_sink.OnFolderUnreadable(m_folders.Path(), level.entries.Error());
-                return;
+                return entries.Error();
         }
     }
 }
@@ -693,6 +707,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
         JudgeLookahead();
     const FolderLevel& top = m_folders.Top();
     const FileIdentity parent = top.identity;
+    const bool parentByListing = top.identifiedByListing;
     const WalkSeams& seams = m_context.seams;
     // The folder as listed ahead, if the name still leads the walk there;
     // else as the walk reads it now.
@@ -712,13 +727,31 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
             wasListed = false;
         }
     }
-    std::optional<WaitMeter> wait;
+    const bool timed = !wasListed && m_lookahead && m_listedByWalk++ % kTimeEveryNthListing == 0;
+    // Whether the listing was read before the folder was entered, and the
+    // error that ended the reading, to be told once it is entered.
+    bool listingRead = false;
+    int listingError = 0;
     if (!wasListed) {
-        if (m_lookahead && m_listedByWalk++ % kTimeEveryNthListing == 0)
-            wait.emplace().Resume();
+        if (timed)
+            m_listingMeter.Resume();
         seams.BeforeOpen(OpenPurpose::ListByWalk, name);
-        listed.fd = m_folders.OpenChild(name.data());
-        if (!listed.fd || IdentityOf(listed.fd.get(), listed.identity) != 0) {
+        // A folder on its parent's mount, named directly, is known by the
+        // inode its own listing gives for ".": no stat of it is needed.
+        if (listedAsFolder && parentByListing && m_opensOnMount) {
+            listed.fd = m_folders.OpenChildOnMount(name.data());
+            if (listed.fd) {
+                listingRead = true;
+                listingError = ReadListing(listed.fd.get(), listed.entries);
+                listed.identity = {parent.device, listed.entries.SelfInode()};
+            } else if (errno == ENOSYS || errno == EPERM || errno == EINVAL || errno == E2BIG) {
+                m_opensOnMount = false;  // a kernel or sandbox without it
+            }
+        }
+        if (!listed.fd)
+            listed.fd = m_folders.OpenChild(name.data());
+        const bool known = listed.fd && listed.identity.inode != 0;
+        if (!listed.fd || (!known && IdentityOf(listed.fd.get(), listed.identity) != 0)) {
             const int error = errno;
             if (m_lookahead)
                 m_lookahead->Leave(ahead);
@@ -753,14 +786,23 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
         return;
     }
     m_folders.Push(std::move(listed.fd), identity, name);
+    FolderLevel& entered = m_folders.Top();
     if (m_held)
-        m_folders.Top().enteredAt = m_held->AskedCount();
+        entered.enteredAt = m_held->AskedCount();
+    entered.identifiedByListing =
+        identity.device == parent.device ? parentByListing : IdentifiesFoldersByListing(fd);
     if (wasListed) {
-        m_folders.Top().entries = std::move(listed.entries);
+        entered.entries = std::move(listed.entries);
     } else {
-        ReadEntries();
-        if (wait)
-            m_lookahead->NoteListing(wait->EndWaited());
+        if (listingRead) {
+            entered.entries = std::move(listed.entries);
+            if (listingError != 0)
+                m_sink.OnFolderUnreadable(m_folders.Path(), listingError);
+        } else {
+            ReadEntries();
+        }
+        if (timed)
+            m_lookahead->NoteListing(m_listingMeter.EndWaited());
         if (m_lookahead)
             ahead = m_lookahead->Entered(m_aheadLevels.back(), std::move(ahead), name, fd, identity,
                                          m_folders.Top().entries);

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sstream>
 
 #include "engine/directory_walk.h"
 #include "platform/fs/directory_listing.h"
+#include "platform/fs/walk_seams.h"
 #include "recording_sink.h"
 #include "support/child_process.h"
 #include "support/deep_tree.h"
@@ -88,6 +90,35 @@ TEST(WalkReach, FolderReachedByManyPathsIsEnteredOnce) {
     EXPECT_EQ(CountEnding(both.Paths(), "/x.txt"), 1u);
     EXPECT_EQ(CountEnding(both.Paths(), "/y.txt"), 1u);
     EXPECT_EQ(both.searched, 8u);
+}
+
+TEST(WalkReach, FolderSwappedJustBeforeTheWalkOpensItIsKnownAsTheFolderOpened) {
+    // The listing names "a"; by the time the walk opens it, "a" is the
+    // folder that was "out/c", and what was "a" lies behind the link inside
+    // it. Known by its listing's name rather than by what was opened, the
+    // folder behind the link would count as entered and be left out.
+    TempTree tree;
+    tree.File("loc/a/a.txt");
+    tree.File("out/c/c.txt");
+    tree.Link("out/c/back", tree.Path("out/c"));
+    SearchOptions options;
+    options.locationsText = tree.Path("loc");
+    SearchContext context = MakeSearchContext(options, {}, "");
+    context.seams.mayStartThread = [] { return false; };
+    int swapped = -1;
+    context.seams.beforeOpen = [&](OpenPurpose purpose, std::string_view name) {
+        if (purpose == OpenPurpose::ListByWalk && name == "a" && swapped < 0)
+            swapped = ::renameat2(AT_FDCWD, tree.Path("loc/a").c_str(), AT_FDCWD,
+                                  tree.Path("out/c").c_str(), RENAME_EXCHANGE) == 0
+                          ? 0
+                          : errno;
+    };
+    RecordingSink sink;
+    RunSearch(context, sink);
+    if (swapped != 0)
+        GTEST_SKIP() << "no exchange of folders here: " << std::strerror(swapped);
+    EXPECT_THAT(sink.Paths(),
+                UnorderedElementsAre(tree.Path("loc/a/c.txt"), tree.Path("loc/a/back/a.txt")));
 }
 
 TEST(WalkReach, BindMountOfAFolderInsideItselfIsEnteredOnce) {

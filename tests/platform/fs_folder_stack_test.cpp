@@ -3,10 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +122,39 @@ TEST(FolderStack, FoldersDetachedAreAttachedBackAsTheyWere) {
     EXPECT_EQ(IdentityOf(stack.Top().fd.get()), b);
     stack.Clear();
     EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST(FolderStack, OpensOnItsMountOnlyAFolderNamedDirectly) {
+    TempTree tree;
+    tree.File("a/d/f.txt");
+    tree.Link("a/link", "d");
+    tree.Folder("a/m");
+    // A mount where this may mount; without one, the rest still holds.
+    const bool mounted = ::mount("tmpfs", tree.Path("a/m").c_str(), "tmpfs", 0, "size=64k") == 0;
+    FolderStack stack;
+    const int location = ::open(tree.Path("a").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    stack.PushLocation(UniqueFd(location), IdentityOf(location), tree.Path("a"));
+
+    UniqueFd d = stack.OpenChildOnMount("d");
+    ASSERT_TRUE(d) << std::strerror(errno);
+    FolderEntries entries;
+    ASSERT_TRUE(entries.ReadAll(d.get()));
+    EXPECT_EQ(entries.SelfInode(), IdentityOf(d.get()).inode) << "the listing's \".\"";
+    EXPECT_EQ(IdentityOf(d.get()).device, IdentityOf(location).device);
+
+    const std::pair<const char*, int> refused[] = {{"link", ELOOP}, {"missing", ENOENT}};
+    for (const auto& [name, error] : refused) {
+        errno = 0;
+        EXPECT_FALSE(stack.OpenChildOnMount(name)) << name;
+        EXPECT_EQ(errno, error) << name;
+    }
+    if (mounted) {
+        errno = 0;
+        EXPECT_FALSE(stack.OpenChildOnMount("m"));
+        EXPECT_EQ(errno, EXDEV);
+        EXPECT_TRUE(stack.OpenChild("m")) << "the mount is opened the usual way";
+        ::umount2(tree.Path("a/m").c_str(), MNT_DETACH);
+    }
 }
 
 }  // namespace

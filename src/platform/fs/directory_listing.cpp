@@ -108,6 +108,18 @@ std::vector<std::string_view> FolderEntries::FolderNames() const {
     return names;
 }
 
+ino_t FolderEntries::SelfInode() const {
+    for (std::size_t at = 0; at < m_records.size(); at += RecordLength(m_records.data() + at)) {
+        const char* record = m_records.data() + at;
+        if (record[kNameOffset] == '.' && record[kNameOffset + 1] == '\0') {
+            ino64_t inode = 0;
+            std::memcpy(&inode, record + offsetof(struct dirent64, d_ino), sizeof inode);
+            return static_cast<ino_t>(inode);
+        }
+    }
+    return 0;
+}
+
 bool FolderEntries::AtEnd() {
     SkipDots();
     return m_next >= m_records.size();

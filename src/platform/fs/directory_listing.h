@@ -57,6 +57,9 @@ public:
     // The names of the entries the listing gives as folders, in listing
     // order; valid while the entries are.
     std::vector<std::string_view> FolderNames() const;
+    // The inode that the listing gives for ".", the folder itself; 0 when
+    // it gives none.
+    ino_t SelfInode() const;
     // Where Next() stands, and a return there: entries handed out again.
     std::size_t Position() const { return m_next; }
     void ReturnTo(std::size_t position) { m_next = position; }

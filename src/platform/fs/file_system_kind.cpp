@@ -74,6 +74,14 @@ bool IsRemoteFileSystem(const char* path) {
     return std::find(kRemoteMagics.begin(), kRemoteMagics.end(), type) != kRemoteMagics.end();
 }
 
+bool IdentifiesFoldersByListing(int fd) {
+    struct statfs info {};
+    if (::fstatfs(fd, &info) != 0)
+        return false;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == TMPFS_MAGIC;
+}
+
 bool IsPseudoFileSystem(int fd, dev_t device) {
     struct statfs info {};
     if (::fstatfs(fd, &info) != 0)

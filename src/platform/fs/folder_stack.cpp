@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,6 +96,19 @@ UniqueFd FolderStack::OpenChild(const char* name) {
         UniqueFd fd(::openat(m_levels.back().fd.get(), name, kFolderFlags));
         if (fd || (errno != EMFILE && errno != ENFILE) || !CloseShallowest())
             return fd;
+    }
+}
+
+UniqueFd FolderStack::OpenChildOnMount(const char* name) {
+    open_how how{};
+    how.flags = kFolderFlags;
+    how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS;
+    for (;;) {
+        const long fd = ::syscall(SYS_openat2, m_levels.back().fd.get(), name, &how, sizeof how);
+        if (fd >= 0)
+            return UniqueFd(static_cast<int>(fd));
+        if ((errno != EMFILE && errno != ENFILE) || !CloseShallowest())
+            return UniqueFd();
     }
 }
 

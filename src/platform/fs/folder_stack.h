@@ -25,6 +25,9 @@ struct FolderLevel {
     std::size_t resumeInParent = 0;
     // The caller's mark of when the folder was entered.
     std::uint64_t enteredAt = 0;
+    // Its file system tells folders apart by their listings (see
+    // IdentifiesFoldersByListing), as set by the caller.
+    bool identifiedByListing = false;
 };
 
 // The folders from a location down to the one being searched, for a walk
@@ -65,6 +68,11 @@ public:
     // out, closes one of a shallower level and tries again. None, and errno,
     // on failure.
     UniqueFd OpenChild(const char* name);
+    // The same, but only for a folder on the top's own mount that `name`
+    // names directly (not through a link). None, and errno, otherwise:
+    // EXDEV at a mount, ELOOP for a link, ENOSYS where the kernel cannot
+    // tell.
+    UniqueFd OpenChildOnMount(const char* name);
     // Makes the open folder `fd`, the top's entry `name`, the new top.
     void Push(UniqueFd fd, const FileIdentity& identity, std::string_view name);
     // Takes the top folder off the stack whole, its descriptor and entries
