@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <random>
 #include <vector>
 
@@ -136,6 +138,10 @@ TEST_F(ContentTest, TellsWhetherTheFileCameFromTheDisk) {
     const std::optional<OwnedContentFile> owned = OpenContentFile(AT_FDCWD, path.c_str(), error);
     ASSERT_TRUE(owned);
     const ContentFile file = owned->Get();
+    char byte = 0;
+    iovec first{&byte, 1};
+    if (::preadv2(file.fd, &first, 1, 0, RWF_NOWAIT) < 0 && errno == EOPNOTSUPP)
+        GTEST_SKIP() << "this file system cannot tell (tmpfs): every read counts as waiting";
     ContentReader reader;
     EXPECT_TRUE(reader.FileContainsText(file, matcher, m_sink));
     EXPECT_FALSE(reader.WaitedForDisk());  // just written: in the page cache

@@ -24,6 +24,7 @@
 namespace sorvane {
 namespace {
 
+using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Pair;
@@ -144,7 +145,9 @@ TEST(WalkReach, PseudoFileSystemIsNotCrossedIntoButSearchedAsALocation) {
     const RecordingSink outside = Search(tree.Root(), true);
     EXPECT_THAT(outside.Paths(),
                 UnorderedElementsAre(tree.Path("f.txt"), tree.Path("p"), tree.Path("link")));
-    EXPECT_THAT(outside.pseudoSkipped, ElementsAre(tree.Path("p") + "/"));  // reported once
+    // Reported once, through whichever name the listing gives first.
+    EXPECT_THAT(outside.pseudoSkipped,
+                ElementsAre(AnyOf(tree.Path("p") + "/", tree.Path("link") + "/")));
 
     SearchOptions options;
     options.locationsText = tree.Path("p");
