@@ -208,7 +208,7 @@ public:
 private:
     void Run();
     void ReadEntries();
-    int ReadListing(int fd, FolderEntries& entries);
+    int ReadListing(int fd, FolderEntries& entries, const ListingTraits& traits);
     void Visit(int dirFd, const DirectoryEntry& entry);
     void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
@@ -332,7 +332,7 @@ void Walker::SearchDirectory(const std::string& location) {
     FolderLevel& top = m_folders.Top();
     if (m_held)
         top.enteredAt = m_held->AskedCount();
-    top.identifiedByListing = IdentifiesFoldersByListing(top.fd.get());
+    top.listing = ListingTraitsOf(top.fd.get());
     m_locationLength = m_folders.Path().size();
     ReadEntries();
     if (m_lookahead)
@@ -343,19 +343,19 @@ void Walker::SearchDirectory(const std::string& location) {
 
 void Walker::ReadEntries() {
     FolderLevel& level = m_folders.Top();
-    if (const int error = ReadListing(level.fd.get(), level.entries); error != 0)
+    if (const int error = ReadListing(level.fd.get(), level.entries, level.listing); error != 0)
         m_sink.OnFolderUnreadable(m_folders.Path(), error);
 }
 
 // Reads the listing of the open folder `fd` into `entries` to its end; 0, or
 // the error of a read that failed: the entries read before it are searched,
 // the rest are lost.
-int Walker::ReadListing(int fd, FolderEntries& entries) {
+int Walker::ReadListing(int fd, FolderEntries& entries, const ListingTraits& traits) {
     for (;;) {
         // A huge folder takes many reads: a stop is honoured between them.
         if (m_sink.StopRequested())
             return 0;
-        switch (entries.ReadMore(fd)) {
+        switch (entries.ReadMore(fd, traits.marksEnd)) {
             case ListingRead::More:
                 break;
             case ListingRead::End:
@@ -707,7 +707,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
         JudgeLookahead();
     const FolderLevel& top = m_folders.Top();
     const FileIdentity parent = top.identity;
-    const bool parentByListing = top.identifiedByListing;
+    const ListingTraits parentListing = top.listing;
     const WalkSeams& seams = m_context.seams;
     // The folder as listed ahead, if the name still leads the walk there;
     // else as the walk reads it now.
@@ -738,11 +738,11 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
         seams.BeforeOpen(OpenPurpose::ListByWalk, name);
         // A folder on its parent's mount, named directly, is known by the
         // inode its own listing gives for ".": no stat of it is needed.
-        if (listedAsFolder && parentByListing && m_opensOnMount) {
+        if (listedAsFolder && parentListing.identifiesFolders && m_opensOnMount) {
             listed.fd = m_folders.OpenChildOnMount(name.data());
             if (listed.fd) {
                 listingRead = true;
-                listingError = ReadListing(listed.fd.get(), listed.entries);
+                listingError = ReadListing(listed.fd.get(), listed.entries, parentListing);
                 listed.identity = {parent.device, listed.entries.SelfInode()};
             } else if (errno == ENOSYS || errno == EPERM || errno == EINVAL || errno == E2BIG) {
                 m_opensOnMount = false;  // a kernel or sandbox without it
@@ -789,8 +789,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     FolderLevel& entered = m_folders.Top();
     if (m_held)
         entered.enteredAt = m_held->AskedCount();
-    entered.identifiedByListing =
-        identity.device == parent.device ? parentByListing : IdentifiesFoldersByListing(fd);
+    entered.listing = identity.device == parent.device ? parentListing : ListingTraitsOf(fd);
     if (wasListed) {
         entered.entries = std::move(listed.entries);
     } else {

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <string>
 
 #include "platform/fs/directory_listing.h"
 #include "platform/fs/file_status.h"
+#include "platform/fs/file_system_kind.h"
 #include "platform/fs/local_time.h"
 #include "platform/fs/user_locale.h"
 #include "support/temp_tree.h"
@@ -50,6 +52,34 @@ TEST(FolderEntries, AFileIsNoListing) {
     ::close(fd);
     DirectoryEntry entry;
     EXPECT_FALSE(entries.Next(entry));
+}
+
+TEST(FolderEntries, ReadsEveryEntryWhenTheFileSystemMarksTheEnd) {
+    // Small folders end in one read, large ones take several: either way
+    // every entry is read, and only a read that reached the end spares the
+    // kernel the read that would give nothing.
+    for (const int files : {0, 12, 4000}) {
+        SCOPED_TRACE(files);
+        TempTree tree;
+        for (int i = 0; i < files; ++i)
+            tree.File("file-with-a-longish-name-" + std::to_string(i), "");
+        const int fd = ::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const bool marksEnd = ListingTraitsOf(fd).marksEnd;
+        FolderEntries entries;
+        ASSERT_EQ(entries.ReadMore(fd, marksEnd), ListingRead::More);
+        const bool oneRead = entries.Bytes() < 16 * 1024;
+        if (marksEnd && oneRead) {
+            ::close(fd);  // a read of the kernel now fails: none may be made
+            EXPECT_EQ(entries.ReadMore(fd, marksEnd), ListingRead::End);
+        } else {
+            EXPECT_TRUE(entries.ReadAll(fd, marksEnd));
+            ::close(fd);
+        }
+        int count = 0;
+        for (DirectoryEntry entry; entries.Next(entry);)
+            ++count;
+        EXPECT_EQ(count, files);
+    }
 }
 
 TEST(StatEntry, MapsAttributesToLetters) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 namespace sorvane {
 
@@ -36,6 +37,10 @@ EntryKind KindOf(unsigned char type) {
     }
 }
 
+// The position a listing gives its last entry when a read reached the end
+// of an indexed folder: no entry's own position is this.
+constexpr std::int64_t kEndMark = std::numeric_limits<std::int64_t>::max();
+
 // Reads the record at `record` into `entry`; returns the record's length.
 unsigned short RecordLength(const char* record) {
     unsigned short recordLength = 0;
@@ -57,7 +62,9 @@ bool IsDotRecord(const char* record) {
 
 }  // namespace
 
-ListingRead FolderEntries::ReadMore(int fd) {
+ListingRead FolderEntries::ReadMore(int fd, bool endMarked) {
+    if (m_atEndMark)
+        return ListingRead::End;
     // 32 KiB on the stack holds about a thousand entries; the walk keeps no
     // buffer per level, only the records read.
     alignas(8) char buffer[32 * 1024];
@@ -68,13 +75,24 @@ ListingRead FolderEntries::ReadMore(int fd) {
     }
     if (got == 0)
         return ListingRead::End;
+    const std::size_t start = m_records.size();
     m_records.append(buffer, static_cast<std::size_t>(got));
+    if (endMarked) {
+        // The kernel sets the last record's position to where the next read
+        // starts: at the end mark, that read gives nothing.
+        std::size_t last = start;
+        while (last + RecordLength(m_records.data() + last) < m_records.size())
+            last += RecordLength(m_records.data() + last);
+        std::int64_t next = 0;
+        std::memcpy(&next, m_records.data() + last + offsetof(struct dirent64, d_off), sizeof next);
+        m_atEndMark = next == kEndMark;
+    }
     return ListingRead::More;
 }
 
-bool FolderEntries::ReadAll(int fd) {
+bool FolderEntries::ReadAll(int fd, bool endMarked) {
     for (;;) {
-        switch (ReadMore(fd)) {
+        switch (ReadMore(fd, endMarked)) {
             case ListingRead::More:
                 break;
             case ListingRead::End:

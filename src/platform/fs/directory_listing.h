@@ -43,10 +43,12 @@ enum class ListingRead { More, End, Failed };
 class FolderEntries {
 public:
     // Adds the entries of one getdents64 read of the open folder `fd`. After
-    // Failed, Error() holds the reason; the entries read before stay.
-    ListingRead ReadMore(int fd);
+    // Failed, Error() holds the reason; the entries read before stay. With
+    // `endMarked` (see ListingTraits::marksEnd), once a read gave the end
+    // position the next one gives End without asking the kernel.
+    ListingRead ReadMore(int fd, bool endMarked = false);
     // Reads to the end of the listing; false when a read failed.
-    bool ReadAll(int fd);
+    bool ReadAll(int fd, bool endMarked = false);
     int Error() const { return m_error; }
     // The memory the entries take.
     std::size_t Bytes() const { return m_records.size(); }
@@ -70,6 +72,7 @@ private:
     void SkipDots();
 
     std::string m_records;  // the kernel's getdents64 records, one after another
+    bool m_atEndMark = false;
     std::size_t m_next = 0;
     int m_error = 0;
 };

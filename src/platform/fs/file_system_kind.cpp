@@ -74,12 +74,16 @@ bool IsRemoteFileSystem(const char* path) {
     return std::find(kRemoteMagics.begin(), kRemoteMagics.end(), type) != kRemoteMagics.end();
 }
 
-bool IdentifiesFoldersByListing(int fd) {
+ListingTraits ListingTraitsOf(int fd) {
     struct statfs info {};
     if (::fstatfs(fd, &info) != 0)
-        return false;
+        return {};
     const auto type = static_cast<unsigned long>(info.f_type);
-    return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == TMPFS_MAGIC;
+    ListingTraits traits;
+    traits.identifiesFolders =
+        type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == TMPFS_MAGIC;
+    traits.marksEnd = type == EXT4_SUPER_MAGIC;
+    return traits;
 }
 
 bool IsPseudoFileSystem(int fd, dev_t device) {

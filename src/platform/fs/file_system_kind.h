@@ -11,13 +11,22 @@ namespace sorvane {
 // paths without end.
 bool IsPseudoFileSystem(int fd, dev_t device);
 
-// Whether the folders of the file system of the open folder `fd` are told
-// apart by the device of their mount and the inode that their own listing
-// gives for "." (ext2/3/4, XFS, tmpfs): on one mount of these, a folder's
-// identity needs no stat. Not so where one mount holds several devices
-// (Btrfs subvolumes) or a listing's inodes may differ from the files'
-// (overlays, network file systems).
-bool IdentifiesFoldersByListing(int fd);
+// What the listings of a file system tell beyond the entries.
+struct ListingTraits {
+    // Folders are told apart by the device of their mount and the inode
+    // that their own listing gives for "." (ext2/3/4, XFS, tmpfs): on one
+    // mount of these, a folder's identity needs no stat. Not so where one
+    // mount holds several devices (Btrfs subvolumes) or a listing's inodes
+    // may differ from the files' (overlays, network file systems).
+    bool identifiesFolders = false;
+    // A read that reaches the end of an indexed folder gives its last entry
+    // the end position, which no entry has, and a read from there gives
+    // nothing (ext4): the read that would return nothing can be left out.
+    bool marksEnd = false;
+};
+
+// The traits of the file system of the open folder `fd`.
+ListingTraits ListingTraitsOf(int fd);
 
 // Whether the file system at `path` answers over a network or through a
 // process of its own (NFS, SMB/CIFS, FUSE, 9p, Ceph, AFS, Coda, Lustre,

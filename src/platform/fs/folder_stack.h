@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fs/directory_listing.h"
+#include "platform/fs/file_system_kind.h"
 #include "platform/fs/folder_path.h"
 #include "platform/fs/unique_fd.h"
 
@@ -25,9 +26,8 @@ struct FolderLevel {
     std::size_t resumeInParent = 0;
     // The caller's mark of when the folder was entered.
     std::uint64_t enteredAt = 0;
-    // Its file system tells folders apart by their listings (see
-    // IdentifiesFoldersByListing), as set by the caller.
-    bool identifiedByListing = false;
+    // What its file system's listings tell, as set by the caller.
+    ListingTraits listing;
 };
 
 // The folders from a location down to the one being searched, for a walk
