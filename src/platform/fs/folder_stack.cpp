@@ -91,25 +91,26 @@ void FolderStack::PushLocation(UniqueFd fd, const FileIdentity& identity,
     m_firstOpen = 1;
 }
 
-UniqueFd FolderStack::OpenChild(const char* name) {
+template <typename Open>
+UniqueFd FolderStack::OpenFreeingDescriptors(Open open) {
     for (;;) {
-        UniqueFd fd(::openat(m_levels.back().fd.get(), name, kFolderFlags));
+        UniqueFd fd(open(m_levels.back().fd.get()));
         if (fd || (errno != EMFILE && errno != ENFILE) || !CloseShallowest())
             return fd;
     }
+}
+
+UniqueFd FolderStack::OpenChild(const char* name) {
+    return OpenFreeingDescriptors([name](int top) { return ::openat(top, name, kFolderFlags); });
 }
 
 UniqueFd FolderStack::OpenChildOnMount(const char* name) {
     open_how how{};
     how.flags = kFolderFlags;
     how.resolve = RESOLVE_NO_XDEV | RESOLVE_NO_SYMLINKS;
-    for (;;) {
-        const long fd = ::syscall(SYS_openat2, m_levels.back().fd.get(), name, &how, sizeof how);
-        if (fd >= 0)
-            return UniqueFd(static_cast<int>(fd));
-        if ((errno != EMFILE && errno != ENFILE) || !CloseShallowest())
-            return UniqueFd();
-    }
+    return OpenFreeingDescriptors([name, &how](int top) {
+        return static_cast<int>(::syscall(SYS_openat2, top, name, &how, sizeof how));
+    });
 }
 
 void FolderStack::Push(UniqueFd fd, const FileIdentity& identity, std::string_view name) {

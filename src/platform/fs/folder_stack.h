@@ -100,6 +100,10 @@ private:
     static constexpr std::size_t kUnfinished = static_cast<std::size_t>(-1);
 
     const FolderPath::Ref& PlaceOf(std::size_t level);
+    // Opens with `open(top folder's descriptor)`; when descriptors run out,
+    // closes one of a shallower level and tries again.
+    template <typename Open>
+    UniqueFd OpenFreeingDescriptors(Open open);
     int Reopen(FolderLevel& level, int anchor, std::size_t steps);
 
     const std::size_t m_maxOpen;
