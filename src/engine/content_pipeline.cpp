@@ -274,7 +274,7 @@ void ContentPipeline::TestOnWalk(std::optional<OwnedContentFile> opened, int err
 }
 
 void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref& folder,
-                             const std::optional<EntryInfo>& info) {
+                             const std::optional<EntryInfo>& info, bool plainFile) {
     assert(m_walkThread.IsCurrent());
     if (m_stopped || !m_matcher.CanMatch())
         return;
@@ -349,6 +349,11 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     slot.candidate.info = info;
     slot.error = error;
     slot.walkOpen = walkOpen;
+    // Every file the walk submits is a regular file by its listing. While
+    // they come from the page cache, the worker leaves out the status it
+    // would read before the first read (a system call per file) where the
+    // file system's files are plain; never on a share.
+    slot.listed = plainFile && workerOpens && cached && !m_latency;
     bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
@@ -451,8 +456,9 @@ void ContentPipeline::WorkerLoop() {
                 meter.Resume();
                 m_seams.BeforeOpen(OpenPurpose::TestFile, slot.candidate.name);
                 int error = 0;
-                if (std::optional<OwnedContentFile> opened =
-                        OpenContentFile(slot.folder->fd.get(), slot.candidate.name.c_str(), error))
+                const ContentOpen how = slot.listed ? ContentOpen::Listed : ContentOpen::Checked;
+                if (std::optional<OwnedContentFile> opened = OpenContentFile(
+                        slot.folder->fd.get(), slot.candidate.name.c_str(), error, how))
                     slot.file = std::move(*opened);
                 slot.error = UnopenedError(error);
                 meter.Pause();
@@ -463,20 +469,31 @@ void ContentPipeline::WorkerLoop() {
                 slot.folder.reset();
         }
         bool found = false;
+        bool tested = false;
         if (slot.file.IsOpen() && !m_cancel.load(std::memory_order_relaxed)) {
             if (m_beforeTest)
                 m_beforeTest(slot.candidate, slot.file.Get().fd);
             measured = true;
+            tested = true;
             found = reader.FileContainsText(slot.file.Get(), m_matcher, m_cancel, &meter);
-            if (reader.WaitedForDisk())
-                m_cachedInARow.store(0, std::memory_order_relaxed);
-            else
-                m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
         }
         if (measured) {
             // The walk's open of the file, if it opened it, counts too.
             const WaitMeter::Verdict verdict = meter.Judge();
             Tally(slot.walkOpen == WaitMeter::Verdict::kWaited ? slot.walkOpen : verdict);
+            // Where the first read cannot tell whether it waited for the disk
+            // (a file opened without its status, or a file system that does
+            // not say), the meter tells. The count stops at what turns the
+            // advice off, so that the workers do not write it for every file.
+            using DiskWait = ContentReader::DiskWait;
+            const DiskWait disk = reader.WaitedForDisk();
+            const bool fromDisk = disk == DiskWait::kUnknown
+                                      ? verdict == WaitMeter::Verdict::kWaited
+                                      : disk == DiskWait::kYes;
+            if (tested && fromDisk)
+                m_cachedInARow.store(0, std::memory_order_relaxed);
+            else if (tested && m_cachedInARow.load(std::memory_order_relaxed) < kCachedToStopAdvice)
+                m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
         }
         slot.file.Close();
         const SlotState outcome = found             ? kMatch

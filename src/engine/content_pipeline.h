@@ -119,8 +119,11 @@ public:
     // permission, no descriptor to be had) is reported as unopened in its
     // turn. While the queue is full, reports what becomes due and waits; a
     // stop seen meanwhile drops the file.
+    // `plainFile`: the file lies where regular files hold what their status
+    // says (ListingTraits::plainFiles), so that while the files come from the
+    // page cache a worker may open it without its status.
     void Submit(int dirFd, const char* name, const FolderPath::Ref& folder,
-                const std::optional<EntryInfo>& info);
+                const std::optional<EntryInfo>& info, bool plainFile);
 
     // Reports, without waiting, the rows of the files at the head of the
     // queue whose test has ended.
@@ -165,6 +168,9 @@ private:
         int error = 0;  // why the file could not be opened
         // Whether the walk's open of `file`, if the walk opened it, waited.
         WaitMeter::Verdict walkOpen = WaitMeter::Verdict::kRan;
+        // The worker opens the file without its status (the files come from
+        // the page cache of a local disk): see ContentOpen::Listed.
+        bool listed = false;
         std::atomic<unsigned char> state{kFree};
     };
 
@@ -239,7 +245,9 @@ private:
     std::uint64_t m_tallyJudged = 0;  // m_tally at the last judgment
 
     std::atomic<bool> m_cancel{false};        // the workers' stop flag, set by the walk thread
-    std::atomic<unsigned> m_cachedInARow{0};  // files whose start was in the page cache
+    // Files in a row whose start was in the page cache, counted as far as
+    // kCachedToStopAdvice.
+    std::atomic<unsigned> m_cachedInARow{0};
     // Tests ended (low half) and those of them that waited (high half).
     std::atomic<std::uint64_t> m_tally{0};
 

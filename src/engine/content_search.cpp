@@ -22,13 +22,17 @@ constexpr off_t kAdviseFrom = 1024 * 1024;
 
 }  // namespace
 
-std::optional<OwnedContentFile> OpenContentFile(int dirFd, const char* name, int& error) {
+std::optional<OwnedContentFile> OpenContentFile(int dirFd, const char* name, int& error,
+                                                ContentOpen how) {
     // O_NONBLOCK: should the entry have become a FIFO since it was listed, the
-    // open does not wait for a writer; fstat below then turns it away.
+    // open does not wait for a writer; fstat below then turns it away, or,
+    // unchecked, its first read ends at once.
     UniqueFd fd(::openat(dirFd, name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     error = fd ? 0 : errno;
     if (!fd)
         return std::nullopt;
+    if (how == ContentOpen::Listed)
+        return OwnedContentFile(std::move(fd), ContentLengthUnknown);
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0)
         return std::nullopt;
@@ -48,22 +52,29 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
         m_block = std::make_unique_for_overwrite<unsigned char[]>(needed);
         m_capacity = needed;
     }
+    std::uint64_t length = file.length;
     std::uint64_t position = 0;
     std::size_t carried = 0;
     bool first = true;
     if (firstRead != nullptr)
         firstRead->Resume();
-    while (position < file.length && !stopped()) {
+    while (position < length && !stopped()) {
         const std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>({kReadSize, m_capacity - carried, file.length - position}));
+            std::min<std::uint64_t>({kReadSize, m_capacity - carried, length - position}));
         ssize_t got = 0;
-        if (first) {
+        if (first && length == ContentLengthUnknown) {
+            first = false;
+            m_waitedForDisk = DiskWait::kUnknown;
+            got = ::read(file.fd, m_block.get(), want);
+        } else if (first) {
             // The first read takes only what the page cache holds: whether it
             // all was there tells the caller whether the disk is in play.
             first = false;
             iovec part{m_block.get(), want};
             got = ::preadv2(file.fd, &part, 1, -1, RWF_NOWAIT);
-            m_waitedForDisk = got != static_cast<ssize_t>(want);
+            m_waitedForDisk = got == static_cast<ssize_t>(want) ? DiskWait::kNo
+                              : got >= 0 || errno == EAGAIN     ? DiskWait::kYes
+                                                                : DiskWait::kUnknown;
             if (got < 0)
                 continue;  // not cached (EAGAIN) or no such mode here: a plain read follows
         } else {
@@ -81,6 +92,15 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
         const std::size_t total = carried + static_cast<std::size_t>(got);
         if (matcher.Occurs(m_block.get(), total))
             return true;
+        if (length == ContentLengthUnknown) {
+            // Opened without its status: a short read was the end. A file
+            // that filled the read is checked now, and read to its length.
+            struct stat st {};
+            if (static_cast<std::size_t>(got) < want || ::fstat(file.fd, &st) != 0 ||
+                !S_ISREG(st.st_mode))
+                return false;
+            length = static_cast<std::uint64_t>(st.st_size);
+        }
         carried = std::min(keep, total);
         std::memmove(m_block.get(), m_block.get() + total - carried, carried);
     }

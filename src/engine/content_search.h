@@ -19,8 +19,12 @@ namespace sorvane {
 // The most file bytes the content test holds at a time, whatever the file's size.
 constexpr std::size_t ContentBlockSize = 4096000;
 
+// The length of a file opened without its status: the reads tell where it ends.
+constexpr std::uint64_t ContentLengthUnknown = UINT64_MAX;
+
 // A file opened for the content test, a regular file that is not empty, as
-// the reader sees it: the descriptor belongs to an OwnedContentFile.
+// the reader sees it: the descriptor belongs to an OwnedContentFile. Opened
+// without its status, it is what the listing said, and its length unknown.
 struct ContentFile {
     int fd = -1;
     std::uint64_t length = 0;
@@ -45,11 +49,27 @@ private:
     std::uint64_t m_length = 0;
 };
 
+// How OpenContentFile learns that an entry is a regular file with content.
+enum class ContentOpen : unsigned char {
+    // From its status (fstat), before the first read.
+    Checked,
+    // From the listing the walk read, sparing a system call per file: the
+    // length is left unknown and the reader ends at the first read shorter
+    // than it asked for, as a file on a local disk's file system reads short
+    // only at its end. A file that fills the first read is checked then, so
+    // that an entry replaced by a device since it was listed is not read on.
+    // Only for files read from the page cache: the first read is then a plain
+    // one, which cannot tell whether it waited for the disk.
+    Listed,
+};
+
 // Opens `name` inside the open directory `dirFd` for the content test. Gives
-// nothing, and holds no descriptor, when it cannot be opened, is not a regular
-// file or is empty: such an entry never contains a text. `error` is the errno
-// of a failed open, 0 otherwise (opened, or not a file with content).
-std::optional<OwnedContentFile> OpenContentFile(int dirFd, const char* name, int& error);
+// nothing, and holds no descriptor, when it cannot be opened, or (when
+// checked) is not a regular file or is empty: such an entry never contains a
+// text. `error` is the errno of a failed open, 0 otherwise (opened, or not a
+// file with content).
+std::optional<OwnedContentFile> OpenContentFile(int dirFd, const char* name, int& error,
+                                                ContentOpen how = ContentOpen::Checked);
 
 // The content test with one reused block, for many files in turn.
 class ContentReader {
@@ -66,8 +86,11 @@ public:
                           const SearchSink& sink);
 
     // Whether the first read of the last file tested had to wait for the
-    // disk (its start was not in the page cache), or could not tell.
-    bool WaitedForDisk() const { return m_waitedForDisk; }
+    // disk (its start was not in the page cache). It cannot tell where the
+    // file system does not say (tmpfs), nor for a file opened without its
+    // status, which is read plainly: then only the time the read took shows it.
+    enum class DiskWait : unsigned char { kNo, kYes, kUnknown };
+    DiskWait WaitedForDisk() const { return m_waitedForDisk; }
 
 private:
     template <typename StopTest>
@@ -76,7 +99,7 @@ private:
 
     std::unique_ptr<unsigned char[]> m_block;
     std::size_t m_capacity = 0;
-    bool m_waitedForDisk = true;
+    DiskWait m_waitedForDisk = DiskWait::kUnknown;
 };
 
 // The content test of one file by its full path: anything that is not a

@@ -493,7 +493,8 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
         // A folder, FIFO, device or socket holds no content to search. A file
         // is tested on the pipeline, which reports its row in walk order.
         if (state.kind == Kind::File)
-            m_content->Submit(dirFd, entry.name.data(), m_folders.TopPlace(), state.info);
+            m_content->Submit(dirFd, entry.name.data(), m_folders.TopPlace(), state.info,
+                              m_folders.Top().listing.plainFiles);
         return;
     }
     m_sink.OnRowFound(MakeRow(m_folders.Path(), entry.name, state.info, state.kind));

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -30,6 +31,7 @@ namespace sorvane {
 namespace {
 
 using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
 using testing::RecordingSink;
 using testing::TempTree;
 
@@ -114,15 +116,17 @@ public:
     std::vector<std::string> events;
 };
 
-// Submits files of one folder, in the given order, as a walk would.
+// Submits files of one folder, in the given order, as a walk would: as
+// plain files where the folder's file system has them, unless told.
 class Submitter {
 public:
-    explicit Submitter(const std::string& folder)
+    explicit Submitter(const std::string& folder, std::optional<bool> plainFiles = std::nullopt)
         : m_folder(FolderPath::Location(folder)),
-          m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+          m_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)),
+          m_plainFiles(plainFiles.value_or(ListingTraitsOf(m_fd).plainFiles)) {}
     ~Submitter() { ::close(m_fd); }
     void Submit(ContentPipeline& pipeline, const std::string& name) {
-        pipeline.Submit(m_fd, name.c_str(), m_folder, std::nullopt);
+        pipeline.Submit(m_fd, name.c_str(), m_folder, std::nullopt, m_plainFiles);
         pipeline.Drain();
     }
     std::string Path(const std::string& name) const { return m_folder->Path() + name; }
@@ -131,6 +135,7 @@ public:
 private:
     FolderPath::Ref m_folder;
     int m_fd;
+    bool m_plainFiles;
 };
 
 TEST(ContentPipeline, RowsFollowTheSubmissionOrderWhenLaterFilesFinishFirst) {
@@ -277,9 +282,13 @@ TEST(ContentPipeline, StopDuringAWalkReportsNoRowAfterIt) {
 
 TEST(ContentPipeline, FilesThatChangeBetweenWalkAndReadGiveNoRowOrTheirOpenedContent) {
     // The walk opens the files as it submits them while they come from the
-    // disk, the workers open them while they come from the page cache.
-    for (const bool openOnWorkers : {false, true}) {
-        SCOPED_TRACE(openOnWorkers ? "opened by the workers" : "opened by the walk");
+    // disk, the workers open them while they come from the page cache, and
+    // there without their status where the file system's files are plain.
+    for (const int mode : {0, 1, 2}) {
+        const bool openOnWorkers = mode != 0;
+        SCOPED_TRACE(mode == 0   ? "opened by the walk"
+                     : mode == 1 ? "opened by the workers"
+                                 : "opened by the workers without their status");
         TempTree tree;
         const std::string dir = tree.Folder("d");
         struct Case {
@@ -330,7 +339,7 @@ TEST(ContentPipeline, FilesThatChangeBetweenWalkAndReadGiveNoRowOrTheirOpenedCon
         const std::size_t before = OpenDescriptors();
         {
             ContentPipeline pipeline(matcher, sink, PathRow, setup);
-            Submitter submitter(dir);
+            Submitter submitter(dir, mode == 2);
             for (const Case& c : cases)
                 submitter.Submit(pipeline, c.name);
             pipeline.Finish();
@@ -344,6 +353,29 @@ TEST(ContentPipeline, FilesThatChangeBetweenWalkAndReadGiveNoRowOrTheirOpenedCon
         EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
         // Gone, not a regular file, or empty: nothing to report as unopened.
         EXPECT_EQ(sink.events.size(), expected.size());
+    }
+}
+
+TEST(ContentPipeline, FilesMadeAsTheyAreReadGiveNoRowHoweverTheyAreOpened) {
+    // /proc says its files are empty, though they read as text: they hold no
+    // content to search, also while the workers open files without their
+    // status, which they do only where a file system's files are plain.
+    int proc = ::open("/proc/self", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(proc, 0);
+    EXPECT_FALSE(ListingTraitsOf(proc).plainFiles);
+    ::close(proc);
+    for (const bool openOnWorkers : {false, true}) {
+        ContentPipelineSetup setup;
+        setup.openOnWorkers = openOnWorkers;
+        const ContentMatcher matcher("Name:", true);
+        RecordingSink sink(false);
+        {
+            ContentPipeline pipeline(matcher, sink, PathRow, setup);
+            Submitter submitter("/proc/self");
+            submitter.Submit(pipeline, "status");
+            pipeline.Finish();
+        }
+        EXPECT_THAT(sink.Paths(), IsEmpty()) << openOnWorkers;
     }
 }
 
@@ -377,13 +409,13 @@ TEST(ContentPipeline, WorkersOpenEachFileInTheFolderItWasListedIn) {
         // The walk's descriptor of "a" is given to "b" once "a" is done, as
         // a walk's next folder often gets the number of the one it closed.
         const int walkFd = ::open(a.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        pipeline.Submit(walkFd, "one", aFolder, std::nullopt);
-        pipeline.Submit(walkFd, "two", aFolder, std::nullopt);
+        pipeline.Submit(walkFd, "one", aFolder, std::nullopt, true);
+        pipeline.Submit(walkFd, "two", aFolder, std::nullopt, true);
         const int bFd = ::open(b.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_EQ(::dup2(bFd, walkFd), walkFd);
         ::close(bFd);
-        pipeline.Submit(walkFd, "one", bFolder, std::nullopt);
-        pipeline.Submit(walkFd, "two", bFolder, std::nullopt);
+        pipeline.Submit(walkFd, "one", bFolder, std::nullopt, true);
+        pipeline.Submit(walkFd, "two", bFolder, std::nullopt, true);
         ::close(walkFd);
         {
             const std::lock_guard lock(mutex);

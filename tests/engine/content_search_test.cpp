@@ -93,6 +93,50 @@ TEST_F(ContentTest, FoldersDevicesAndFifosNeverPass) {
     EXPECT_FALSE(FileContainsText(m_tree.Path("missing"), "a", false, m_sink));
 }
 
+// Opened as the walk's listing gave it, without its status: the reads alone
+// tell where the file ends, and a file that fills the first read is checked.
+TEST_F(ContentTest, FileOpenedWithoutItsStatusIsReadToItsEnd) {
+    constexpr std::size_t kRead = 256 * 1024;  // the reader's read size
+    struct Case {
+        const char* what;
+        std::string data;
+        bool found;
+    };
+    const Case cases[] = {
+        {"empty", "", false},
+        {"small", "a needle here", true},
+        {"exactly one read, text at its end", std::string(kRead - 6, 'x') + "needle", true},
+        {"exactly one read, no text", std::string(kRead, 'x'), false},
+        {"text across the first two reads", std::string(kRead - 3, 'x') + "needle", true},
+        {"text near the end of a long file", std::string(3 * kRead + 17, 'x') + "needle", true},
+        {"long file without it", std::string(3 * kRead + 17, 'x'), false},
+    };
+    const ContentMatcher matcher("needle", true);
+    ContentReader reader;
+    for (const Case& c : cases) {
+        const std::string path = m_tree.File("f" + std::to_string(m_count++), c.data);
+        int error = 0;
+        const auto file = OpenContentFile(AT_FDCWD, path.c_str(), error, ContentOpen::Listed);
+        ASSERT_TRUE(file) << c.what;
+        EXPECT_EQ(file->Get().length, ContentLengthUnknown);
+        EXPECT_EQ(reader.FileContainsText(file->Get(), matcher, m_sink), c.found) << c.what;
+        EXPECT_EQ(reader.WaitedForDisk(), ContentReader::DiskWait::kUnknown);  // a plain read
+    }
+
+    // An entry that is no longer a regular file by the time it is opened:
+    // a FIFO and an empty device end at the first read, a folder's read fails,
+    // and a device that fills every read is turned away after the first.
+    m_tree.Folder("dir");
+    ASSERT_EQ(::mkfifo(m_tree.Path("pipe").c_str(), 0600), 0);
+    for (const std::string& path : {m_tree.Path("dir"), m_tree.Path("pipe"),
+                                    std::string("/dev/null"), std::string("/dev/zero")}) {
+        int error = 0;
+        const auto file = OpenContentFile(AT_FDCWD, path.c_str(), error, ContentOpen::Listed);
+        ASSERT_TRUE(file) << path;
+        EXPECT_FALSE(reader.FileContainsText(file->Get(), matcher, m_sink)) << path;
+    }
+}
+
 TEST_F(ContentTest, TextAtTheVeryEndOfALargeFile) {
     std::string data(5000000 - 6, 'x');
     data += "needle";
@@ -140,11 +184,14 @@ TEST_F(ContentTest, TellsWhetherTheFileCameFromTheDisk) {
     const ContentFile file = owned->Get();
     char byte = 0;
     iovec first{&byte, 1};
-    if (::preadv2(file.fd, &first, 1, 0, RWF_NOWAIT) < 0 && errno == EOPNOTSUPP)
-        GTEST_SKIP() << "this file system cannot tell (tmpfs): every read counts as waiting";
     ContentReader reader;
+    if (::preadv2(file.fd, &first, 1, 0, RWF_NOWAIT) < 0 && errno == EOPNOTSUPP) {
+        EXPECT_TRUE(reader.FileContainsText(file, matcher, m_sink));
+        EXPECT_EQ(reader.WaitedForDisk(), ContentReader::DiskWait::kUnknown);
+        GTEST_SKIP() << "this file system cannot tell (tmpfs)";
+    }
     EXPECT_TRUE(reader.FileContainsText(file, matcher, m_sink));
-    EXPECT_FALSE(reader.WaitedForDisk());  // just written: in the page cache
+    EXPECT_EQ(reader.WaitedForDisk(), ContentReader::DiskWait::kNo);  // just written: cached
 
     // Written back and dropped from the cache, the file must come from the disk.
     ::fdatasync(file.fd);
@@ -154,7 +201,7 @@ TEST_F(ContentTest, TellsWhetherTheFileCameFromTheDisk) {
     EXPECT_TRUE(reader.FileContainsText(file, matcher, m_sink));
     if (!evicted)
         GTEST_SKIP() << "this file system keeps the pages in memory";
-    EXPECT_TRUE(reader.WaitedForDisk());
+    EXPECT_EQ(reader.WaitedForDisk(), ContentReader::DiskWait::kYes);
 }
 
 TEST(ContentMatcher, AgreesWithAPlainReadingOnRandomData) {

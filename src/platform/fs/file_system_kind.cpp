@@ -83,6 +83,7 @@ ListingTraits ListingTraitsOf(int fd) {
     traits.identifiesFolders =
         type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == TMPFS_MAGIC;
     traits.marksEnd = type == EXT4_SUPER_MAGIC;
+    traits.plainFiles = traits.identifiesFolders || type == BTRFS_SUPER_MAGIC;
     return traits;
 }
 

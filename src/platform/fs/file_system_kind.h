@@ -23,6 +23,11 @@ struct ListingTraits {
     // the end position, which no entry has, and a read from there gives
     // nothing (ext4): the read that would return nothing can be left out.
     bool marksEnd = false;
+    // Its regular files hold what their status says (ext2/3/4, XFS, Btrfs,
+    // tmpfs): a read of one ends short only at the file's end, and one whose
+    // status says it is empty reads nothing. Not so where files are made as
+    // they are read (/proc says they are empty) or come from a server.
+    bool plainFiles = false;
 };
 
 // The traits of the file system of the open folder `fd`.
