@@ -105,14 +105,18 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
     const unsigned workers = setup.workers != 0 ? setup.workers : DefaultWorkers();
     const std::size_t inFlight =
         setup.maxInFlight != 0 ? setup.maxInFlight : DefaultMaxInFlight(workers);
+    const std::size_t opened =
+        setup.maxOpenedAhead != 0 ? std::min(setup.maxOpenedAhead, inFlight) : inFlight;
     const std::size_t descriptors = setup.maxDescriptors;
     // Without a descriptor to spare the walk opens and tests one file at a
     // time itself. Otherwise half the descriptors go to the files the walk
     // opens, the rest to the folders shared with the workers and the file
     // each worker opens in one of them.
     m_workerCount = descriptors == 0 ? 0 : workers;
-    m_openedBound = std::clamp<std::size_t>(descriptors / 2, 1, inFlight);
-    m_capacity = setup.maxInFlight != 0 ? setup.maxInFlight : kQueuedPerOpened * m_openedBound;
+    m_openedBound = std::clamp<std::size_t>(descriptors / 2, 1, opened);
+    m_capacity = setup.maxInFlight != 0
+                     ? setup.maxInFlight
+                     : kQueuedPerOpened * std::clamp<std::size_t>(descriptors / 2, 1, inFlight);
     // Each worker beyond the first ones holds a file too: while tests wait,
     // up to half of what the first workers leave goes to more of them.
     const std::size_t rest = descriptors > m_openedBound ? descriptors - m_openedBound : 0;

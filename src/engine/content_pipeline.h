@@ -54,6 +54,10 @@ struct ContentPipelineSetup {
     // wait, four per worker that may be started, if that is more; a number
     // given here bounds them all.
     std::size_t maxInFlight = 0;
+    // Only the files the walk opens ahead, each a request to the disk once
+    // it is asked to read ahead, or 0: as maxInFlight. The names queued for
+    // the workers to open are no requests, and their queue stays as long.
+    std::size_t maxOpenedAhead = 0;
     // For tests: runs on a worker just before it reads the open file `fd`.
     std::function<void(const ContentCandidate&, int fd)> beforeTest;
     // For tests: the workers open every file, as they do while the files
@@ -244,7 +248,7 @@ private:
     WaitMeter m_walkMeter;            // the walk's opens
     std::uint64_t m_tallyJudged = 0;  // m_tally at the last judgment
 
-    std::atomic<bool> m_cancel{false};        // the workers' stop flag, set by the walk thread
+    std::atomic<bool> m_cancel{false};  // the workers' stop flag, set by the walk thread
     // Files in a row whose start was in the page cache, counted as far as
     // kCachedToStopAdvice.
     std::atomic<unsigned> m_cachedInARow{0};

@@ -171,8 +171,11 @@ public:
             if (m_jobs.capped && m_jobs.workers == 0) {
                 setup.maxDescriptors = 0;  // the walk tests each file itself
             } else if (m_jobs.capped) {
+                // As many requests as workers: the files the walk opens and
+                // asks the disk to read ahead count, the names it queues for
+                // the workers to open do not.
                 setup.workers = m_jobs.workers;
-                setup.maxInFlight = m_jobs.workers;
+                setup.maxOpenedAhead = m_jobs.workers;
                 setup.maxWorkers = m_jobs.workers;
             }
             // Short of descriptors, the walk closes a shallower folder of its

@@ -435,33 +435,45 @@ TEST(ContentPipeline, FilesInFlightStayWithinTheBound) {
         names.push_back("big" + std::to_string(i));
         SparseFile(tree, "d/" + names.back(), 8 << 20, i % 2 == 0 ? "needle" : "nothing");
     }
-    const std::size_t before = OpenDescriptors();
-    MostOpenDescriptors open;
-    ContentPipelineSetup setup;
-    setup.workers = 2;
-    setup.maxInFlight = 4;
-    setup.beforeTest = [&](const ContentCandidate&, int) { open.Note(); };
-    const ContentMatcher matcher("needle", true);
-    RecordingSink sink(false);
-    std::vector<std::string> expected;
-    {
-        Submitter submitter(tree.Path("d"));
-        ContentPipeline pipeline(matcher, sink, PathRow, setup);
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            submitter.Submit(pipeline, names[i]);
-            if (i % 2 == 0)
-                expected.push_back(submitter.Path(names[i]));
+    // Bound in all, or only the files the walk opens ahead (as a cap on the
+    // jobs does): the names it queues for the workers to open hold nothing.
+    for (const bool onlyOpenedAhead : {false, true}) {
+        SCOPED_TRACE(onlyOpenedAhead ? "files opened ahead" : "files in flight");
+        const std::size_t before = OpenDescriptors();
+        MostOpenDescriptors open;
+        ContentPipelineSetup setup;
+        setup.workers = 2;
+        (onlyOpenedAhead ? setup.maxOpenedAhead : setup.maxInFlight) = 4;
+        setup.beforeTest = [&](const ContentCandidate&, int) { open.Note(); };
+        const ContentMatcher matcher("needle", true);
+        RecordingSink sink(false);
+        std::vector<std::string> expected;
+        {
+            Submitter submitter(tree.Path("d"));
+            ContentPipeline pipeline(matcher, sink, PathRow, setup);
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                submitter.Submit(pipeline, names[i]);
+                if (i % 2 == 0)
+                    expected.push_back(submitter.Path(names[i]));
+            }
+            pipeline.Finish();
+            EXPECT_EQ(pipeline.MaxInFlight(), 4u);
+            EXPECT_GE(pipeline.PeakInFlight(), 2u);
+            if (onlyOpenedAhead) {
+                ContentPipelineSetup unbounded;
+                unbounded.workers = setup.workers;
+                EXPECT_EQ(pipeline.MaxQueued(),
+                          ContentPipeline(matcher, sink, PathRow, unbounded).MaxQueued());
+            } else {
+                EXPECT_LE(pipeline.PeakInFlight(), 4u);
+            }
         }
-        pipeline.Finish();
-        EXPECT_EQ(pipeline.MaxInFlight(), 4u);
-        EXPECT_GE(pipeline.PeakInFlight(), 2u);
-        EXPECT_LE(pipeline.PeakInFlight(), 4u);
+        // The folder, the files in flight and the one the walk holds while it
+        // waits for room; the /proc listing adds one of its own to each count.
+        EXPECT_LE(open.Most(), before + 1 + 4 + 1);
+        EXPECT_EQ(OpenDescriptors(), before);
+        EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
     }
-    // The folder, the files in flight and the one the walk holds while it
-    // waits for room; the /proc listing adds one of its own to each count.
-    EXPECT_LE(open.Most(), before + 1 + 4 + 1);
-    EXPECT_EQ(OpenDescriptors(), before);
-    EXPECT_THAT(sink.Paths(), ElementsAreArray(expected));
 }
 
 TEST(ContentPipeline, DefaultsBoundTheFilesInFlight) {
