@@ -113,10 +113,9 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
     // opens, the rest to the folders shared with the workers and the file
     // each worker opens in one of them.
     m_workerCount = descriptors == 0 ? 0 : workers;
-    m_openedBound = std::clamp<std::size_t>(descriptors / 2, 1, opened);
-    m_capacity = setup.maxInFlight != 0
-                     ? setup.maxInFlight
-                     : kQueuedPerOpened * std::clamp<std::size_t>(descriptors / 2, 1, inFlight);
+    const std::size_t openedAtMost = std::clamp<std::size_t>(descriptors / 2, 1, inFlight);
+    m_openedBound = std::min(openedAtMost, opened);
+    m_capacity = setup.maxInFlight != 0 ? setup.maxInFlight : kQueuedPerOpened * openedAtMost;
     // Each worker beyond the first ones holds a file too: while tests wait,
     // up to half of what the first workers leave goes to more of them.
     const std::size_t rest = descriptors > m_openedBound ? descriptors - m_openedBound : 0;

@@ -776,9 +776,13 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     const bool enter = m_entered.insert(identity).second;
     if (enter)
         NoteEntered(identity);
-    const bool otherDevice = enter && identity.device != parent.device && m_context.oneFileSystem;
-    const bool pseudo = enter && !otherDevice && identity.device != parent.device &&
-                        IsPseudoFileSystem(fd, identity.device);
+    const bool crossed = identity.device != parent.device;
+    const bool otherDevice = enter && crossed && m_context.oneFileSystem;
+    // Asked once where the walk crosses into another file system: whether it
+    // is a pseudo one, and the traits of its listings.
+    const bool asksType = enter && crossed && !otherDevice;
+    const FileSystemType fileSystem = asksType ? FileSystemTypeOf(fd) : FileSystemType{};
+    const bool pseudo = asksType && IsPseudoFileSystem(fileSystem, identity.device);
     if (!enter || pseudo || otherDevice) {
         listed.fd.reset();
         if (m_lookahead)
@@ -793,7 +797,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     FolderLevel& entered = m_folders.Top();
     if (m_held)
         entered.enteredAt = m_held->AskedCount();
-    entered.listing = identity.device == parent.device ? parentListing : ListingTraitsOf(fd);
+    entered.listing = crossed ? ListingTraitsOf(fileSystem) : parentListing;
     if (wasListed) {
         entered.entries = std::move(listed.entries);
     } else {

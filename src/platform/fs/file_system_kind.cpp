@@ -74,11 +74,19 @@ bool IsRemoteFileSystem(const char* path) {
     return std::find(kRemoteMagics.begin(), kRemoteMagics.end(), type) != kRemoteMagics.end();
 }
 
-ListingTraits ListingTraitsOf(int fd) {
+FileSystemType FileSystemTypeOf(int fd) {
     struct statfs info {};
     if (::fstatfs(fd, &info) != 0)
         return {};
-    const auto type = static_cast<unsigned long>(info.f_type);
+    return {static_cast<unsigned long>(info.f_type)};
+}
+
+ListingTraits ListingTraitsOf(int fd) {
+    return ListingTraitsOf(FileSystemTypeOf(fd));
+}
+
+ListingTraits ListingTraitsOf(FileSystemType fileSystem) {
+    const unsigned long type = fileSystem.magic;
     ListingTraits traits;
     traits.identifiesFolders =
         type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == TMPFS_MAGIC;
@@ -87,11 +95,10 @@ ListingTraits ListingTraitsOf(int fd) {
     return traits;
 }
 
-bool IsPseudoFileSystem(int fd, dev_t device) {
-    struct statfs info {};
-    if (::fstatfs(fd, &info) != 0)
+bool IsPseudoFileSystem(FileSystemType fileSystem, dev_t device) {
+    const unsigned long type = fileSystem.magic;
+    if (type == 0)
         return false;
-    const auto type = static_cast<unsigned long>(info.f_type);
     if (type == TMPFS_MAGIC)
         return IsDevtmpfs(device);
     return std::find(kPseudoMagics.begin(), kPseudoMagics.end(), type) != kPseudoMagics.end();

@@ -4,12 +4,21 @@
 
 namespace sorvane {
 
-// Whether the open folder `fd`, on the device `device`, lies on a pseudo file
-// system of the kernel (proc, sysfs, devtmpfs, devpts, cgroup, cgroup2,
+// The type of a file system (statfs's f_type), asked once and told apart
+// below; 0 where it could not be asked.
+struct FileSystemType {
+    unsigned long magic = 0;
+};
+
+// The type of the file system of the open `fd`.
+FileSystemType FileSystemTypeOf(int fd);
+
+// Whether a file system of type `type`, on the device `device`, is a pseudo
+// file system of the kernel (proc, sysfs, devtmpfs, devpts, cgroup, cgroup2,
 // tracefs, debugfs, securityfs, pstore, bpf, configfs, fusectl, mqueue,
 // hugetlbfs, autofs): they hold no user files, and their links multiply
 // paths without end.
-bool IsPseudoFileSystem(int fd, dev_t device);
+bool IsPseudoFileSystem(FileSystemType type, dev_t device);
 
 // What the listings of a file system tell beyond the entries.
 struct ListingTraits {
@@ -30,8 +39,10 @@ struct ListingTraits {
     bool plainFiles = false;
 };
 
-// The traits of the file system of the open folder `fd`.
+// The traits of the file system of the open folder `fd`, or of a type
+// already asked.
 ListingTraits ListingTraitsOf(int fd);
+ListingTraits ListingTraitsOf(FileSystemType type);
 
 // Whether the file system at `path` answers over a network or through a
 // process of its own (NFS, SMB/CIFS, FUSE, 9p, Ceph, AFS, Coda, Lustre,
