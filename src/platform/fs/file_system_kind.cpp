@@ -85,23 +85,23 @@ ListingTraits ListingTraitsOf(int fd) {
     return ListingTraitsOf(FileSystemTypeOf(fd));
 }
 
-ListingTraits ListingTraitsOf(FileSystemType fileSystem) {
-    const unsigned long type = fileSystem.magic;
+ListingTraits ListingTraitsOf(FileSystemType type) {
+    const unsigned long magic = type.magic;
     ListingTraits traits;
     traits.identifiesFolders =
-        type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == TMPFS_MAGIC;
-    traits.marksEnd = type == EXT4_SUPER_MAGIC;
-    traits.plainFiles = traits.identifiesFolders || type == BTRFS_SUPER_MAGIC;
+        magic == EXT4_SUPER_MAGIC || magic == XFS_SUPER_MAGIC || magic == TMPFS_MAGIC;
+    traits.marksEnd = magic == EXT4_SUPER_MAGIC;
+    traits.plainFiles = traits.identifiesFolders || magic == BTRFS_SUPER_MAGIC;
     return traits;
 }
 
-bool IsPseudoFileSystem(FileSystemType fileSystem, dev_t device) {
-    const unsigned long type = fileSystem.magic;
-    if (type == 0)
+bool IsPseudoFileSystem(FileSystemType type, dev_t device) {
+    const unsigned long magic = type.magic;
+    if (magic == 0)
         return false;
-    if (type == TMPFS_MAGIC)
+    if (magic == TMPFS_MAGIC)
         return IsDevtmpfs(device);
-    return std::find(kPseudoMagics.begin(), kPseudoMagics.end(), type) != kPseudoMagics.end();
+    return std::find(kPseudoMagics.begin(), kPseudoMagics.end(), magic) != kPseudoMagics.end();
 }
 
 }  // namespace sorvane
