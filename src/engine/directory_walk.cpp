@@ -230,7 +230,7 @@ private:
     ResultRow MakeRow(const std::string& directory, std::string_view name,
                       const std::optional<EntryInfo>& info, Kind kind) const;
 
-    static constexpr std::size_t kMaxListersLocal = 4;
+    static constexpr std::size_t kMaxListersLocal = 8;
     static constexpr std::size_t kMaxListersRemote = 48;
     // Questions whether a folder listed ahead is still named so: the
     // helpers that ask them, and how many may wait for an answer at once.
@@ -253,7 +253,7 @@ private:
     std::uint64_t m_listedByWalk = 0;
     // Times the walk's own listings, one in kTimeEveryNthListing; costs no
     // system call while they do not wait.
-    WaitMeter m_listingMeter;
+    WaitMeter m_listingMeter = WaitMeter::ForListings();
     // The kernel opens a folder only if it lies on the mount it is named in.
     bool m_opensOnMount = true;
     const JobShares m_jobs;

@@ -809,9 +809,47 @@ TEST(WalkHelpers, ManyRequestsInFlightOnAShareKeepTheWalkOrder) {
         EXPECT_THAT(helped.unreadable, ::testing::IsEmpty());
         // Listings that wait bring more listers than a local disk is given.
         if (search == Search::Names) {
-            EXPECT_GT(started.load(), 6);
+            EXPECT_GT(started.load(), 10);
         }
     }
+}
+
+TEST(WalkHelpers, SmallFoldersThatWaitBrieflyAreListedAheadSeveralAtOnce) {
+    if (UsableProcessors() < 2)
+        GTEST_SKIP() << "one processor: nothing is listed ahead";
+    // A local tree of small folders whose every listing waits tens of
+    // microseconds, as a first search on a fast disk does: listing ahead
+    // spreads the kernel's work on them over the processors, with more than
+    // one lister, and finds what the walk alone finds.
+    TempTree tree;
+    for (int top = 0; top < 8; ++top)
+        for (int sub = 0; sub < 12; ++sub)
+            for (int leaf = 0; leaf < 2; ++leaf)
+                tree.File(Numbered("top", top) + Numbered("/sub", sub) + Numbered("/leaf", leaf) +
+                          "/f.txt");
+    std::atomic<int> inFlight{0};
+    std::atomic<int> mostInFlight{0};
+    const auto diskWait = [&](OpenPurpose purpose, std::string_view) {
+        if (purpose != OpenPurpose::ListAhead && purpose != OpenPurpose::ListByWalk)
+            return;
+        const int now = inFlight.fetch_add(1) + 1;
+        for (int most = mostInFlight.load(); now > most;)
+            mostInFlight.compare_exchange_weak(most, now);
+        std::this_thread::sleep_for(std::chrono::microseconds(30));
+        inFlight.fetch_sub(1);
+    };
+    WalkSeams alone = Serial();
+    alone.beforeOpen = diskWait;
+    WalkSink serial;
+    RunWalk(Options(tree.Root(), Search::Names), std::move(alone), serial);
+    ASSERT_EQ(mostInFlight.load(), 1);
+    WalkSeams helped;
+    helped.beforeOpen = diskWait;
+    WalkSink sink;
+    RunWalk(Options(tree.Root(), Search::Names), std::move(helped), sink);
+    EXPECT_EQ(RelativePaths(sink, tree.Root()), RelativePaths(serial, tree.Root()));
+    EXPECT_EQ(sink.rows.size(), 8u * 12u * 2u);
+    EXPECT_GE(mostInFlight.load(), 3);
 }
 
 TEST(WalkHelpers, AShareUnderALowLimitOfOpenFilesLosesNothing) {

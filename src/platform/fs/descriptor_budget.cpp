@@ -37,7 +37,7 @@ DescriptorShares ShareDescriptors(std::size_t limit, std::size_t openNow, bool l
     // these; more descriptors would only be held, not used.
     constexpr std::size_t kMaxFolderStack = 64;
     const std::size_t maxContent = manyInFlight ? 256 : 128;
-    const std::size_t maxLookahead = manyInFlight ? 256 : 64;
+    const std::size_t maxLookahead = 256;
     // Below this the lookahead would hold up the walk's own folders more
     // than it lists ahead.
     constexpr std::size_t kMinLookahead = 4;

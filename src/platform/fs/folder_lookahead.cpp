@@ -208,6 +208,7 @@ void FolderLookahead::Publish(const FolderRef& folder, int fd, const FileIdentit
     if (!descriptor)
         return;  // no descriptor to spare: the walk reads these subfolders itself
     std::vector<FolderRef> subfolders = SubfoldersOf(descriptor, identity.device, entries);
+    const std::size_t offered = subfolders.size();
     {
         const std::unique_lock lock(m_mutex);
         if (folder->state == State::GivenUp)
@@ -216,7 +217,19 @@ void FolderLookahead::Publish(const FolderRef& folder, int fd, const FileIdentit
         if (m_threads.empty() && !m_paused)
             AddLister(lock);
     }
-    m_work.notify_all();
+    WakeListers(offered);
+}
+
+void FolderLookahead::WakeListers(std::size_t folders) {
+    // One lister for each folder to list: waking them all for every listing
+    // costs a tree of many small folders more processor time than the
+    // listings themselves once tens of listers wait.
+    if (folders >= m_maxListers) {
+        m_work.notify_all();
+        return;
+    }
+    for (std::size_t i = 0; i < folders; ++i)
+        m_work.notify_one();
 }
 
 void FolderLookahead::Offer(Folder& folder, std::vector<FolderRef> subfolders) {
@@ -308,7 +321,9 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                     child->state = State::GivenUp;
                     return false;
                 }
+                m_walkWaitsFor = child.get();
                 m_listed.wait_for(lock, std::chrono::milliseconds(10));
+                m_walkWaitsFor = nullptr;
                 continue;
             default:
                 Unqueue(*child);
@@ -421,7 +436,7 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
     bool reserved = true;  // the descriptor counted since NextToList, until one holds it
     std::vector<FolderRef> subfolders;
     try {
-        WaitMeter wait;
+        WaitMeter wait = WaitMeter::ForListings();
         wait.Resume();
         m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
         const bool done = ListFolder(parent->Get(), *folder, listed, [&] {
@@ -446,7 +461,12 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
     if (reserved)
         m_descriptors.fetch_sub(1, std::memory_order_relaxed);
     lock.lock();
+    // The lister that listed it goes on with the next folder itself; others
+    // are woken for the rest of the subfolders, and for the descriptor that
+    // a listing declined gives back.
+    std::size_t toWake = 0;
     if (folder->state == State::Listing && descriptor) {
+        toWake = subfolders.empty() ? 0 : subfolders.size() - (byWalk ? 0 : 1);
         m_heldBytes += listed.entries.Bytes();
         folder->descriptor = std::move(descriptor);
         folder->identity = listed.identity;
@@ -457,12 +477,14 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
         Unqueue(*folder);
         if (folder->state == State::Listing)
             folder->state = State::Declined;  // left to the walk
+        toWake = byWalk ? 1 : 0;
     }
     // Given up meanwhile: its descriptor and subfolders go with these.
     subfolders.clear();
     descriptor.reset();
-    m_listed.notify_all();
-    m_work.notify_all();
+    if (folder.get() == m_walkWaitsFor)
+        m_listed.notify_one();
+    WakeListers(toWake);
     return waited;
 }
 

@@ -125,6 +125,8 @@ private:
     FolderRef NextToList();
     bool ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock, bool byWalk);
     void Abandon(Folder& folder);
+    // Wakes listers for `folders` newly queued to list.
+    void WakeListers(std::size_t folders);
     // Starts a lister; `lock` holds m_mutex.
     void AddLister(const std::unique_lock<std::mutex>& lock);
     void Work();
@@ -135,8 +137,9 @@ private:
     const WalkSeams& m_seams;
     std::function<bool(std::string_view)> m_skip;  // folders not listed ahead
     std::mutex m_mutex;
-    std::condition_variable m_work;    // something to list, or a descriptor came free
-    std::condition_variable m_listed;  // a listing finished
+    std::condition_variable m_work;          // something to list, or a descriptor came free
+    std::condition_variable m_listed;        // the listing the walk waits for finished
+    const Folder* m_walkWaitsFor = nullptr;  // guarded by m_mutex
     // The folders still to list, in the order the walk will enter them: a
     // folder being listed keeps its place until its subfolders take it, so
     // that listers working at once never put a later subtree before an

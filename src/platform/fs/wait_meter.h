@@ -17,7 +17,8 @@ namespace sorvane {
 //
 // The thread's processor clock costs a system call, the wall clock none: the
 // processor clock is read only while pieces may wait. A piece shorter in
-// wall time than the threshold cannot have waited longer; a longer one
+// wall time than the suspect threshold is taken not to have waited (with
+// the default thresholds, it cannot have waited longer); a longer one
 // measured by the wall clock alone cannot be judged, and makes the meter
 // read every clock until a piece is found not to have waited. Files read
 // from the page cache thus cost no system call (but after a piece a busy
@@ -29,6 +30,21 @@ public:
     // Waiting longer than this counts: a request to a server or a device that
     // has to fetch the data takes longer, a read from the page cache far less.
     static constexpr std::int64_t kWaitedNs = 200'000;
+    // A listing of a folder from the page cache never sleeps; one whose
+    // block has to come from a fast disk sleeps for ten or twenty
+    // microseconds, and the kernel spends longer than that on its request.
+    // Such listings pay being spread over the processors however short each
+    // wait is. A small folder from the page cache is listed in well under
+    // the suspect time, one from a disk in more: the clocks that cost a
+    // system call are read only for the few large folders of a warm tree.
+    static constexpr std::int64_t kListingWaitedNs = 5'000;
+    static constexpr std::int64_t kListingSuspectNs = 40'000;
+
+    explicit WaitMeter(std::int64_t waitedNs = kWaitedNs, std::int64_t suspectNs = kWaitedNs)
+        : m_waitedNs(waitedNs), m_suspectNs(suspectNs) {}
+
+    // For the listings of folders.
+    static WaitMeter ForListings() { return WaitMeter(kListingWaitedNs, kListingSuspectNs); }
 
     // Starts a stretch of the piece under way.
     void Resume() {
@@ -55,7 +71,7 @@ public:
     // The verdict on the stretches since the last one, which ends the piece.
     Verdict Judge() {
         Verdict verdict = Verdict::kRan;
-        if (m_waitNs > kWaitedNs)
+        if (m_waitNs > (m_bounded ? m_suspectNs : m_waitedNs))
             verdict = m_bounded ? Verdict::kUnknown : Verdict::kWaited;
         m_armed = verdict != Verdict::kRan;
         m_waitNs = 0;
@@ -83,8 +99,10 @@ private:
         return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
     }
 
-    bool m_armed = true;     // reads the processor clock too
-    bool m_bounded = false;  // a stretch of this piece had only the wall clock
+    std::int64_t m_waitedNs;   // a wait longer than this counts
+    std::int64_t m_suspectNs;  // a piece timed by the wall clock alone may have waited
+    bool m_armed = true;       // reads the processor clock too
+    bool m_bounded = false;    // a stretch of this piece had only the wall clock
     std::int64_t m_wallStart = 0;
     std::int64_t m_cpuStart = 0;
     long m_sleepsStart = 0;
