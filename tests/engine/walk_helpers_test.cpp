@@ -15,6 +15,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +35,7 @@
 
 #include "engine/directory_walk.h"
 #include "platform/fs/directory_listing.h"
+#include "platform/fs/unique_fd.h"
 #include "platform/fs/usable_processors.h"
 #include "platform/fs/walk_seams.h"
 #include "recording_sink.h"
@@ -814,42 +817,57 @@ TEST(WalkHelpers, ManyRequestsInFlightOnAShareKeepTheWalkOrder) {
     }
 }
 
-TEST(WalkHelpers, SmallFoldersThatWaitBrieflyAreListedAheadSeveralAtOnce) {
+TEST(WalkHelpers, SmallFoldersThatWaitBrieflyForTheDiskAreListedAheadSeveralAtOnce) {
     if (UsableProcessors() < 2)
         GTEST_SKIP() << "one processor: nothing is listed ahead";
-    // A local tree of small folders whose every listing waits tens of
-    // microseconds, as a first search on a fast disk does: listing ahead
-    // spreads the kernel's work on them over the processors, with more than
-    // one lister, and finds what the walk alone finds.
+    // A local tree of small folders whose every listing reads a block from
+    // the disk, as a first search does: on a fast disk each waits only tens
+    // of microseconds, yet listing ahead spreads the kernel's work on them
+    // over the processors, with more than one lister, and finds what the
+    // walk alone finds. The block is read past the page cache from a file
+    // of its own.
+    TempTree scratch;
+    const std::string block = scratch.File("block.dat", std::string(std::size_t{64} << 10, 'x'));
+    const UniqueFd direct(::open(block.c_str(), O_RDONLY | O_DIRECT | O_CLOEXEC));
+    if (!direct)
+        GTEST_SKIP() << "no reads past the page cache here";
     TempTree tree;
     for (int top = 0; top < 8; ++top)
         for (int sub = 0; sub < 12; ++sub)
             for (int leaf = 0; leaf < 2; ++leaf)
                 tree.File(Numbered("top", top) + Numbered("/sub", sub) + Numbered("/leaf", leaf) +
                           "/f.txt");
+    // Nothing written back meanwhile slows the reads beyond a fast disk's.
+    ::syncfs(direct.get());
     std::atomic<int> inFlight{0};
     std::atomic<int> mostInFlight{0};
-    const auto diskWait = [&](OpenPurpose purpose, std::string_view) {
+    std::atomic<int> unread{0};
+    const auto diskRead = [&](OpenPurpose purpose, std::string_view) {
         if (purpose != OpenPurpose::ListAhead && purpose != OpenPurpose::ListByWalk)
             return;
         const int now = inFlight.fetch_add(1) + 1;
         for (int most = mostInFlight.load(); now > most;)
             mostInFlight.compare_exchange_weak(most, now);
-        std::this_thread::sleep_for(std::chrono::microseconds(30));
+        constexpr std::size_t kBlock = 4096;
+        const std::unique_ptr<void, void (*)(void*)> buffer(std::aligned_alloc(kBlock, kBlock),
+                                                            std::free);
+        if (::pread(direct.get(), buffer.get(), kBlock, 0) != static_cast<ssize_t>(kBlock))
+            unread.fetch_add(1);
         inFlight.fetch_sub(1);
     };
     WalkSeams alone = Serial();
-    alone.beforeOpen = diskWait;
+    alone.beforeOpen = diskRead;
     WalkSink serial;
     RunWalk(Options(tree.Root(), Search::Names), std::move(alone), serial);
+    ASSERT_EQ(unread.load(), 0) << "the block could not be read: " << std::strerror(errno);
     ASSERT_EQ(mostInFlight.load(), 1);
     WalkSeams helped;
-    helped.beforeOpen = diskWait;
+    helped.beforeOpen = diskRead;
     WalkSink sink;
     RunWalk(Options(tree.Root(), Search::Names), std::move(helped), sink);
     EXPECT_EQ(RelativePaths(sink, tree.Root()), RelativePaths(serial, tree.Root()));
     EXPECT_EQ(sink.rows.size(), 8u * 12u * 2u);
-    EXPECT_GE(mostInFlight.load(), 3);
+    EXPECT_GE(mostInFlight.load(), 5);
 }
 
 TEST(WalkHelpers, AShareUnderALowLimitOfOpenFilesLosesNothing) {

@@ -30,28 +30,34 @@ public:
     // Waiting longer than this counts: a request to a server or a device that
     // has to fetch the data takes longer, a read from the page cache far less.
     static constexpr std::int64_t kWaitedNs = 200'000;
-    // A listing of a folder from the page cache never sleeps; one whose
-    // block has to come from a fast disk sleeps for ten or twenty
-    // microseconds, and the kernel spends longer than that on its request.
-    // Such listings pay being spread over the processors however short each
-    // wait is. A small folder from the page cache is listed in well under
-    // the suspect time, one from a disk in more: the clocks that cost a
-    // system call are read only for the few large folders of a warm tree.
+    // A folder listed from the page cache reads no block; one whose block
+    // comes from a fast disk waits for it ten or twenty microseconds, and
+    // the kernel spends longer than that on the request. Such listings pay
+    // being spread over the processors however short each wait is, so a
+    // listing that read a block counts from kListingWaitedNs on. (A large
+    // folder of a warm tree may sleep briefly too, on a lock, without
+    // reading a block: that is no wait that more listers would shorten.) A
+    // small folder from the page cache is listed in well under the suspect
+    // time, one from a disk in more: the clocks that cost a system call are
+    // read only for the few large folders of a warm tree.
     static constexpr std::int64_t kListingWaitedNs = 5'000;
     static constexpr std::int64_t kListingSuspectNs = 40'000;
 
-    explicit WaitMeter(std::int64_t waitedNs = kWaitedNs, std::int64_t suspectNs = kWaitedNs)
-        : m_waitedNs(waitedNs), m_suspectNs(suspectNs) {}
+    explicit WaitMeter(std::int64_t waitedNs = kWaitedNs, std::int64_t readWaitedNs = kWaitedNs,
+                       std::int64_t suspectNs = kWaitedNs)
+        : m_waitedNs(waitedNs), m_readWaitedNs(readWaitedNs), m_suspectNs(suspectNs) {}
 
     // For the listings of folders.
-    static WaitMeter ForListings() { return WaitMeter(kListingWaitedNs, kListingSuspectNs); }
+    static WaitMeter ForListings() {
+        return WaitMeter(kWaitedNs, kListingWaitedNs, kListingSuspectNs);
+    }
 
     // Starts a stretch of the piece under way.
     void Resume() {
         m_wallStart = Now(CLOCK_MONOTONIC);
         if (m_armed) {
             m_cpuStart = Now(CLOCK_THREAD_CPUTIME_ID);
-            m_sleepsStart = Sleeps();
+            m_countsStart = Counts();
         }
     }
 
@@ -60,8 +66,13 @@ public:
         const std::int64_t wall = Now(CLOCK_MONOTONIC) - m_wallStart;
         if (m_armed) {
             const std::int64_t cpu = Now(CLOCK_THREAD_CPUTIME_ID) - m_cpuStart;
-            if (Sleeps() != m_sleepsStart)
-                m_waitNs += wall > cpu ? wall - cpu : 0;
+            const ThreadCounts counts = Counts();
+            if (counts.sleeps != m_countsStart.sleeps) {
+                const std::int64_t wait = wall > cpu ? wall - cpu : 0;
+                m_waitNs += wait;
+                if (counts.blocksRead != m_countsStart.blocksRead)
+                    m_readWaitNs += wait;
+            }
         } else {
             m_waitNs += wall;  // at most
             m_bounded = true;
@@ -71,10 +82,12 @@ public:
     // The verdict on the stretches since the last one, which ends the piece.
     Verdict Judge() {
         Verdict verdict = Verdict::kRan;
-        if (m_waitNs > (m_bounded ? m_suspectNs : m_waitedNs))
+        if (m_bounded ? m_waitNs > m_suspectNs
+                      : m_waitNs > m_waitedNs || m_readWaitNs > m_readWaitedNs)
             verdict = m_bounded ? Verdict::kUnknown : Verdict::kWaited;
         m_armed = verdict != Verdict::kRan;
         m_waitNs = 0;
+        m_readWaitNs = 0;
         m_bounded = false;
         return verdict;
     }
@@ -86,11 +99,14 @@ public:
     }
 
 private:
-    // How often the thread has given up the processor of its own accord.
-    static long Sleeps() {
+    struct ThreadCounts {
+        long sleeps = 0;      // times the thread gave up the processor of its own accord
+        long blocksRead = 0;  // blocks it asked a device to read
+    };
+    static ThreadCounts Counts() {
         rusage usage{};
         ::getrusage(RUSAGE_THREAD, &usage);
-        return usage.ru_nvcsw;
+        return {usage.ru_nvcsw, usage.ru_inblock};
     }
 
     static std::int64_t Now(clockid_t clock) {
@@ -99,14 +115,16 @@ private:
         return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
     }
 
-    std::int64_t m_waitedNs;   // a wait longer than this counts
-    std::int64_t m_suspectNs;  // a piece timed by the wall clock alone may have waited
-    bool m_armed = true;       // reads the processor clock too
-    bool m_bounded = false;    // a stretch of this piece had only the wall clock
+    std::int64_t m_waitedNs;      // a wait longer than this counts
+    std::int64_t m_readWaitedNs;  // so does one for a block read, longer than this
+    std::int64_t m_suspectNs;     // a piece timed by the wall clock alone may have waited
+    bool m_armed = true;          // reads the processor clock too
+    bool m_bounded = false;       // a stretch of this piece had only the wall clock
     std::int64_t m_wallStart = 0;
     std::int64_t m_cpuStart = 0;
-    long m_sleepsStart = 0;
+    ThreadCounts m_countsStart;
     std::int64_t m_waitNs = 0;
+    std::int64_t m_readWaitNs = 0;  // of m_waitNs, in stretches that read a block
 };
 
 }  // namespace sorvane
