@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <string>
@@ -253,10 +254,14 @@ void FolderLookahead::Unqueue(Folder& folder) {
 }
 
 bool FolderLookahead::RoomAhead() const {
-    // Listers leave a share to the folders the walk enters itself: were they
-    // all held by listings far ahead, the walk would read its whole subtree
-    // alone, as nothing below it could be offered.
-    return m_descriptors.load(std::memory_order_relaxed) + WalkReserve() < m_maxDescriptors &&
+    // Far ahead pays only while listings wait: from the page cache, a few
+    // dozen folders ahead keep the walk fed, and more would only hold
+    // memory. Listers leave an eighth to the folders the walk enters itself:
+    // were they all held by listings far ahead, the walk would read its
+    // whole subtree alone, as nothing below it could be offered.
+    const std::size_t most =
+        SawWaits() ? m_maxDescriptors : std::min(m_maxDescriptors, kMaxDescriptorsWarm);
+    return m_descriptors.load(std::memory_order_relaxed) + most / 8 < most &&
            m_heldBytes < kMaxAheadBytes;
 }
 

@@ -50,7 +50,8 @@ public:
     // Listers start when there is first something to list: one, and up to
     // `maxListers` while listings wait for a disk or a server. They hold at most
     // `maxDescriptors` descriptors between them (folders listed and the
-    // folders above those still to list), and begin no listing while those
+    // folders above those still to list; kMaxDescriptorsWarm while no
+    // listing waits), and begin no listing while those
     // listed take more than kMaxAheadBytes. `stopRequested` is asked on the
     // walk's thread only, while it waits or lists. `seams` outlives the
     // lookahead. With `expectWaits` (a location on a network file system)
@@ -108,6 +109,8 @@ private:
     // listing size, and again as the walk goes on.
     static constexpr std::size_t kJudgeAfterFolders = 64;
     static constexpr std::size_t kMinMeanBytes = 2048;
+    // The descriptors that listings ahead may hold while none waits.
+    static constexpr std::size_t kMaxDescriptorsWarm = 64;
 
     // Counts a listed folder for the judgement.
     void Note(const FolderEntries& entries);
@@ -121,7 +124,6 @@ private:
     void Offer(Folder& folder, std::vector<FolderRef> subfolders);
     void Unqueue(Folder& folder);
     bool RoomAhead() const;
-    std::size_t WalkReserve() const { return m_maxDescriptors / 8; }
     FolderRef NextToList();
     bool ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock, bool byWalk);
     void Abandon(Folder& folder);
