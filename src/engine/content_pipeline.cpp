@@ -484,19 +484,22 @@ void ContentPipeline::WorkerLoop() {
             // The walk's open of the file, if it opened it, counts too.
             const WaitMeter::Verdict verdict = meter.Judge();
             Tally(slot.walkOpen == WaitMeter::Verdict::kWaited ? slot.walkOpen : verdict);
-            // Where the first read cannot tell whether it waited for the disk
-            // (a file opened without its status, or a file system that does
-            // not say), the meter tells. The count stops at what turns the
-            // advice off, so that the workers do not write it for every file.
-            using DiskWait = ContentReader::DiskWait;
-            const DiskWait disk = reader.WaitedForDisk();
-            const bool fromDisk = disk == DiskWait::kUnknown
-                                      ? verdict == WaitMeter::Verdict::kWaited
-                                      : disk == DiskWait::kYes;
-            if (tested && fromDisk)
-                m_cachedInARow.store(0, std::memory_order_relaxed);
-            else if (tested && m_cachedInARow.load(std::memory_order_relaxed) < kCachedToStopAdvice)
-                m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
+            if (tested) {
+                // Where the first read cannot tell whether it waited for the
+                // disk (a file opened without its status, or a file system
+                // that does not say), the meter tells. The count stops at what
+                // turns the advice off, so that the workers do not write it
+                // for every file.
+                using DiskWait = ContentReader::DiskWait;
+                const DiskWait disk = reader.WaitedForDisk();
+                const bool fromDisk = disk == DiskWait::kUnknown
+                                          ? verdict == WaitMeter::Verdict::kWaited
+                                          : disk == DiskWait::kYes;
+                if (fromDisk)
+                    m_cachedInARow.store(0, std::memory_order_relaxed);
+                else if (m_cachedInARow.load(std::memory_order_relaxed) < kCachedToStopAdvice)
+                    m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
+            }
         }
         slot.file.Close();
         const SlotState outcome = found             ? kMatch

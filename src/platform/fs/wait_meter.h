@@ -43,14 +43,10 @@ public:
     static constexpr std::int64_t kListingWaitedNs = 5'000;
     static constexpr std::int64_t kListingSuspectNs = 40'000;
 
-    explicit WaitMeter(std::int64_t waitedNs = kWaitedNs, std::int64_t readWaitedNs = kWaitedNs,
-                       std::int64_t suspectNs = kWaitedNs)
-        : m_waitedNs(waitedNs), m_readWaitedNs(readWaitedNs), m_suspectNs(suspectNs) {}
+    WaitMeter() = default;
 
     // For the listings of folders.
-    static WaitMeter ForListings() {
-        return WaitMeter(kWaitedNs, kListingWaitedNs, kListingSuspectNs);
-    }
+    static WaitMeter ForListings() { return WaitMeter(kListingWaitedNs, kListingSuspectNs); }
 
     // Starts a stretch of the piece under way.
     void Resume() {
@@ -83,7 +79,7 @@ public:
     Verdict Judge() {
         Verdict verdict = Verdict::kRan;
         if (m_bounded ? m_waitNs > m_suspectNs
-                      : m_waitNs > m_waitedNs || m_readWaitNs > m_readWaitedNs)
+                      : m_waitNs > kWaitedNs || m_readWaitNs > m_readWaitedNs)
             verdict = m_bounded ? Verdict::kUnknown : Verdict::kWaited;
         m_armed = verdict != Verdict::kRan;
         m_waitNs = 0;
@@ -99,6 +95,9 @@ public:
     }
 
 private:
+    WaitMeter(std::int64_t readWaitedNs, std::int64_t suspectNs)
+        : m_readWaitedNs(readWaitedNs), m_suspectNs(suspectNs) {}
+
     struct ThreadCounts {
         long sleeps = 0;      // times the thread gave up the processor of its own accord
         long blocksRead = 0;  // blocks it asked a device to read
@@ -115,11 +114,12 @@ private:
         return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
     }
 
-    std::int64_t m_waitedNs;      // a wait longer than this counts
-    std::int64_t m_readWaitedNs;  // so does one for a block read, longer than this
-    std::int64_t m_suspectNs;     // a piece timed by the wall clock alone may have waited
-    bool m_armed = true;          // reads the processor clock too
-    bool m_bounded = false;       // a stretch of this piece had only the wall clock
+    // Besides any wait beyond kWaitedNs, one for a block read counts beyond this.
+    std::int64_t m_readWaitedNs = kWaitedNs;
+    // A piece timed by the wall clock alone may have waited beyond this.
+    std::int64_t m_suspectNs = kWaitedNs;
+    bool m_armed = true;     // reads the processor clock too
+    bool m_bounded = false;  // a stretch of this piece had only the wall clock
     std::int64_t m_wallStart = 0;
     std::int64_t m_cpuStart = 0;
     ThreadCounts m_countsStart;
