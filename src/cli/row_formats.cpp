@@ -5,7 +5,10 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
+#include "engine/export_escape.h"
 
 namespace sorvane::cli {
 
@@ -38,77 +41,44 @@ RowValues ValuesOf(const ResultRow& row) {
     return values;
 }
 
-nlohmann::ordered_json JsonText(std::string_view text) {
-    if (IsValidUtf8(text))
-        return std::string(text);
-    return nlohmann::ordered_json{{"bytes", Base64(text)}};
-}
-
-nlohmann::ordered_json JsonOptional(const std::optional<std::string>& text) {
-    return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json(nullptr);
-}
-
-void AppendQuoted(std::string& line, std::string_view text) {
-    line.push_back('"');
-    for (char c : text) {
-        if (c == '"')
-            line.push_back('"');
-        line.push_back(c);
-    }
-    line.push_back('"');
+// A text, or a missing value, as one member's value.
+JsonMember::Value TextValue(const std::optional<std::string>& text) {
+    if (text)
+        return *text;
+    return std::monostate{};
 }
 
 }  // namespace
 
 std::string JsonLine(const ResultRow& row) {
-    const RowValues values = ValuesOf(row);
-    nlohmann::ordered_json object;
-    object[kFields[0]] = JsonText(values.path);
-    object[kFields[1]] = JsonText(row.file);
-    object[kFields[2]] = JsonText(row.directory);
-    object[kFields[3]] = values.kind;
-    object[kFields[4]] =
-        values.size ? nlohmann::ordered_json(*values.size) : nlohmann::ordered_json(nullptr);
-    object[kFields[5]] = JsonOptional(values.modified);
-    object[kFields[6]] = JsonOptional(values.created);
-    object[kFields[7]] = row.attribute;
-    object[kFields[8]] = JsonText(row.type);
-    return object.dump() + "\n";
+    RowValues values = ValuesOf(row);
+    JsonMember::Value size = std::monostate{};
+    if (values.size)
+        size = *values.size;
+    return JsonLinesObject({{kFields[0], std::move(values.path)},
+                            {kFields[1], row.file},
+                            {kFields[2], row.directory},
+                            {kFields[3], std::move(values.kind)},
+                            {kFields[4], size},
+                            {kFields[5], TextValue(values.modified)},
+                            {kFields[6], TextValue(values.created)},
+                            {kFields[7], row.attribute},
+                            {kFields[8], row.type}});
 }
 
 std::string CsvHeader() {
-    std::string line;
-    for (const char* field : kFields) {
-        if (!line.empty())
-            line.push_back(',');
-        line.append(field);
-    }
-    return line + "\r\n";
+    return CsvRecord(std::vector<std::string>(kFields.begin(), kFields.end()));
 }
 
 std::string CsvLine(const ResultRow& row) {
     const RowValues values = ValuesOf(row);
-    std::string line;
-    AppendQuoted(line, values.path);
-    line.push_back(',');
-    AppendQuoted(line, row.file);
-    line.push_back(',');
-    AppendQuoted(line, row.directory);
-    line.push_back(',');
-    AppendQuoted(line, values.kind);
-    line.push_back(',');
-    if (values.size)
-        line.append(std::to_string(*values.size));
-    for (const auto& time : {values.modified, values.created}) {
-        line.push_back(',');
-        if (time)
-            AppendQuoted(line, *time);
-    }
-    line.push_back(',');
-    AppendQuoted(line, row.attribute);
-    line.push_back(',');
-    AppendQuoted(line, row.type);
-    return line + "\r\n";
+    const auto optionalField = [](const std::optional<std::string>& text) {
+        return text ? CsvField(*text) : std::string();
+    };
+    return CsvRecord({CsvField(values.path), CsvField(row.file), CsvField(row.directory),
+                      CsvField(values.kind), values.size ? std::to_string(*values.size) : "",
+                      optionalField(values.modified), optionalField(values.created),
+                      CsvField(row.attribute), CsvField(row.type)});
 }
 
 std::optional<std::string> IsoLocalTime(std::int64_t seconds) {
@@ -126,62 +96,6 @@ std::optional<std::string> IsoLocalTime(std::int64_t seconds) {
                   local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+', minutes / 60,
                   minutes % 60);
     return std::string(text);
-}
-
-bool IsValidUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        unsigned code = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1Fu;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0Fu;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07u;
-        } else {
-            return false;  // a continuation byte, an overlong lead, or beyond U+10FFFF
-        }
-        if (i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
-            return false;
-        i += length;
-    }
-    return true;
-}
-
-std::string Base64(std::string_view bytes) {
-    constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    text.reserve((bytes.size() + 2) / 3 * 4);
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::size_t left = bytes.size() - i;
-        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
-        if (left > 1)
-            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        if (left > 2)
-            group |= static_cast<unsigned char>(bytes[i + 2]);
-        text.push_back(kDigits[(group >> 18) & 63]);
-        text.push_back(kDigits[(group >> 12) & 63]);
-        text.push_back(left > 1 ? kDigits[(group >> 6) & 63] : '=');
-        text.push_back(left > 2 ? kDigits[group & 63] : '=');
-    }
-    return text;
 }
 
 }  // namespace sorvane::cli

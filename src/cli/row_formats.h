@@ -28,11 +28,4 @@ std::string CsvLine(const ResultRow& row);
 // nothing when the local time cannot be worked out.
 std::optional<std::string> IsoLocalTime(std::int64_t seconds);
 
-// Whether `text` is well-formed UTF-8 (no overlong form, surrogate or code
-// above U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
-// `bytes` in base64 (RFC 4648, with padding).
-std::string Base64(std::string_view bytes);
-
 }  // namespace sorvane::cli

@@ -1,0 +1,108 @@
+#include "engine/export_escape.h"
+
+#include <nlohmann/json.hpp>
+
+namespace sorvane {
+
+namespace {
+
+nlohmann::ordered_json JsonValue(const JsonMember::Value& value) {
+    if (const auto* text = std::get_if<std::string>(&value)) {
+        if (IsValidUtf8(*text))
+            return *text;
+        return nlohmann::ordered_json{{"bytes", Base64(*text)}};
+    }
+    if (const auto* number = std::get_if<std::uint64_t>(&value))
+        return *number;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+    std::string field;
+    field.reserve(text.size() + 2);
+    field.push_back('"');
+    for (char c : text) {
+        if (c == '"')
+            field.push_back('"');
+        field.push_back(c);
+    }
+    field.push_back('"');
+    return field;
+}
+
+std::string CsvRecord(const std::vector<std::string>& fields) {
+    std::string record;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            record.push_back(',');
+        record.append(fields[i]);
+    }
+    return record + "\r\n";
+}
+
+std::string JsonLinesObject(const std::vector<JsonMember>& members) {
+    nlohmann::ordered_json object = nlohmann::ordered_json::object();
+    for (const JsonMember& member : members)
+        object[member.key] = JsonValue(member.value);
+    return object.dump() + "\n";
+}
+
+bool IsValidUtf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        unsigned code = 0;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            code = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            code = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            code = lead & 0x07u;
+        } else {
+            return false;  // a continuation byte, an overlong lead, or beyond U+10FFFF
+        }
+        if (i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3Fu);
+        }
+        if ((length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+            (length == 4 && (code < 0x10000 || code > 0x10FFFF)))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string Base64(std::string_view bytes) {
+    constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::size_t left = bytes.size() - i;
+        std::uint32_t group = static_cast<unsigned char>(bytes[i]) << 16;
+        if (left > 1)
+            group |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        if (left > 2)
+            group |= static_cast<unsigned char>(bytes[i + 2]);
+        text.push_back(kDigits[(group >> 18) & 63]);
+        text.push_back(kDigits[(group >> 12) & 63]);
+        text.push_back(left > 1 ? kDigits[(group >> 6) & 63] : '=');
+        text.push_back(left > 2 ? kDigits[group & 63] : '=');
+    }
+    return text;
+}
+
+}  // namespace sorvane
