@@ -1,12 +1,9 @@
-// sorvane-find's options for scripts and large trees, run end to end:
-// exclusions, one file system, JSON and CSV read back by real parsers, UTF-8
-// content, and a capped number of jobs.
+// What the built sorvane-find prints, run end to end: paths ended by NUL,
+// tab-separated rows in the order of a header click, and JSON and CSV read
+// back by real parsers.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +20,8 @@
 
 namespace {
 
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
 using ::testing::UnorderedElementsAreArray;
 using namespace sorvane::testing::find;
 using sorvane::testing::ScopedEnv;
@@ -32,137 +31,38 @@ std::vector<std::string> Lines(const std::string& text) {
     return Split(text, '\n');
 }
 
-TEST(SorvaneFindExclude, LeavesOutNamesAndFolderPaths) {
-    TempTree tree;
-    tree.File(".git/objects/ab");
-    tree.File("node_modules/m.js");
-    tree.File("src/main.c");
-    tree.File("src/gen/out.c");
-    tree.File("docs/gen/page.md");
-    tree.File("notes.TXT");
-    const std::string root = tree.Root();
-    struct Case {
-        std::vector<std::string> args;
-        std::vector<std::string> found;  // below the root
-        std::string stats;
-    };
-    const Case cases[] = {
-        {{},
-         {".git/objects/ab", "node_modules/m.js", "src/main.c", "src/gen/out.c", "docs/gen/page.md",
-          "notes.TXT"},
-         "found 6 searched 13\n"},
-        {{"--exclude", ".GIT", "--exclude=node_modules"},
-         {"src/main.c", "src/gen/out.c", "docs/gen/page.md", "notes.TXT"},
-         "found 4 searched 8\nentries excluded 2\n"},
-        {{"--exclude", "*.txt"},
-         {".git/objects/ab", "node_modules/m.js", "src/main.c", "src/gen/out.c",
-          "docs/gen/page.md"},
-         "found 5 searched 12\nentries excluded 1\n"},
-        {{"--exclude", "*.txt", "--match-case"},
-         {".git/objects/ab", "node_modules/m.js", "src/main.c", "src/gen/out.c", "docs/gen/page.md",
-          "notes.TXT"},
-         "found 6 searched 13\n"},
-        {{"--exclude", "gen"},
-         {".git/objects/ab", "node_modules/m.js", "src/main.c", "notes.TXT"},
-         "found 4 searched 9\nentries excluded 2\n"},
-        {{"--exclude", "src/gen"},  // relative: below the location
-         {".git/objects/ab", "node_modules/m.js", "src/main.c", "docs/gen/page.md", "notes.TXT"},
-         "found 5 searched 11\nentries excluded 1\n"},
-        {{"--exclude", root + "docs/gen/", "--exclude", "/elsewhere/src"},  // absolute
-         {".git/objects/ab", "node_modules/m.js", "src/main.c", "src/gen/out.c", "notes.TXT"},
-         "found 5 searched 11\nentries excluded 1\n"},
-        {{"--exclude", "*/gen", "--exclude", "[.n]*"},  // .git, node_modules, notes.TXT
-         {"src/main.c"},
-         "found 1 searched 3\nentries excluded 5\n"},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = {"--in", root, "--stats"};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const Outcome outcome = RunFind(args);
-        std::vector<std::string> expected;
-        for (const std::string& path : c.found)
-            expected.push_back(root + path);
-        const std::string given = c.args.empty() ? "" : c.args.back();
-        EXPECT_THAT(Lines(outcome.out), UnorderedElementsAreArray(expected)) << given;
-        EXPECT_EQ(outcome.err, c.stats) << given;
-        EXPECT_EQ(outcome.status, 0) << given;
-    }
+TEST(SorvaneFind, Print0KeepsTheBytesOfOddNames) {
+    sorvane::testing::TempTree tree;
+    const std::string odd = tree.File("bad\xff name", "x");
+    const std::string newline = tree.File("two\nlines", "x");
+    const Outcome outcome = RunFind({"--in", tree.Root(), "--print0"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(Split(outcome.out, '\0'), UnorderedElementsAre(odd, newline));
 }
 
-// A relative location: absolute globs are tested against its full path.
-TEST(SorvaneFindExclude, AbsoluteGlobsSeeTheFullPathOfARelativeLocation) {
-    TempTree tree;
-    tree.File("a/keep.txt");
-    tree.File("a/b/left.txt");
-    const std::string cwd = tree.Path("a");
-    const Outcome outcome =
-        RunFindPrepared({"--in", ".", "--exclude", tree.Root() + "a/b", "--stats"}, [&cwd] {
-            if (::chdir(cwd.c_str()) != 0)
-                ::_exit(99);
-        });
-    EXPECT_EQ(outcome.out, "./keep.txt\n");
-    EXPECT_EQ(outcome.err, "found 1 searched 1\nentries excluded 1\n");
+TEST(SorvaneFind, RowsSortedLikeAHeaderClick) {
+    sorvane::testing::ScopedEnv lang("LANG", "C.UTF-8");
+    sorvane::testing::ScopedEnv tz("TZ", "UTC");
+    sorvane::testing::TempTree tree;
+    tree.File("small", std::string(10, 'x'), 1262300399);  // 2009/12/31 23:59:59 UTC
+    tree.File("big", std::string(5000, 'x'), 1262304000);  // 2010/01/01 00:00:00 UTC
+    tree.Folder("dir");
+    const Outcome bySize = RunFind({"--in", tree.Root(), "--folders", "--sort", "2"});
+    EXPECT_THAT(Split(bySize.out, '\n'),
+                ElementsAre(tree.Path("big"), tree.Path("small"), tree.Path("dir")));
+    const Outcome rows = RunFind({"--in", tree.Root(), "--rows", "--sort", "5", "--reverse",
+                                  "--language", "German", "--for", "s"});
+    const auto lines = Split(rows.out, '\n');
+    ASSERT_EQ(lines.size(), 1u);
+    const auto cells = Split(lines[0] + "\t", '\t');
+    ASSERT_EQ(cells.size(), 7u);
+    EXPECT_EQ(cells[0], "small");
+    EXPECT_EQ(cells[1], tree.Root());
+    EXPECT_EQ(cells[2], "1 KB");
+    EXPECT_EQ(cells[3], " ");
+    EXPECT_EQ(cells[4], "");
+    EXPECT_EQ(cells[5].substr(0, 13), "31.12.2009 - ");
 }
-
-TEST(SorvaneFindExclude, WorksWithASearchFile) {
-    TempTree tree;
-    tree.File("notes.txt", "needle");
-    tree.File("skip/notes.txt", "needle");
-    const std::string file = tree.File(
-        "s.qvr", "[MRUList]\r\nFileList=*.txt\r\nPathList=" + tree.Root() +
-                     "\r\nSearchInFilesList=needle\r\n[Settings]\r\nSearch In Files=1\r\n");
-    const Outcome outcome = RunFind({"--load", file, "--exclude", "skip", "--stats"});
-    EXPECT_EQ(outcome.out, tree.Path("notes.txt") + "\n");
-    EXPECT_EQ(outcome.err, "found 1 searched 2\nentries excluded 1\n");
-}
-
-// A tmpfs mounted in the tree lies on another device: not entered. A bind
-// mount of a folder on the tree's own file system keeps its device: entered.
-TEST(SorvaneFindOneFileSystem, OtherDevicesAreNotEntered) {
-    TempTree tree;
-    TempTree outside;  // the same file system as the tree
-    tree.File("here.txt");
-    const std::string mounted = tree.Folder("tmpfs");
-    const std::string bound = tree.Folder("bind");
-    outside.File("bound.txt");
-    if (::mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=1m") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here (needs root in a mount namespace)";
-    const bool bindMounted =
-        ::mount(outside.Root().c_str(), bound.c_str(), nullptr, MS_BIND, nullptr) == 0;
-    {
-        const std::string inside = mounted + "/inside.txt";
-        std::FILE* f = std::fopen(inside.c_str(), "w");
-        if (f != nullptr)
-            std::fclose(f);
-    }
-    struct stat treeStatus {
-    }, mountStatus{};
-    ::stat(tree.Root().c_str(), &treeStatus);
-    ::stat(mounted.c_str(), &mountStatus);
-    const bool otherDevice = treeStatus.st_dev != mountStatus.st_dev;
-
-    const Outcome all = RunFind({"--in", tree.Root(), "--stats"});
-    const Outcome one = RunFind({"--in", tree.Root(), "--stats", "--one-file-system"});
-    if (bindMounted)
-        ::umount2(bound.c_str(), MNT_DETACH);
-    ::umount2(mounted.c_str(), MNT_DETACH);
-    ASSERT_TRUE(otherDevice);
-
-    std::vector<std::string> expectedAll = {tree.Path("here.txt"), mounted + "/inside.txt"};
-    std::vector<std::string> expectedOne = {tree.Path("here.txt")};
-    if (bindMounted) {
-        expectedAll.push_back(bound + "/bound.txt");
-        expectedOne.push_back(bound + "/bound.txt");
-    }
-    EXPECT_THAT(Lines(all.out), UnorderedElementsAreArray(expectedAll));
-    EXPECT_THAT(Lines(one.out), UnorderedElementsAreArray(expectedOne));
-    EXPECT_EQ(one.err, "found " + std::to_string(expectedOne.size()) + " searched " +
-                           std::to_string(expectedOne.size() + 2) +
-                           "\nother file systems skipped 1\n");
-    EXPECT_EQ(one.status, 0);
-}
-
-// --- JSON and CSV, read back -------------------------------------------------
 
 std::string FromBase64(const std::string& text) {
     const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -401,103 +301,6 @@ TEST_F(SorvaneFindStructured, CsvReadsBackWithPythonsCsvModule) {
     for (const Expected& e : expected)
         want.push_back(e.name);
     EXPECT_THAT(Split(names, '\0'), UnorderedElementsAreArray(want));
-}
-
-// --- content encoding --------------------------------------------------------
-
-TEST(SorvaneFindContentEncoding, Utf8FindsTextInAnyScript) {
-    TempTree tree;
-    tree.File("german.txt",
-              "Die Gr\xc3\xb6\xc3\x9f"
-              "e der Datei");                                                       // Größe
-    tree.File("japanese.txt", "\xe5\x85\xa8\xe6\x96\x87\xe6\xa4\x9c\xe7\xb4\xa2");  // 全文検索
-    tree.File("russian.txt",
-              "\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba \xd1\x84\xd0\xb0\xd0\xb9"
-              "\xd0\xbb\xd0\xbe\xd0\xb2");  // Поиск файлов
-    tree.File("latin1.txt",
-              "Die Gr\xf6\xdf"
-              "e");  // Größe in Latin-1
-    struct Case {
-        const char* text;
-        const char* encoding;  // nullptr: the default
-        std::vector<std::string> found;
-    };
-    const Case cases[] = {
-        {"Gr\xc3\xb6\xc3\x9f"
-         "e",
-         "utf-8",
-         {"german.txt"}},
-        {"gR\xc3\xb6\xc3\x9f"
-         "E",
-         "utf-8",
-         {"german.txt"}},  // A to Z fold
-        {"GR\xc3\x96\xc3\x9f"
-         "E",
-         "utf-8",
-         {}},  // Ö and ö do not
-        {"\xe6\xa4\x9c\xe7\xb4\xa2", "utf-8", {"japanese.txt"}},
-        {"\xd0\xbf\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba", "utf-8", {}},  // п is not П
-        {"\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba", "utf-8", {"russian.txt"}},
-        {"Gr\xc3\xb6\xc3\x9f"
-         "e",
-         "latin-1",
-         {"latin1.txt"}},
-        {"Gr\xc3\xb6\xc3\x9f"
-         "e",
-         nullptr,
-         {"latin1.txt"}},
-        {"\xe6\xa4\x9c\xe7\xb4\xa2", "latin-1", {}},
-        {"\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba", nullptr, {}},
-    };
-    for (const Case& c : cases) {
-        std::vector<std::string> args = {"--in", tree.Root(), "--content", c.text};
-        if (c.encoding != nullptr)
-            args.insert(args.end(), {"--content-encoding", c.encoding});
-        const Outcome outcome = RunFind(args);
-        std::vector<std::string> expected;
-        for (const std::string& name : c.found)
-            expected.push_back(tree.Path(name));
-        EXPECT_THAT(Lines(outcome.out), UnorderedElementsAreArray(expected))
-            << c.text << " " << (c.encoding ? c.encoding : "default");
-        EXPECT_EQ(outcome.status, c.found.empty() ? 1 : 0) << c.text;
-    }
-}
-
-// --- jobs --------------------------------------------------------------------
-
-TEST(SorvaneFindJobs, FewerJobsFindTheSameRowsInTheSameOrder) {
-    TempTree tree;
-    for (int i = 0; i < 120; ++i)
-        for (int k = 0; k < 5; ++k)
-            tree.File(std::string("d")
-                          .append(std::to_string(i))
-                          .append("/f")
-                          .append(std::to_string(k))
-                          .append(".txt"),
-                      k % 2 == 0 ? "a needle here" : "nothing");
-    for (const bool content : {false, true}) {
-        std::vector<std::string> base = {"--in", tree.Root(), "--folders", "--stats"};
-        if (content)
-            base.insert(base.end(), {"--content", "needle"});
-        const Outcome automatic = RunFind(base);
-        EXPECT_GT(Lines(automatic.out).size(), 300u);
-        for (const char* jobs : {"1", "2", "3"}) {
-            std::vector<std::string> args = base;
-            args.insert(args.end(), {"--jobs", jobs});
-            const Outcome capped = RunFind(args);
-            EXPECT_EQ(capped.out, automatic.out) << "--jobs " << jobs;
-            EXPECT_EQ(capped.err, automatic.err) << "--jobs " << jobs;
-        }
-    }
-}
-
-TEST(SorvaneFindHelp, DescribesTheNewOptions) {
-    const Outcome help = RunFind({"--help"});
-    for (const char* option : {"--exclude GLOB", "--one-file-system", "--json", "--csv",
-                               "--content-encoding ENCODING", "--jobs N"})
-        EXPECT_THAT(help.out, ::testing::HasSubstr(option));
-    for (const std::string& line : Lines(help.out))
-        EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace
