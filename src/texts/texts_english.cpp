@@ -20,7 +20,7 @@ constexpr NumberedText kEnglish[] = {
     {kTextNoResults, "Your search has no results!"},
     {kTextExamplesMessage,
      "Examples:\n\nSearch for:\n\nOR: file1;file2;file3\nAND: file1:file2:file3\n\nSearch "
-     "in:\n\nAND: C:\\Windows;D:\\;E:\\"},
+     "in:\n\nAND: /home;/media/usb;/srv"},
     {kTextExamples, "Examples"},
     {kTextExit, "Exit"},
     {kTextMenuFile, "File"},
@@ -47,7 +47,7 @@ constexpr NumberedText kEnglish[] = {
     {kTextColumnDateCreated, "Date Created"},
     {kTextColumnDirectory, "Directory"},
     {kTextColumnFile, "File"},
-    {kTextColumnDateModified, "Date Modifed"},
+    {kTextColumnDateModified, "Date Modified"},
     {kTextColumnSize, "Size"},
     {kTextColumnType, "Filetype"},
     {kTextSearchOnlyFolders, "Search only for Folders"},

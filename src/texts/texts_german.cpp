@@ -20,7 +20,7 @@ constexpr NumberedText kGerman[] = {
     {kTextNoResults, "Unter der angegebenen Suche konnte\nleider nichts gefunden werden!"},
     {kTextExamplesMessage,
      "Beispiele:\n\nSuchen:\n\nODER: datei1;datei2;datei3\nUND: datei1:datei2:datei3\n\nSuchen "
-     "in:\n\nUND: C:\\Windows;D:\\;E:\\"},
+     "in:\n\nUND: /home;/media/usb;/srv"},
     {kTextExamples, "Beispiele"},
     {kTextExit, "Beenden"},
     {kTextMenuFile, "Datei"},

@@ -11,7 +11,7 @@ using namespace ids;
 
 constexpr NumberedText kJapanese[] = {
     {kTextAbout, "Sorvaneについて"},
-    {kTextBrowse, "参考"},
+    {kTextBrowse, "参照"},
     {kTextCancel, "キャンセル"},
     {kTextClearHistory, "歴史を削除"},
     {kTextCopy, "コピー"},
@@ -20,7 +20,7 @@ constexpr NumberedText kJapanese[] = {
     {kTextNoResults, "検索結果はありませんでした。"},
     {kTextExamplesMessage,
      "例解\n\nサーチ\n\nOR: ファイル1;ファイル2;ファイル3\nAND: "
-     "ファイル1:ファイル2:ファイル3\n\nサーチ･パス\n\nAND: C:\\Windows;D:\\;E:\\"},
+     "ファイル1:ファイル2:ファイル3\n\nサーチ･パス\n\nAND: /home;/media/usb;/srv"},
     {kTextExamples, "例解"},
     {kTextExit, "終了"},
     {kTextMenuFile, "ファイル"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/temp_tree.h"
@@ -100,13 +101,25 @@ TEST(LoadLanguageString, FollowsLocaleOnFirstStart) {
     EXPECT_EQ(LoadLanguageString("german", ids::kTextAbout), "About Sorvane");
 }
 
-TEST(LoadLanguageString, LineFeedsAndBackslashesAreLiteral) {
+TEST(LoadLanguageString, LineFeedsAreLiteral) {
     LocaleEnv locale("C.UTF-8");
     EXPECT_EQ(LoadLanguageString("German", ids::kTextNoResults),
               "Unter der angegebenen Suche konnte\nleider nichts gefunden werden!");
-    const std::string examples = LoadLanguageString("English", ids::kTextExamplesMessage);
-    EXPECT_EQ(examples.substr(examples.rfind('\n') + 1), "AND: C:\\Windows;D:\\;E:\\");
     EXPECT_EQ(LoadLanguageString("Japanese", ids::kTextExecuteFiles), "%dファイルを実行しますか?");
+}
+
+// The Examples message ends with a location list of this system's own paths.
+TEST(LoadLanguageString, ExamplesEndWithLinuxLocations) {
+    LocaleEnv locale("C.UTF-8");
+    const std::pair<const char*, const char*> cases[] = {
+        {"English", "AND: /home;/media/usb;/srv"},
+        {"German", "UND: /home;/media/usb;/srv"},
+        {"Japanese", "AND: /home;/media/usb;/srv"},
+    };
+    for (const auto& [language, lastLine] : cases) {
+        const std::string examples = LoadLanguageString(language, ids::kTextExamplesMessage);
+        EXPECT_EQ(examples.substr(examples.rfind('\n') + 1), lastLine) << language;
+    }
 }
 
 // Text 174 shows on ten lines, four of them blank, in every language.
@@ -157,8 +170,8 @@ TEST(TextTables, HoldEveryTextInEveryLanguage) {
         for (int id : tableIds) {
             const std::string text = LoadLanguageString(language.name, id);
             EXPECT_FALSE(text.empty()) << language.name << " " << id;
-            EXPECT_EQ(text.find('\\') == std::string::npos, id != ids::kTextExamplesMessage)
-                << language.name << " " << id << ": only the Examples text holds backslashes";
+            EXPECT_EQ(text.find('\\'), std::string::npos)
+                << language.name << " " << id << ": paths here are written with /";
         }
     }
 }

@@ -52,7 +52,7 @@ TEST_F(LanguageTest, ChosenLanguageOverrulesTheLocaleAndRelabelsEverything) {
     window.ApplyLanguage();
     EXPECT_EQ(Get<QLabel>(ids::kFoundCaption)->text(), QStringLiteral("見つかりました"));
     EXPECT_EQ(Get<QLineEdit>(ids::kStatusLine)->text(), QStringLiteral("コマンド"));
-    EXPECT_EQ(window.KeptText(ids::kTextBrowse), QStringLiteral("参考"));
+    EXPECT_EQ(window.KeptText(ids::kTextBrowse), QStringLiteral("参照"));
 
     window.SetLanguageName("english");  // not a language name: the locale decides
     window.ApplyLanguage();

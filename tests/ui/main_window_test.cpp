@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, StartsEmptyWithZeroCountersAndDefaultColumns) {
     list->SetColumnWidth(0, 61);
     EXPECT_EQ(list->ColumnWidth(0), 61) << "a stored width other than the default is kept";
     EXPECT_EQ(list->model()->headerData(5, Qt::Horizontal, Qt::DisplayRole).toString(),
-              QStringLiteral("Date Modifed"));
+              QStringLiteral("Date Modified"));
 }
 
 // The right-hand controls follow the right edge, the list and the tab
