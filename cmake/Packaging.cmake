@@ -14,6 +14,9 @@ speaks English, German and Japanese.\n\
 \n\
 The command sorvane-find runs the same search from the command line.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+# Sorvane is GPL-3.0-or-later; the copyright file goes where Debian looks for
+# a package's, beside the manual.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)  # sorvane_VERSION_ARCH.deb
@@ -29,6 +32,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # plugin, so that the window runs natively under a Wayland compositor.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "fonts-noto-cjk | fonts-ipafont-gothic | fonts-vlgothic, qt6-translations-l10n, xdg-utils, qt6-wayland")
+# Caja shows the folder action only through its caja-actions extension.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "caja-actions")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
