@@ -16,12 +16,12 @@
 #include "engine/content_search.h"
 #include "engine/result_row.h"
 #include "engine/search_sink.h"
+#include "engine/walk/thread_owner.h"
+#include "engine/walk/wait_meter.h"
+#include "engine/walk/walk_seams.h"
 #include "platform/fs/entry_info.h"
 #include "platform/fs/folder_path.h"
-#include "platform/fs/thread_owner.h"
 #include "platform/fs/unique_fd.h"
-#include "platform/fs/wait_meter.h"
-#include "platform/fs/walk_seams.h"
 
 namespace sorvane {
 

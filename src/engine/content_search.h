@@ -11,8 +11,8 @@
 
 #include "engine/content_matcher.h"
 #include "engine/search_sink.h"
+#include "engine/walk/wait_meter.h"
 #include "platform/fs/unique_fd.h"
-#include "platform/fs/wait_meter.h"
 
 namespace sorvane {
 

@@ -16,15 +16,15 @@
 #include "engine/content_pipeline.h"
 #include "engine/held_reports.h"
 #include "engine/name_match.h"
-#include "platform/fs/descriptor_budget.h"
+#include "engine/walk/descriptor_budget.h"
+#include "engine/walk/folder_lookahead.h"
+#include "engine/walk/name_checks.h"
+#include "engine/walk/wait_meter.h"
 #include "platform/fs/file_status.h"
 #include "platform/fs/file_system_kind.h"
-#include "platform/fs/folder_lookahead.h"
 #include "platform/fs/folder_stack.h"
-#include "platform/fs/name_checks.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/fs/usable_processors.h"
-#include "platform/fs/wait_meter.h"
 
 namespace sorvane {
 

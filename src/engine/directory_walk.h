@@ -11,8 +11,8 @@
 #include "engine/range_filters.h"
 #include "engine/search_options.h"
 #include "engine/search_sink.h"
+#include "engine/walk/walk_seams.h"
 #include "platform/fs/user_locale.h"
-#include "platform/fs/walk_seams.h"
 
 namespace sorvane {
 

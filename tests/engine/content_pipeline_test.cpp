@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/directory_walk.h"
-#include "platform/fs/descriptor_budget.h"
+#include "engine/walk/descriptor_budget.h"
 #include "platform/fs/file_system_kind.h"
 #include "recording_sink.h"
 #include "support/child_process.h"

@@ -34,10 +34,10 @@
 #include <vector>
 
 #include "engine/directory_walk.h"
+#include "engine/walk/walk_seams.h"
 #include "platform/fs/directory_listing.h"
 #include "platform/fs/unique_fd.h"
 #include "platform/fs/usable_processors.h"
-#include "platform/fs/walk_seams.h"
 #include "recording_sink.h"
 #include "support/child_process.h"
 #include "support/deep_tree.h"

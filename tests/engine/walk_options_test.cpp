@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/directory_walk.h"
-#include "platform/fs/walk_seams.h"
+#include "engine/walk/walk_seams.h"
 #include "recording_sink.h"
 #include "support/temp_tree.h"
 

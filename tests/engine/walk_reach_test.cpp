@@ -14,8 +14,8 @@
 #include <sstream>
 
 #include "engine/directory_walk.h"
+#include "engine/walk/walk_seams.h"
 #include "platform/fs/directory_listing.h"
-#include "platform/fs/walk_seams.h"
 #include "recording_sink.h"
 #include "support/child_process.h"
 #include "support/deep_tree.h"

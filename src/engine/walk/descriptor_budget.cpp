@@ -1,4 +1,4 @@
-#include "platform/fs/descriptor_budget.h"
+#include "engine/walk/descriptor_budget.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -13,10 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/walk/thread_owner.h"
+#include "engine/walk/walk_seams.h"
 #include "platform/fs/directory_listing.h"
-#include "platform/fs/thread_owner.h"
 #include "platform/fs/unique_fd.h"
-#include "platform/fs/walk_seams.h"
 
 namespace sorvane {
 

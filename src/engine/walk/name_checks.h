@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/walk/walk_seams.h"
 #include "platform/fs/directory_listing.h"
 #include "platform/fs/unique_fd.h"
-#include "platform/fs/walk_seams.h"
 
 namespace sorvane {
 

@@ -1,4 +1,4 @@
-#include "platform/fs/folder_lookahead.h"
+#include "engine/walk/folder_lookahead.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
+#include "engine/walk/wait_meter.h"
 #include "platform/fs/file_status.h"
-#include "platform/fs/wait_meter.h"
 
 namespace sorvane {
 

@@ -1,4 +1,4 @@
-#include "platform/fs/name_checks.h"
+#include "engine/walk/name_checks.h"
 
 #include <fcntl.h>
 
