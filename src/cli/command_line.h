@@ -61,8 +61,11 @@ std::optional<SizeArgument> ParseSizeArgument(const std::string& text);
 // The most --jobs takes.
 constexpr std::size_t kMaxJobs = 1024;
 
+// A number of jobs: 1 to kMaxJobs in decimal digits.
+std::optional<std::size_t> ParseJobsArgument(const std::string& text);
+
 // The text --help prints.
-const char* UsageText();
+std::string UsageText();
 
 // The line --version prints.
 std::string VersionText();

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     }
     const cli::CommandLine& line = std::get<cli::CommandLine>(parsed);
     if (line.help || line.version) {
-        std::fputs(line.help ? cli::UsageText() : cli::VersionText().c_str(), stdout);
+        std::fputs((line.help ? cli::UsageText() : cli::VersionText()).c_str(), stdout);
         return 0;
     }
 

@@ -4,23 +4,20 @@
 #include <cstring>
 #include <string>
 
-#include "cli/row_formats.h"
-
 namespace sorvane::cli {
 
 OutputSink::OutputSink(std::FILE* out, std::FILE* messages, const CommandLine& line,
                        const std::atomic<bool>& interrupted)
     : m_out(out),
       m_messages(messages),
-      m_form(line.output),
-      m_needsRowTexts(line.output == OutputForm::Rows || line.output == OutputForm::Json ||
-                      line.output == OutputForm::Csv ||
+      m_writer(RowWriterFor(line.output)),
+      // Sorting by a column after the first two compares the row texts.
+      m_needsRowTexts(m_writer.needsRowTexts ||
                       (line.sortColumn && *line.sortColumn > kColumnDirectory)),
       m_interrupted(interrupted) {
     if (line.sortColumn)
         m_order = SortOrder{*line.sortColumn, !line.reverse};
-    if (m_form == OutputForm::Csv)
-        std::fputs(CsvHeader().c_str(), m_out);
+    std::fwrite(m_writer.header.data(), 1, m_writer.header.size(), m_out);
 }
 
 bool OutputSink::StopRequested() const noexcept {
@@ -108,22 +105,7 @@ void OutputSink::Finish(DateLayout layout) {
 }
 
 void OutputSink::Write(const ResultRow& row) {
-    if (m_form == OutputForm::Json || m_form == OutputForm::Csv) {
-        const std::string line = m_form == OutputForm::Json ? JsonLine(row) : CsvLine(row);
-        std::fwrite(line.data(), 1, line.size(), m_out);
-        return;
-    }
-    if (m_form == OutputForm::Rows) {
-        for (int column = 0; column < kColumnCount; ++column) {
-            const std::string& text = row.Text(column);
-            std::fwrite(text.data(), 1, text.size(), m_out);
-            std::fputc(column + 1 < kColumnCount ? '\t' : '\n', m_out);
-        }
-        return;
-    }
-    std::fwrite(row.directory.data(), 1, row.directory.size(), m_out);
-    std::fwrite(row.file.data(), 1, row.file.size(), m_out);
-    std::fputc(m_form == OutputForm::Print0 ? '\0' : '\n', m_out);
+    m_writer.write(m_out, row);
 }
 
 }  // namespace sorvane::cli

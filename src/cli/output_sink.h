@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/row_writer.h"
 #include "engine/row_order.h"
 #include "engine/search_sink.h"
 
@@ -54,7 +55,7 @@ private:
 
     std::FILE* m_out;
     std::FILE* m_messages;
-    OutputForm m_form;
+    RowWriter m_writer;
     std::optional<SortOrder> m_order;
     bool m_needsRowTexts;
     const std::atomic<bool>& m_interrupted;
