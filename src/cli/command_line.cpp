@@ -162,7 +162,8 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
 
 std::string UsageText() {
     // The help of an option starts in this column, on the option's own line
-    // when its spelling leaves room, else on the next one.
+    // when two blanks at least separate it from the spelling, else on the
+    // next line: one blank would make the help's first word read as a value.
     constexpr std::size_t kHelpColumn = 23;
     std::string text =
         "Usage: sorvane-find [OPTION]...\n"
@@ -172,7 +173,7 @@ std::string UsageText() {
         if (row.heading != nullptr)
             text.append("\n").append(row.heading).append("\n");
         std::string line = "  " + Spelling(row);
-        if (line.size() < kHelpColumn)
+        if (line.size() + 2 <= kHelpColumn)
             line.resize(kHelpColumn, ' ');
         else
             line.append("\n").append(kHelpColumn, ' ');

@@ -175,7 +175,7 @@ constexpr std::array kRows = {
                   p.line.options.searchContent = true;
                   return std::nullopt;
               }},
-    OptionRow{"--content-match-case", 0, nullptr, nullptr, "TEXT keeps letter case.", false,
+    OptionRow{"--content-match-case", 0, nullptr, nullptr, "TEXT keeps letter case (A-Z differ from a-z).", false,
               [](Parsing& p, Value) -> Applied {
                   p.line.options.contentMatchCase = true;
                   return std::nullopt;
