@@ -155,8 +155,13 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
         }
     if (line.reverse && !line.sortColumn)
         return UsageError{"--reverse needs --sort"};
-    if (line.options.locationsText.empty())
-        line.options.locationsText.push_back('.');  // the current folder
+    // Without --in, a text that names no location (none loaded, or a search
+    // file's empty one) searches the current folder; --in must name one.
+    if (SplitLocations(line.options.locationsText).empty()) {
+        if (parsing.locationsGiven)
+            return UsageError{"no location given"};
+        line.options.locationsText = ".";
+    }
     return line;
 }
 

@@ -80,8 +80,12 @@ constexpr std::array kRows = {
     OptionRow{"--for", 0, "PATTERN", "What to find:",
               "names to find. Terms separated by ';' find names that\n"
               "match any term, by ':' names that match every term.\n"
-              "A term occurs anywhere in the name; '*.ext' matches the\n"
-              "extension. Default: every name.",
+              "A term without '*' occurs anywhere in the name; one\n"
+              "with '*' less its first character must equal, in any\n"
+              "case, the name from its last '.' on, or the whole name\n"
+              "if it has no '.': '*.txt' finds a.TXT, '*txt' only a\n"
+              "file named txt, '*.*' only names ending in '.*'.\n"
+              "Default: every name.",
               false,
               [](Parsing& p, Value v) -> Applied {
                   p.line.options.patternText = v;
@@ -89,7 +93,7 @@ constexpr std::array kRows = {
               }},
     OptionRow{"--in", 0, "LOCATIONS", nullptr,
               "folders to search, separated by ';', in that order.\n"
-              "Default: the current folder.",
+              "Default: the current folder (an --in must name one).",
               false,
               [](Parsing& p, Value v) -> Applied {
                   p.line.options.locationsText = v;
@@ -175,7 +179,8 @@ constexpr std::array kRows = {
                   p.line.options.searchContent = true;
                   return std::nullopt;
               }},
-    OptionRow{"--content-match-case", 0, nullptr, nullptr, "TEXT keeps letter case (A-Z differ from a-z).", false,
+    OptionRow{"--content-match-case", 0, nullptr, nullptr, "TEXT keeps letter case (A-Z differ from a-z)."
+              "a-z).", false,
               [](Parsing& p, Value) -> Applied {
                   p.line.options.contentMatchCase = true;
                   return std::nullopt;
