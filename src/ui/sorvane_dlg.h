@@ -109,6 +109,10 @@ public:
     void SetShowState(WindowShowState state) { m_placement->SetShowState(state); }
     void StartTimer0() { m_placement->StartTimer0(); }
     QSize MinimumOuterSize() const { return m_placement->MinimumOuterSize(); }
+    // A window whose settings hold no place (the first start): as large as
+    // the list's kRowsAtFirstStart rows need within the screen's available
+    // area, centred there; fitted once more when the frame becomes known.
+    void PlaceFirstWindow();
     static constexpr QSize kMinimumSize = WindowPlacement::kMinimumSize;
     static constexpr int kSettleMilliseconds = WindowPlacement::kSettleMilliseconds;
 
@@ -198,6 +202,9 @@ private:
     // it last, else to the first control.
     void FocusWindow();
     QSize TemplateClientSize() const;
+    // Placement (sorvane_dlg_placement.cpp): the first window's size and
+    // place for the frame known now.
+    void FitFirstWindow();
 
     PlatformServices& m_services;
     DialogUnits m_units;
@@ -225,6 +232,8 @@ private:
     // Destroyed before the controls it shows on: its worker is joined first.
     std::unique_ptr<SearchController> m_search;
     WindowPlacement* m_placement = nullptr;
+    // A first window waits for the window manager's frame to fit it whole.
+    bool m_fittingFirstWindow = false;
 
     // Menus (sorvane_dlg_menu.cpp).
     void CreateMenu();

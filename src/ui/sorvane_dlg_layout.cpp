@@ -17,6 +17,7 @@
 #include "results/result_list_view.h"
 #include "texts/language_texts.h"
 #include "ui/dialog_templates.h"
+#include "ui/first_window.h"
 #include "ui/option_page.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_dlg.h"
@@ -27,10 +28,6 @@ namespace {
 
 // The grip picture stands this far inside the bottom-right corner.
 constexpr int kGripInset = 10;
-
-// The list shows its header and at least this many rows at the smallest
-// window size.
-constexpr int kRowsAtMinimum = 3;
 
 }  // namespace
 

@@ -101,7 +101,9 @@ void ApplyOptionSettings(CSorvaneTabs& tabs, const StoredSettings& s) {
 }
 
 // Puts every stored value on the window, in the order the store reads them.
-void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
+// `opening`: the settings store read as the window opens, whose window has
+// a place of its own when the store holds none.
+void ApplySettings(CSorvaneDlg& window, const StoredSettings& s, bool opening) {
     WindowPlacement& placement = window.Placement();
     placement.SetLoading(true);
     if (window.windowState() & Qt::WindowMaximized)
@@ -110,7 +112,9 @@ void ApplySettings(CSorvaneDlg& window, const StoredSettings& s) {
     const QRect stored(s.rectX, s.rectY, s.rectCX, s.rectCY);
     // A place no screen shows is kept for the next close all the same: the
     // screen may only be unplugged for the day.
-    if (IsOffScreen(stored))
+    if (opening && !s.hasPlacement)
+        window.PlaceFirstWindow();
+    else if (IsOffScreen(stored))
         placement.PlaceWindow(stored, CentredRect(placement));
     else
         placement.SetNormalRect(stored);
@@ -136,7 +140,7 @@ QString FailureText(const std::string& path, int error) {
 
 void CSorvaneDlg::ReadAllSettings() {
     m_store.Load();
-    ApplySettings(*this, ReadStoredSettings(m_store.Document()));
+    ApplySettings(*this, ReadStoredSettings(m_store.Document()), true);
     // Said once, over the shown window: the next close stores a sound file.
     if (const QString notice = StoreDamageNotice(m_languageName, m_store); !notice.isEmpty())
         QTimer::singleShot(0, this, [this, notice] {
@@ -168,7 +172,7 @@ int CSorvaneDlg::LoadSearchFileFrom(const std::string& path) {
     if (const int error = ReadSearchFile(path, document); error != 0)
         return error;
     ClearHistory();
-    ApplySettings(*this, ReadStoredSettings(document));
+    ApplySettings(*this, ReadStoredSettings(document), false);
     // The options changed their usable state; they stay locked until a
     // running search has ended.
     m_search->KeepLockedWhileRunning();

@@ -154,7 +154,6 @@ TEST_F(MainWindowTest, CannotBeMadeSmallerThanTheMinimum) {
     const QSize minimum = window.MinimumOuterSize();
     EXPECT_GE(minimum.width(), CSorvaneDlg::kMinimumSize.width());
     EXPECT_GE(minimum.height(), CSorvaneDlg::kMinimumSize.height());
-    EXPECT_EQ(window.frameGeometry().size(), minimum) << "the first-start size";
     window.resize(200, 100);
     QApplication::processEvents();
     EXPECT_EQ(window.frameGeometry().size(), minimum);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 
@@ -112,10 +113,48 @@ TEST_F(SettingsStoreTest, FirstStartShowsTheDefaults) {
     const int widths[] = {150, 100, 100, 80, 80, 140, 140};
     for (int column = 0; column < 7; ++column)
         EXPECT_GE(window->ResultList().ColumnWidth(column), widths[column]);
-    EXPECT_TRUE(Eventually([&] {
-        return window->frameGeometry() == QRect(QPoint(0, 0), window->MinimumOuterSize());
-    })) << ::testing::PrintToString(window->frameGeometry());
     EXPECT_FALSE(std::filesystem::exists(StorePath())) << "reading writes nothing";
+}
+
+// A first window must show its results, not three rows of them: with no
+// stored place (no store, or one without a "Rect" section) it is as wide as
+// the smallest window, tall enough for 15 rows (the test's screen has room
+// for them), inside the screen's available area and centred there. A stored
+// place, however small, is used as stored.
+TEST_F(SettingsStoreTest, FirstWindowWithoutAStoredPlaceShowsFifteenRows) {
+    const struct {
+        const char* store;  // nullptr: no settings file
+        bool placeStored;
+    } cases[] = {
+        {nullptr, false},
+        {"[Settings]\r\nCurrent Tab=1\r\n", false},
+        {"[Rect]\r\nRectX=0\r\nRectY=0\r\nRectCX=0\r\nRectCY=0\r\n", true},
+    };
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const auto& c : cases) {
+        const std::string name = c.store != nullptr ? c.store : "no store";
+        std::filesystem::remove(StorePath());
+        if (c.store != nullptr)
+            m_tree.File("config/Kelmaris/Sorvane.ini", c.store);
+        auto window = OpenWindow();
+        const ResultListView& list = window->ResultList();
+        const int rowHeight = list.verticalHeader()->defaultSectionSize();
+        if (c.placeStored) {
+            EXPECT_TRUE(Eventually([&] {
+                return window->frameGeometry() == QRect(QPoint(0, 0), window->MinimumOuterSize());
+            })) << name
+                << ": " << ::testing::PrintToString(window->frameGeometry());
+            EXPECT_LT(list.viewport()->height(), 15 * rowHeight) << name;
+            continue;
+        }
+        EXPECT_TRUE(Eventually([&] { return list.viewport()->height() >= 15 * rowHeight; }))
+            << name << ": " << list.viewport()->height() / rowHeight << " rows";
+        const QRect frame = window->frameGeometry();
+        EXPECT_EQ(frame.width(), window->MinimumOuterSize().width()) << name;
+        EXPECT_TRUE(available.contains(frame)) << name << ": " << ::testing::PrintToString(frame);
+        EXPECT_LE((frame.center() - available.center()).manhattanLength(), 2) << name;
+        EXPECT_EQ(window->NormalRect(), frame) << name << ": kept as the normal rectangle";
+    }
 }
 
 // A damaged store gives the defaults; the user is told once where the old

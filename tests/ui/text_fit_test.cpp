@@ -1,5 +1,6 @@
 // Every text whole and every control inside its parent, in each language at
-// each common desktop font size, at the first-start size and larger.
+// each common desktop font size, at the first-start size, the smallest size
+// and larger.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,9 +191,12 @@ protected:
     std::unique_ptr<CSorvaneDlg> m_window;
 };
 
-TEST_P(TextFitTest, EveryTextWholeAtFirstStartAndLarger) {
+TEST_P(TextFitTest, EveryTextWholeAtFirstStartSmallestAndLarger) {
     ASSERT_DOUBLE_EQ(m_window->devicePixelRatioF(), ScaleFactor());
     ExpectWholeWindowFits("first start");
+    m_window->resize(m_window->minimumSize());
+    QApplication::processEvents();
+    ExpectWholeWindowFits("smallest");
     m_window->resize(m_window->size() + QSize(200, 150));
     QApplication::processEvents();
     ExpectWholeWindowFits("larger");
@@ -210,13 +214,14 @@ TEST_P(TextFitTest, StatusWithWhatCouldNotBeSearchedFits) {
     ExpectFits(*m_window->centralWidget(), "after a run");
 }
 
-// The first-start size is the smallest: 590 by 350 pixels grown by the
-// dialog units of a larger font, never below it.
-TEST_P(TextFitTest, FirstStartIsTheMinimumSize) {
+// The smallest size is 590 by 350 pixels grown by the dialog units of a
+// larger font, never below it; the first window is as wide.
+TEST_P(TextFitTest, MinimumSizeGrowsWithTheFont) {
     const QSize minimum = m_window->minimumSize();
     EXPECT_GE(minimum.width(), 590);
     EXPECT_GE(minimum.height(), 350);
-    EXPECT_EQ(m_window->size(), minimum);
+    EXPECT_EQ(m_window->width(), minimum.width());
+    EXPECT_GE(m_window->height(), minimum.height());
     m_window->resize(100, 100);
     QApplication::processEvents();
     EXPECT_EQ(m_window->size(), minimum);

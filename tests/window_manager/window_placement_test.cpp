@@ -3,7 +3,9 @@
 // rectangle of its own keeping, reporting frames late and positions off by
 // the frame.
 #include <QApplication>
+#include <QHeaderView>
 #include <QProcess>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <sstream>
 
+#include "results/result_list_view.h"
 #include "support/main_window_fixture.h"
 #include "ui/sorvane_dlg.h"
 #include "window_manager_support.h"
@@ -188,6 +191,25 @@ TEST_F(WindowPlacementTest, PlaceOffTheScreensIsKeptUntilTheWindowIsMoved) {
     Settle();
     EXPECT_TRUE(window->close());
     EXPECT_EQ(StoredRect().rfind("[Rect]\r\nRectX=300\r\nRectY=200\r\n", 0), 0u) << StoredRect();
+}
+
+// The window manager draws the frame only after the first show: a first
+// window, with no stored place, must still show 15 rows of results with its
+// whole frame inside the work area, and keep that as its place.
+TEST_F(WindowPlacementTest, FirstWindowShowsFifteenRowsWithItsFrameInTheWorkArea) {
+    QRect placed;
+    {
+        auto window = OpenWindow();
+        const ResultListView& list = window->ResultList();
+        EXPECT_GE(list.viewport()->height(), 15 * list.verticalHeader()->defaultSectionSize());
+        placed = ActualFrame(*window);
+        EXPECT_TRUE(window->screen()->availableGeometry().contains(placed))
+            << placed.x() << ',' << placed.y() << ' ' << placed.width() << 'x' << placed.height();
+        EXPECT_TRUE(window->close());
+    }
+    EXPECT_EQ(
+        StoredRect().rfind(Rect(placed.x(), placed.y(), placed.width(), placed.height(), 0), 0), 0u)
+        << StoredRect();
 }
 
 }  // namespace

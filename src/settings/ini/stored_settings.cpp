@@ -144,6 +144,7 @@ StoredSettings ReadStoredSettings(const IniDocument& document) {
     s.locations = ReadHistory(document, kLocationNames);
     s.contents = ReadHistory(document, kContentNames);
 
+    s.hasPlacement = document.HasSection(kRect);
     s.rectX = document.Number(kRect, "RectX", 0);
     s.rectY = document.Number(kRect, "RectY", 0);
     s.rectCX = document.Number(kRect, "RectCX", 0);

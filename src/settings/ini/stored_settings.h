@@ -31,6 +31,9 @@ struct StoredSettings {
 
     int rectX = 0, rectY = 0, rectCX = 0, rectCY = 0;  // outer normal rectangle
     bool maximized = false;
+    // Read only: whether the document holds a "Rect" section at all, so the
+    // rectangle above is a place once stored rather than the defaults.
+    bool hasPlacement = false;
     std::array<int, kColumnCount> columnWidths = kDefaultColumnWidths;
 
     // Every search option. Its three box texts are read from the histories'
