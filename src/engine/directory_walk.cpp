@@ -227,6 +227,8 @@ private:
     void LeaveLevelsBelow(std::size_t depth);
     void JudgeLookahead();
     bool ExcludedFolder(std::string_view name) const;
+    bool LeftOut(int dirFd, const DirectoryEntry& entry);
+    void NoteExcluded(int dirFd, std::string_view name);
     ResultRow MakeRow(const std::string& directory, std::string_view name,
                       const std::optional<EntryInfo>& info, Kind kind) const;
 
@@ -265,11 +267,17 @@ private:
     // writes it, and its full path without "/" at the end, for exclusions.
     std::size_t m_locationLength = 0;
     std::string m_absoluteLocation;
+    // The location's full path with every link resolved, where exclusions
+    // apply: the folders that links lead to are tested by their own paths.
+    std::string m_realLocation;
     FolderStack m_folders;
     std::optional<FolderLookahead> m_lookahead;  // set where folders are listed ahead
     // The lookahead's handle of each folder on m_folders, while it is set.
     std::vector<FolderLookahead::FolderRef> m_aheadLevels;
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
+    // The folders an exclusion left out: reached again through a link or
+    // another mount, they are left out there too.
+    std::unordered_set<FileIdentity, FileIdentityHash> m_excluded;
     // The checks of folders listed ahead not known to be unchanged yet, in
     // walk order; the folders entered since the first was asked; a copy of
     // the top folder's descriptor to ask them in, and its depth.
@@ -337,6 +345,8 @@ void Walker::SearchDirectory(const std::string& location) {
         top.enteredAt = m_held->AskedCount();
     top.listing = ListingTraitsOf(top.fd.get());
     m_locationLength = m_folders.Path().size();
+    if (!m_context.exclusions.Empty())
+        m_realLocation = ResolvedPath(location).value_or(std::string());
     ReadEntries();
     if (m_lookahead)
         m_aheadLevels.push_back(
@@ -418,12 +428,42 @@ bool Walker::ExcludedFolder(std::string_view name) const {
     return m_context.exclusions.ExcludesFolder(relative, m_absoluteLocation + "/" + relative);
 }
 
+// Whether the top folder's entry, a folder or a link to one, is left out: by
+// its own path, or, where the listing does not say that it is a folder (a
+// link, or a file system that gives no types), as the folder it leads to:
+// one left out before under another path, or one whose own path is left out.
+bool Walker::LeftOut(int dirFd, const DirectoryEntry& entry) {
+    const Exclusions& exclusions = m_context.exclusions;
+    if (exclusions.HasPathGlobs() && ExcludedFolder(entry.name)) {
+        if (entry.kind != EntryKind::Symlink)
+            NoteExcluded(dirFd, entry.name);
+        return true;
+    }
+    if (entry.kind == EntryKind::Directory)
+        return false;
+    FileIdentity target;
+    if (TargetIdentityOf(dirFd, entry.name.data(), target) == 0 && m_excluded.contains(target))
+        return true;
+    const std::optional<std::string> resolved =
+        ResolvedPath(m_folders.Path() + std::string(entry.name));
+    return resolved && exclusions.ExcludesTarget(*resolved, m_realLocation, m_absoluteLocation);
+}
+
+// Records the top folder's entry `name`, a folder left out, by its identity.
+void Walker::NoteExcluded(int dirFd, std::string_view name) {
+    FileIdentity identity;
+    if (IdentityOf(dirFd, name.data(), identity) == 0)
+        m_excluded.insert(identity);
+}
+
 void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
     ++m_visits;
     if (m_content)
         m_content->Drain();
     const Exclusions& exclusions = m_context.exclusions;
     if (!exclusions.Empty() && exclusions.ExcludesName(entry.name)) {
+        if (entry.kind == EntryKind::Directory)
+            NoteExcluded(dirFd, entry.name);
         m_sink.OnExcluded(m_folders.Path() + std::string(entry.name));
         return;
     }
@@ -452,8 +492,8 @@ void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
             }
             break;
     }
-    // A folder left out by its path is neither a row nor entered.
-    if (state.kind == Kind::Folder && exclusions.HasPathGlobs() && ExcludedFolder(entry.name)) {
+    // A folder left out by its path, or a link to one, is neither a row nor entered.
+    if (state.kind == Kind::Folder && !exclusions.Empty() && LeftOut(dirFd, entry)) {
         m_sink.OnExcluded(m_folders.Path() + std::string(entry.name));
         return;
     }
@@ -773,7 +813,10 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     // of file system is asked only where the device changes.
     // A run that stays on one file system enters no folder on another
     // device: the folders above it all lie on the location's.
-    const bool enter = m_entered.insert(identity).second;
+    // The same folder as one left out, reached by another path (a bind
+    // mount), is left out here too.
+    const bool excluded = !m_excluded.empty() && m_excluded.contains(identity);
+    const bool enter = !excluded && m_entered.insert(identity).second;
     if (enter)
         NoteEntered(identity);
     const bool crossed = identity.device != parent.device;
@@ -791,6 +834,8 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
             m_sink.OnPseudoFileSystemSkipped(m_folders.Path() + std::string(name) + "/");
         if (otherDevice)
             m_sink.OnOtherDeviceSkipped(m_folders.Path() + std::string(name) + "/");
+        if (excluded)
+            m_sink.OnExcluded(m_folders.Path() + std::string(name));
         return;
     }
     m_folders.Push(std::move(listed.fd), identity, name);

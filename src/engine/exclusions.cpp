@@ -12,7 +12,8 @@ namespace sorvane {
 namespace {
 
 // A glob with its "/" at the end dropped (a folder is meant either way) and
-// "./" in front of a relative one.
+// "./" in front of a relative one. Whether it is a path glob is decided
+// before: "lib/" and "./lib" are the folder "lib" below the location.
 std::string Tidied(std::string glob) {
     while (glob.size() > 1 && glob.back() == '/')
         glob.pop_back();
@@ -31,7 +32,7 @@ Exclusions::Exclusions(const std::vector<std::string>& globs, bool matchCase)
     : m_matchCase(matchCase) {
     for (const std::string& given : globs) {
         std::string glob = Tidied(matchCase ? given : AsciiLowered(given));
-        if (glob.find('/') == std::string::npos) {
+        if (given.find('/') == std::string::npos) {
             m_names.push_back(std::move(glob));
             continue;
         }
@@ -73,6 +74,35 @@ bool Exclusions::ExcludesName(std::string_view name) const {
 
 bool Exclusions::ExcludesFolder(std::string_view relative, std::string_view absolute) const {
     return (!relative.empty() && Matches(m_relative, relative)) || Matches(m_absolute, absolute);
+}
+
+bool Exclusions::ExcludesTarget(std::string_view target, std::string_view realLocation,
+                                std::string_view absolute) const {
+    if (target == realLocation)
+        return false;  // the location itself, being searched
+    const std::string_view root = realLocation == "/" ? std::string_view() : realLocation;
+    if (!realLocation.empty() && target.size() > root.size() + 1 && target.starts_with(root) &&
+        target[root.size()] == '/') {
+        const std::string_view below = target.substr(root.size() + 1);
+        std::string full;
+        for (std::size_t end = below.find('/');; end = below.find('/', end + 1)) {
+            const std::string_view relative = below.substr(0, end);
+            full.assign(absolute).append("/").append(relative);
+            if (ExcludesName(relative.substr(relative.rfind('/') + 1)) ||
+                ExcludesFolder(relative, full))
+                return true;
+            if (end == std::string_view::npos)
+                return false;
+        }
+    }
+    if (m_absolute.empty())
+        return false;
+    for (std::size_t end = target.find('/', 1);; end = target.find('/', end + 1)) {
+        if (Matches(m_absolute, target.substr(0, end)))
+            return true;
+        if (end == std::string_view::npos)
+            return false;
+    }
 }
 
 bool Exclusions::MayExcludeFolderNamed(std::string_view name) const {

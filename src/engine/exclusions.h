@@ -9,10 +9,12 @@ namespace sorvane {
 // Globs that keep entries out of a walk. A glob holds `*`, `?` and `[...]`
 // as fnmatch reads them without FNM_PATHNAME and FNM_PERIOD: `*` and `?`
 // also match "/" and a leading ".". A glob without "/" is tested against
-// every entry's name; one with "/" against a folder's path: an absolute glob
-// against the folder's full path, a relative one against its path below the
-// location ("./" in front and "/" at the end are dropped). Unless case is
-// kept, A to Z match a to z. Matching is safe from any thread.
+// every entry's name; one with "/" anywhere against a folder's path: an
+// absolute glob against the folder's full path, a relative one against its
+// path below the location ("./" in front and "/" at the end are dropped
+// once the glob is known to be a path: "lib/" and "./lib" both mean the
+// folder "lib" at the top of the location). Unless case is kept, A to Z
+// match a to z. Matching is safe from any thread.
 class Exclusions {
 public:
     Exclusions() = default;
@@ -27,6 +29,15 @@ public:
     // end; empty for the location itself), whose full path is `absolute`
     // (no "/" at the end), is left out with everything below it.
     bool ExcludesFolder(std::string_view relative, std::string_view absolute) const;
+    // Whether the folder a link leads to, at `target` (a full path with every
+    // link resolved), is left out or lies in a folder that is. Below the
+    // location being searched (`realLocation`, its full path with links
+    // resolved; `absolute` the location's path as ExcludesFolder sees it),
+    // each folder from the location down to the target is tested by its name
+    // and its path, as the walk tests it on its way; elsewhere the target and
+    // the folders above it are tested against the globs that start with "/".
+    bool ExcludesTarget(std::string_view target, std::string_view realLocation,
+                        std::string_view absolute) const;
     // Whether a folder named `name` may be left out, by its name or by a
     // glob with "/", wherever it lies: false only where no glob can match
     // it. Work done ahead of the walk skips such folders.

@@ -179,6 +179,16 @@ TEST(SorvaneFindExclude, LeavesOutNamesAndFolderPaths) {
         {{"--exclude", "src/gen"},  // relative: below the location
          {".git/objects/ab", "node_modules/m.js", "src/main.c", "docs/gen/page.md", "notes.TXT"},
          "found 5 searched 11\nentries excluded 1\n"},
+        {{"--exclude", "./src/gen"},
+         {".git/objects/ab", "node_modules/m.js", "src/main.c", "docs/gen/page.md", "notes.TXT"},
+         "found 5 searched 11\nentries excluded 1\n"},
+        {{"--exclude", "./docs/"},
+         {".git/objects/ab", "node_modules/m.js", "src/main.c", "src/gen/out.c", "notes.TXT"},
+         "found 5 searched 10\nentries excluded 1\n"},
+        {{"--exclude", "gen/"},  // a path: no "gen" at the top, so nothing is left out
+         {".git/objects/ab", "node_modules/m.js", "src/main.c", "src/gen/out.c", "docs/gen/page.md",
+          "notes.TXT"},
+         "found 6 searched 13\n"},
         {{"--exclude", root + "docs/gen/", "--exclude", "/elsewhere/src"},  // absolute
          {".git/objects/ab", "node_modules/m.js", "src/main.c", "src/gen/out.c", "notes.TXT"},
          "found 5 searched 11\nentries excluded 1\n"},
@@ -213,6 +223,30 @@ TEST(SorvaneFindExclude, AbsoluteGlobsSeeTheFullPathOfARelativeLocation) {
         });
     EXPECT_EQ(outcome.out, "./keep.txt\n");
     EXPECT_EQ(outcome.err, "found 1 searched 1\nentries excluded 1\n");
+}
+
+// An excluded folder is not read through a link to it, met before or after
+// it: the links are left out as the folder is, with the walk alone too.
+TEST(SorvaneFindExclude, LinksLeadIntoNoExcludedFolder) {
+    TempTree tree;
+    tree.File("real/keep.txt");
+    tree.File("real/two/f.txt");
+    tree.Link("alink", "real/two");
+    tree.Link("zlink", "real/two");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--exclude", "real/two"},
+        {"--exclude", "two"},
+        {"--exclude", "./real/two/", "--jobs", "1"},
+        {"--exclude", tree.Root() + "real/t*"},
+    };
+    for (const std::vector<std::string>& c : cases) {
+        std::vector<std::string> args = {"--in", tree.Root(), "--stats"};
+        args.insert(args.end(), c.begin(), c.end());
+        const Outcome outcome = RunFind(args);
+        EXPECT_EQ(outcome.out, tree.Path("real/keep.txt") + "\n") << c[1];
+        EXPECT_EQ(outcome.err, "found 1 searched 2\nentries excluded 3\n") << c[1];
+        EXPECT_EQ(outcome.status, 0) << c[1];
+    }
 }
 
 // A tmpfs mounted in the tree lies on another device: not entered. A bind

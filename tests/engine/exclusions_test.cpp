@@ -46,8 +46,10 @@ TEST(Exclusions, NameGlobsMatchAsFnmatchDoes) {
     }
 }
 
-// A glob with "/" is tested against a folder's path: from "/" on against
-// the full path, otherwise against the path below the location.
+// A glob with "/" anywhere is tested against a folder's path: from "/" on
+// against the full path, otherwise against the path below the location. A
+// "./" in front or a "/" at the end makes a path of a name: "lib/" is the
+// folder "lib" at the top of the location, not every "lib".
 TEST(Exclusions, PathGlobsMatchTheFolderPath) {
     struct Case {
         const char* glob;
@@ -66,11 +68,17 @@ TEST(Exclusions, PathGlobsMatchTheFolderPath) {
         {"/SRC/*/build", "build", "/src/p/build", true},
         {"/mnt/*", "", "/mnt/backup", true},  // a location itself, by its full path
         {"build/cache", "", "/build/cache", false},
+        {"./lib", "lib", "/src/p/lib", true},
+        {"./lib", "x/lib", "/src/p/x/lib", false},
+        {"lib/", "lib", "/src/p/lib", true},
+        {"lib/", "x/lib", "/src/p/x/lib", false},
+        {"./lib/", "lib", "/src/p/lib", true},
     };
     for (const Case& c : cases) {
         const Exclusions exclusions({c.glob}, false);
         EXPECT_TRUE(exclusions.HasPathGlobs());
-        EXPECT_FALSE(exclusions.ExcludesName("cache")) << c.glob;
+        const std::string relative = c.relative;
+        EXPECT_FALSE(exclusions.ExcludesName(relative.substr(relative.rfind('/') + 1))) << c.glob;
         EXPECT_EQ(exclusions.ExcludesFolder(c.relative, c.absolute), c.excluded)
             << c.glob << " on " << c.relative << " at " << c.absolute;
     }
@@ -92,10 +100,51 @@ TEST(Exclusions, FoldersThatMayBeLeftOutAreKnownByTheirName) {
         {{"src/b*"}, "other", true},  // a wildcard after the last "/": any name
         {{"src/b?"}, "x", true},
         {{"*.tmp", "/a/b"}, "c.tmp", true},
+        {{"lib/"}, "lib", true},
+        {{"./lib"}, "other", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Exclusions(c.globs, false).MayExcludeFolderNamed(c.name), c.may) << c.name;
     EXPECT_TRUE(Exclusions().Empty());
+}
+
+// The folder a link leads to, by its path with links resolved: below the
+// location as the walk would meet it on its way there, elsewhere by the
+// globs that name full paths. The location lies at /data/loc and was named
+// /home/u/loc.
+TEST(Exclusions, TheFolderALinkLeadsToIsTestedByItsOwnPath) {
+    struct Case {
+        std::vector<std::string> globs;
+        const char* target;
+        bool excluded;
+    };
+    const Case cases[] = {
+        {{"real/two"}, "/data/loc/real/two", true},
+        {{"real/two"}, "/data/loc/real/two/deeper", true},  // inside a folder left out
+        {{"real/two"}, "/data/loc/real", false},
+        {{"REAL/two"}, "/data/loc/real/two", true},
+        {{"two"}, "/data/loc/real/two", true},
+        {{"real"}, "/data/loc/x/real/y", true},  // by the name of a folder on the way
+        {{"*.tmp"}, "/data/loc/real/two", false},
+        {{"real/two"}, "/data/loc", false},  // the location itself
+        {{"/home/u/loc/real"}, "/data/loc/real/two", true},
+        {{"/data/loc/real"}, "/data/loc/real/two", false},  // as the walk sees the folder
+        {{"real/two"}, "/data/location/real/two", false},   // not below the location
+        {{"real/two", "two"}, "/elsewhere/real/two", false},
+        {{"/elsewhere/big"}, "/elsewhere/big/sub", true},
+        {{"/elsewhere/big"}, "/elsewhere/bigger", false},
+        {{"/elsewhere/b*"}, "/elsewhere/big", true},
+    };
+    for (const Case& c : cases) {
+        const Exclusions exclusions(c.globs, false);
+        EXPECT_EQ(exclusions.ExcludesTarget(c.target, "/data/loc", "/home/u/loc"), c.excluded)
+            << c.globs[0] << " on " << c.target;
+    }
+    // The root as the location: its path as ExcludesFolder sees it is empty.
+    EXPECT_TRUE(Exclusions({"real/two"}, false).ExcludesTarget("/real/two", "/", ""));
+    EXPECT_TRUE(Exclusions({"/real/two"}, false).ExcludesTarget("/real/two", "/", ""));
+    // No location known: only full paths tell.
+    EXPECT_FALSE(Exclusions({"real/two"}, false).ExcludesTarget("/data/loc/real/two", "", ""));
 }
 
 TEST(Exclusions, NormalPathDropsDotsAndSlashes) {

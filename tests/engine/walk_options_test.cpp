@@ -110,6 +110,50 @@ TEST(WalkOptions, ExcludedEntriesGiveNoRowAndExcludedFoldersAreNeverOpened) {
     }
 }
 
+// A folder left out is not read through a link to it either, whether the
+// link comes before or after it in its folder's listing, nor through a link
+// from another location, which only the folder's identity tells; the same
+// with helpers and with the walk alone.
+TEST(WalkOptions, LinksDoNotLeadIntoExcludedFolders) {
+    TempTree tree;
+    tree.File("loc/real/keep.txt");
+    tree.File("loc/real/two/f1.txt");
+    tree.File("loc/real/two/sub/f2.txt");
+    tree.Link("loc/alink", "real/two");
+    tree.Link("loc/zlink", "real/two");
+    tree.Link("loc/deep", "real/two/sub");
+    tree.Link("other/link", "../loc/real/two");
+    tree.File("other/here.txt");
+    const std::string root = tree.Root();
+    const std::vector<std::string> excluded = {root + "loc/real/two", root + "loc/alink",
+                                               root + "loc/zlink", root + "loc/deep",
+                                               root + "other/link"};
+    const std::vector<std::string> unopened = {"two", "sub", "alink", "zlink", "deep", "link"};
+    const std::vector<std::vector<std::string>> globSets = {
+        {"real/two"}, {"./real/two/"}, {"two"}, {root + "loc/real/two"}, {"REAL/*o"}};
+    for (const std::vector<std::string>& globs : globSets) {
+        std::vector<std::vector<std::string>> paths;
+        for (const std::size_t jobs : {std::size_t{1}, std::size_t{0}}) {
+            Opened opened;
+            SearchContext context = Context(tree, globs, false, opened);
+            context.options.locationsText = root + "loc;" + root + "other";
+            context.maxJobs = jobs;
+            ExclusionSink sink;
+            RunSearch(context, sink);
+            EXPECT_THAT(sink.excluded, UnorderedElementsAreArray(excluded)) << globs[0];
+            EXPECT_THAT(sink.Paths(),
+                        UnorderedElementsAreArray({root + "loc/real", root + "loc/real/keep.txt",
+                                                   root + "other/here.txt"}))
+                << globs[0];
+            EXPECT_EQ(sink.searched, 3u) << globs[0];
+            for (const std::string& name : unopened)
+                EXPECT_THAT(opened.names, Not(::testing::Contains(name))) << globs[0];
+            paths.push_back(sink.Paths());
+        }
+        EXPECT_EQ(paths[0], paths[1]) << globs[0];
+    }
+}
+
 TEST(WalkOptions, OneJobStartsNoThreadAndFindsTheSameRowsInTheSameOrder) {
     TempTree tree;
     MakeTree(tree);

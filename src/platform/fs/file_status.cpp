@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/fs/path_text.h"
@@ -59,6 +60,17 @@ std::optional<EntryInfo> StatAt(int dirFd, const char* path, std::string_view na
     return std::nullopt;
 }
 
+// `linkFlags`: AT_SYMLINK_NOFOLLOW to ask of a link itself, 0 to follow it.
+int IdentityAt(int dirFd, const char* name, int linkFlags, FileIdentity& identity) {
+    struct statx st {};
+    const int flags =
+        linkFlags | AT_STATX_DONT_SYNC | AT_NO_AUTOMOUNT | (*name == '\0' ? AT_EMPTY_PATH : 0);
+    if (::statx(dirFd, name, flags, STATX_INO, &st) != 0)
+        return -1;
+    identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
+    return 0;
+}
+
 }  // namespace
 
 std::optional<EntryInfo> StatEntry(int dirFd, std::string_view name) {
@@ -79,13 +91,20 @@ std::optional<EntryInfo> StatPath(const std::string& path) {
 }
 
 int IdentityOf(int dirFd, const char* name, FileIdentity& identity) {
-    struct statx st {};
-    const int flags =
-        AT_SYMLINK_NOFOLLOW | AT_STATX_DONT_SYNC | (*name == '\0' ? AT_EMPTY_PATH : 0);
-    if (::statx(dirFd, name, flags, STATX_INO, &st) != 0)
-        return -1;
-    identity = {makedev(st.stx_dev_major, st.stx_dev_minor), st.stx_ino};
-    return 0;
+    return IdentityAt(dirFd, name, AT_SYMLINK_NOFOLLOW, identity);
+}
+
+int TargetIdentityOf(int dirFd, const char* name, FileIdentity& identity) {
+    return IdentityAt(dirFd, name, 0, identity);
+}
+
+std::optional<std::string> ResolvedPath(const std::string& path) {
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return std::nullopt;
+    std::string text(resolved);
+    std::free(resolved);
+    return text;
 }
 
 int IdentityOf(int fd, FileIdentity& identity) {

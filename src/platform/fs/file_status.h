@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/fs/directory_listing.h"
@@ -26,8 +27,15 @@ std::optional<EntryInfo> StatPath(const std::string& path);
 // followed if a link) inside the open folder `dirFd`; -1 and errno on
 // failure. Only the inode is asked for, from what the file system holds: a
 // network file system would otherwise ask its server for every attribute.
+// An automount point is never mounted for the question.
 int IdentityOf(int fd, FileIdentity& identity);
 int IdentityOf(int dirFd, const char* name, FileIdentity& identity);
+// The same for what the entry `name` leads to, a link followed.
+int TargetIdentityOf(int dirFd, const char* name, FileIdentity& identity);
+
+// The full path of what `path` leads to, with every link, "." and ".."
+// resolved; nothing when it cannot be reached.
+std::optional<std::string> ResolvedPath(const std::string& path);
 
 // Whether a file or folder exists at `path` (a folder path may end with "/").
 bool PathExists(const std::string& path);
