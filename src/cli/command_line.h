@@ -36,7 +36,8 @@ struct UsageError {
     std::string message;
 };
 
-// Reads a search file: its values, or the reason it cannot be read.
+// Reads a search file: its values, or the message (naming the path) that
+// says why it cannot be used.
 using SearchFileLoader =
     std::function<std::variant<SearchFileValues, std::string>(const std::string& path)>;
 

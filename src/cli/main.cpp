@@ -29,19 +29,19 @@ void OnInterrupt(int) {
 }
 
 // The search file as the window loads it; anything else (a folder, a FIFO,
-// a device, a file too large) is refused with the reason.
+// a device, a file too large, one that is no search file) is refused with
+// the reason.
 std::variant<sorvane::SearchFileValues, std::string> LoadSearchFile(const std::string& path) {
     sorvane::IniDocument document;
-    switch (const int error = sorvane::ReadSearchFile(path, document)) {
-        case 0:
-            return sorvane::SearchValuesFrom(document);
-        case EINVAL:
-            return std::string("not a regular file");
-        case EFBIG:
-            return std::string("larger than a search file can be");
-        default:
-            return std::string(std::strerror(error));
-    }
+    const int error = sorvane::ReadSearchFile(path, document);
+    if (error == 0)
+        return sorvane::SearchValuesFrom(document);
+    if (error == sorvane::kNotSearchFile)
+        return "not a search file: " + path;
+    const char* reason = error == EINVAL  ? "not a regular file"
+                         : error == EFBIG ? "larger than a search file can be"
+                                          : std::strerror(error);
+    return "cannot read search file '" + path + "': " + reason;
 }
 
 }  // namespace

@@ -64,8 +64,8 @@ Applied ChooseOutput(Parsing& p, OutputForm form) {
 
 Applied Load(Parsing& p, const std::string& path) {
     auto loaded = p.load(path);
-    if (const auto* reason = std::get_if<std::string>(&loaded))
-        return Message({"cannot read search file '", path, "': ", *reason});
+    if (const auto* refusal = std::get_if<std::string>(&loaded))
+        return Message({*refusal});
     const SearchFileValues& values = std::get<SearchFileValues>(loaded);
     p.line.options = values.options;
     p.line.language = values.language;

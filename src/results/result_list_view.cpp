@@ -6,6 +6,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -36,6 +37,15 @@ std::vector<std::pair<int, int>> SelectedRuns(const QItemSelectionModel* selecti
             merged.push_back(run);
     }
     return merged;
+}
+
+// The width of the widest screen; 0 while there is none (then no width is
+// too large).
+int WidestScreenWidth() {
+    int widest = 0;
+    for (const QScreen* screen : QGuiApplication::screens())
+        widest = std::max(widest, screen->geometry().width());
+    return widest;
 }
 
 }  // namespace
@@ -95,8 +105,16 @@ std::vector<int> ResultListView::SelectedRows() const {
 }
 
 void ResultListView::SetColumnWidth(int column, int width) {
-    if (column >= 0 && column < kColumnCount && width == m_defaultWidths[column] && width > 0)
-        width = m_fittedWidths[column];
+    if (column >= 0 && column < kColumnCount) {
+        // A width no screen can show (a hand-edited store) would hide the
+        // column for good: the column gets its default. 0 is a column
+        // dragged shut.
+        const int widest = WidestScreenWidth();
+        if (width < 0 || (widest > 0 && width > kMostScreenWidths * widest))
+            width = m_defaultWidths[column];
+        if (width == m_defaultWidths[column] && width > 0)
+            width = m_fittedWidths[column];
+    }
     horizontalHeader()->resizeSection(column, std::max(width, 0));
 }
 

@@ -31,8 +31,10 @@ public:
     // Rows selected, in ascending list position.
     std::vector<int> SelectedRows() const;
     // A width equal to the column's default stands for the default, which
-    // SetDefaultColumnWidths may have widened to hold the title.
+    // SetDefaultColumnWidths may have widened to hold the title; so does a
+    // width below 0 or above kMostScreenWidths times the widest screen.
     void SetColumnWidth(int column, int width);
+    static constexpr int kMostScreenWidths = 10;
     // The default widths of columns 0 to 6 and what each default becomes:
     // wide enough for the column's title in every language.
     void SetDefaultColumnWidths(const std::array<int, kColumnCount>& defaults,

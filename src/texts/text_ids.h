@@ -60,6 +60,9 @@ inline constexpr int kTextStartFolderMissing = 240;   // a folder that does not 
 inline constexpr int kTextStartFolderUnusable = 241;  // a folder "Search in:" cannot hold
 inline constexpr int kTextStartFileUnreadable = 242;  // a search file that cannot be read
 inline constexpr int kTextStartNotSearchFile = 243;   // a path neither a folder nor a .qvr
+// A file that is no search file (no INI text), loaded from the command line
+// or by "Load Settings"; followed by the path.
+inline constexpr int kTextNotSearchFile = 244;
 // Questions before the selected entries are moved to the trash or deleted for
 // good: one entry ("%1" its name) or several ("%1" their number).
 inline constexpr int kTextTrashOne = 250;
@@ -70,6 +73,9 @@ inline constexpr int kTextDeleteMany = 253;
 // "%1" is the path of the kept copy, or of the damaged file left as it is.
 inline constexpr int kTextSettingsCopyKept = 260;
 inline constexpr int kTextSettingsNotKept = 261;
+// The settings file could not be written: "%1" its path, "%2" the system's
+// reason.
+inline constexpr int kTextSettingsNotSaved = 262;
 // Names a screen reader announces, and tool tips of the one-letter buttons.
 inline constexpr int kTextAppendLocationTip = 300;  // tool tip and accessible name of button 107
 inline constexpr int kTextClearResultsTip = 301;    // tool tip and accessible name of button 134

@@ -66,6 +66,7 @@ constexpr NumberedText kEnglish[] = {
      "with a blank:"},
     {kTextStartFileUnreadable, "This search file cannot be read:"},
     {kTextStartNotSearchFile, "This is neither a folder nor a search file (.qvr):"},
+    {kTextNotSearchFile, "This file is not a search file:"},
     {kTextTrashOne, "Move \"%1\" to the trash?"},
     {kTextTrashMany, "Move these %1 entries to the trash?"},
     {kTextDeleteOne, "Delete \"%1\" permanently? It cannot be restored."},
@@ -75,6 +76,7 @@ constexpr NumberedText kEnglish[] = {
     {kTextSettingsNotKept,
      "The settings file is damaged, so the settings were reset. It could not be kept aside, so "
      "it is left as it is and changes to the settings will not be stored:\n%1"},
+    {kTextSettingsNotSaved, "The settings could not be saved:\n%1\n\n%2"},
     {kTextAppendLocationTip, "Add a folder to the locations"},
     {kTextClearResultsTip, "Clear the results"},
     {kTextStatusLineName, "Status line"},

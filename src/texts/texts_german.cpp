@@ -66,6 +66,7 @@ constexpr NumberedText kGerman[] = {
      "Leerzeichen beginnt oder endet:"},
     {kTextStartFileUnreadable, "Diese Suchdatei kann nicht gelesen werden:"},
     {kTextStartNotSearchFile, "Dies ist weder ein Ordner noch eine Suchdatei (.qvr):"},
+    {kTextNotSearchFile, "Diese Datei ist keine Suchdatei:"},
     {kTextTrashOne, "\"%1\" in den Papierkorb verschieben?"},
     {kTextTrashMany, "Diese %1 Einträge in den Papierkorb verschieben?"},
     {kTextDeleteOne, "\"%1\" endgültig löschen? Dies kann nicht rückgängig gemacht werden."},
@@ -78,6 +79,7 @@ constexpr NumberedText kGerman[] = {
      "Die Einstellungsdatei ist beschädigt, daher wurden die Einstellungen zurückgesetzt. Sie "
      "konnte nicht beiseitegelegt werden; sie bleibt unverändert, und Änderungen der "
      "Einstellungen werden nicht gespeichert:\n%1"},
+    {kTextSettingsNotSaved, "Die Einstellungen konnten nicht gespeichert werden:\n%1\n\n%2"},
     {kTextAppendLocationTip, "Einen Ordner zu den Suchorten hinzufügen"},
     {kTextClearResultsTip, "Ergebnisliste leeren"},
     {kTextStatusLineName, "Statuszeile"},

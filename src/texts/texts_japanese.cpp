@@ -66,6 +66,7 @@ constexpr NumberedText kJapanese[] = {
      "」を含むか、空白で始まるか終わるため、「サーチ･パス」に入れられません:"},
     {kTextStartFileUnreadable, "この検索ファイルを読み込めません:"},
     {kTextStartNotSearchFile, "これはフォルダでも検索ファイル (.qvr) でもありません:"},
+    {kTextNotSearchFile, "このファイルは検索ファイルではありません:"},
     {kTextTrashOne, "「%1」をゴミ箱に移動しますか?"},
     {kTextTrashMany, "%1 個の項目をゴミ箱に移動しますか?"},
     {kTextDeleteOne, "「%1」を完全に削除しますか? 元に戻すことはできません。"},
@@ -76,6 +77,7 @@ constexpr NumberedText kJapanese[] = {
     {kTextSettingsNotKept,
      "設定ファイルが壊れているため、設定をリセットしました。ファイルを退避できなかったため、そのま"
      "ま残し、設定の変更は保存されません:\n%1"},
+    {kTextSettingsNotSaved, "設定を保存できませんでした:\n%1\n\n%2"},
     {kTextAppendLocationTip, "検索場所にフォルダを追加"},
     {kTextClearResultsTip, "検索結果をクリア"},
     {kTextStatusLineName, "ステータス"},

@@ -117,7 +117,8 @@ public:
     static constexpr int kSettleMilliseconds = WindowPlacement::kSettleMilliseconds;
 
     // Loads the search file at `path` as File > Load Settings does; when it
-    // cannot be read nothing changes and the errno is returned, else 0.
+    // cannot be read, or is no search file, nothing changes and the errno
+    // (or kNotSearchFile) is returned, else 0.
     int LoadSearchFileFrom(const std::string& path);
 
     // The single close path (Exit, the close box, Alt+F4): while a search
@@ -255,6 +256,10 @@ private:
     // The per-user settings, read by ReadAllSettings and kept until the
     // window writes them back.
     SettingsStore m_store{SettingsStore::DefaultPath()};
+    // Tells the user, once while the program runs, that the store could not
+    // be written (`error` its errno; 0 does nothing).
+    void ReportStoreFailure(int error);
+    bool m_storeFailureTold = false;
 };
 
 }  // namespace sorvane

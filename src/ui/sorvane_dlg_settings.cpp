@@ -14,6 +14,8 @@
 #include "settings/history_list.h"
 #include "settings/ini/search_file.h"
 #include "settings/store_notice.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
 #include "ui/date_size_page.h"
 #include "ui/search_in_files_page.h"
 #include "ui/search_page.h"
@@ -136,6 +138,10 @@ QString FailureText(const std::string& path, int error) {
            QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString LanguageText(const std::string& languageName, int textId) {
+    return QString::fromStdString(LoadLanguageString(languageName, textId));
+}
+
 }  // namespace
 
 void CSorvaneDlg::ReadAllSettings() {
@@ -150,9 +156,23 @@ void CSorvaneDlg::ReadAllSettings() {
 
 void CSorvaneDlg::WriteAllSettings() {
     WriteStoredSettings(CollectSettings(*this), m_store.Document());
-    // A store that cannot be written keeps what it had; the window closes
-    // all the same.
-    m_store.Save();
+    // A store that cannot be written keeps what it had; the user is told,
+    // and the window closes all the same.
+    ReportStoreFailure(m_store.Save());
+}
+
+void CSorvaneDlg::ReportStoreFailure(int error) {
+    // A damaged file left alone was announced when it was read, with the
+    // word that changes will not be stored.
+    if (error == 0 || m_storeFailureTold || m_store.FoundDamage() == SettingsStore::Damage::NotKept)
+        return;
+    // Once: every later save would fail for the same reason.
+    m_storeFailureTold = true;
+    m_services.ShowMessage(this,
+                           LanguageText(m_languageName, ids::kTextSettingsNotSaved)
+                               .arg(QFile::decodeName(m_store.Path().c_str()),
+                                    QString::fromLocal8Bit(std::strerror(error))),
+                           PlatformServices::MessageKind::Error);
 }
 
 void CSorvaneDlg::LoadSearchFile() {
@@ -160,14 +180,21 @@ void CSorvaneDlg::LoadSearchFile() {
         m_services.ChooseFileToOpen(this, QString(), SearchFileFilter());
     if (!path)
         return;
-    if (const int error = LoadSearchFileFrom(*path); error != 0)
+    const int error = LoadSearchFileFrom(*path);
+    if (error == kNotSearchFile)
+        m_services.ShowMessage(this,
+                               LanguageText(m_languageName, ids::kTextNotSearchFile) +
+                                   QLatin1Char('\n') + QFile::decodeName(path->c_str()),
+                               PlatformServices::MessageKind::Error);
+    else if (error != 0)
         m_services.ShowMessage(this, FailureText(*path, error),
                                PlatformServices::MessageKind::Error);
 }
 
 int CSorvaneDlg::LoadSearchFileFrom(const std::string& path) {
-    // A file that cannot be read would load as all defaults and wipe the
-    // histories for nothing: everything stays as it is.
+    // A file that cannot be read, or is no search file, would load as all
+    // defaults and wipe the histories for nothing: everything stays as it
+    // is.
     IniDocument document;
     if (const int error = ReadSearchFile(path, document); error != 0)
         return error;
@@ -198,7 +225,7 @@ void CSorvaneDlg::ClearHistory() {
     ClearHistoryList(*m_tabs->SearchPage().PatternBox());
     ClearHistoryList(*m_tabs->SearchPage().LocationsBox());
     ClearHistoryList(*m_tabs->SearchInFilesPage().ContentBox());
-    m_store.RemoveSection(kHistorySection);
+    ReportStoreFailure(m_store.RemoveSection(kHistorySection));
     m_tabs->ResetControls();
     SelectPage(0);
     m_search->StopAndClearResults();

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/shell/platform_services.h"
+#include "settings/ini/search_file.h"
 #include "sorvane_version.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
@@ -119,8 +120,10 @@ void OpenStartPaths(CSorvaneDlg& window, const QStringList& paths) {
     const StartPaths start = ClassifyStartPaths(paths, QDir::currentPath());
     QStringList unread;
     for (const QString& file : start.searchFiles) {
-        if (const int error = window.LoadSearchFileFrom(QFile::encodeName(file).toStdString());
-            error != 0)
+        const int error = window.LoadSearchFileFrom(QFile::encodeName(file).toStdString());
+        if (error == kNotSearchFile)
+            unread << Text(window, ids::kTextNotSearchFile) + QLatin1Char('\n') + file;
+        else if (error != 0)
             unread << Text(window, ids::kTextStartFileUnreadable) + QLatin1Char('\n') + file +
                           QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(error));
     }

@@ -7,8 +7,8 @@
 namespace sorvane::cli {
 namespace {
 
-std::variant<SearchFileValues, std::string> NoFile(const std::string&) {
-    return std::string("No such file or directory");
+std::variant<SearchFileValues, std::string> NoFile(const std::string& path) {
+    return "cannot read search file '" + path + "': No such file or directory";
 }
 
 CommandLine Parsed(const std::vector<std::string>& args, const SearchFileLoader& load = NoFile) {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,7 @@
 
 #include "platform/fs/file_text.h"
 #include "settings/ini/settings_store.h"
+#include "support/scratch_tmpfs.h"
 #include "support/temp_tree.h"
 
 namespace sorvane {
@@ -226,7 +229,7 @@ TEST(SettingsStore, UnreadableFileGivesDefaultsAndIsNeverWritten) {
     SettingsStore locked(path);
     locked.Load();
     EXPECT_FALSE(locked.Writable());
-    EXPECT_NE(locked.Save(), 0);
+    EXPECT_EQ(locked.Save(), EACCES) << "the reason it was not read";
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(Content(path), "[Rect]\r\nRectX=9\r\n");
 }
@@ -258,6 +261,96 @@ TEST(SettingsStore, LoadRemovesStaleTemporaryFilesOfTheStore) {
         EXPECT_EQ(std::filesystem::exists(tree.Path(std::string("cfg/") + c.name)), !c.removed)
             << c.name;
     EXPECT_TRUE(std::filesystem::exists(tree.Path("cfg/.Sorvane.ini.folder")));
+}
+
+// A file far larger than any store is damaged: it is set aside under the
+// next free name by renaming (a copy of gigabytes would fill the disk), and
+// the store starts afresh.
+TEST(SettingsStore, OversizedFileIsRenamedAsideNeverCopied) {
+    TempTree tree;
+    const std::string path = tree.File("Sorvane.ini");
+    ASSERT_EQ(::truncate(path.c_str(), 16 * 1024 * 1024 + 1), 0);
+    tree.File("Sorvane.ini.damaged", "older damage");
+    struct stat before {};
+    ::stat(path.c_str(), &before);
+    SettingsStore store(path);
+    store.Load();
+    EXPECT_EQ(store.FoundDamage(), SettingsStore::Damage::KeptCopy);
+    EXPECT_EQ(store.DamagedCopy(), path + ".damaged.2");
+    struct stat kept {};
+    ASSERT_EQ(::stat(store.DamagedCopy().c_str(), &kept), 0);
+    EXPECT_EQ(kept.st_ino, before.st_ino) << "renamed, not copied";
+    EXPECT_EQ(Content(path + ".damaged"), "older damage");
+    EXPECT_TRUE(store.Writable());
+    EXPECT_EQ(store.Save(), 0);
+    EXPECT_EQ(Content(path), "");
+
+    // Exactly 16 MB is still read.
+    const std::string limit = tree.File("limit/Sorvane.ini");
+    ASSERT_EQ(::truncate(limit.c_str(), 16 * 1024 * 1024), 0);
+    SettingsStore atLimit(limit);
+    atLimit.Load();
+    EXPECT_EQ(atLimit.DamagedCopy(), limit + ".damaged") << "NUL bytes: damaged, kept by copy";
+    EXPECT_TRUE(std::filesystem::exists(limit));
+}
+
+// The settings folder on a tmpfs of the test's own, filled up or mounted
+// read-only after the store's files were put there: what Load finds, what
+// Save answers, and what is on the disk afterwards.
+TEST(SettingsStore, FullOrReadOnlyDiskFailsTheSaveWithItsReasonAndKeepsTheFile) {
+    enum class Disk { Full, ReadOnly };
+    struct Case {
+        const char* fixture;
+        Disk disk;
+        bool oversized;  // the store's file larger than 16 MB
+        std::string expected;
+    };
+    const std::string noSpace = std::strerror(ENOSPC);
+    const std::string readOnly = std::strerror(EROFS);
+    const Case cases[] = {
+        {"full disk", Disk::Full, false,
+         "damage 0 writable 1 | save " + noSpace + " | Sorvane.ini=[Rect]\r\nRectX=9\r\n"},
+        {"read-only disk", Disk::ReadOnly, false,
+         "damage 0 writable 1 | save " + readOnly + " | Sorvane.ini=[Rect]\r\nRectX=9\r\n"},
+        // Renaming needs no free block: the file is set aside all the same.
+        {"full disk, oversized store", Disk::Full, true,
+         "damage 1 writable 1 | save " + noSpace + " | Sorvane.ini.damaged=16777217 bytes"},
+        // Left alone, and announced as such: Save refuses without trying.
+        {"read-only disk, oversized store", Disk::ReadOnly, true,
+         "damage 2 writable 0 | save " + std::string(std::strerror(EPERM)) +
+             " | Sorvane.ini=16777217 bytes"},
+    };
+    for (const Case& c : cases) {
+        const std::string outcome = testing::RunWithOwnMounts([&] {
+            TempTree tree;
+            const std::string folder = tree.Folder("config");
+            const testing::ScratchTmpfs disk(folder, 256 * 1024);
+            if (!disk.Mounted())
+                return std::string(testing::kNoOwnMounts) + disk.Reason();
+            const std::string path =
+                tree.File("config/Kelmaris/Sorvane.ini", "[Rect]\r\nRectX=9\r\n");
+            if (c.oversized && ::truncate(path.c_str(), 16 * 1024 * 1024 + 1) != 0)
+                return std::string("no oversized file");
+            if (!(c.disk == Disk::Full ? disk.Fill() : disk.MakeReadOnly()))
+                return std::string("the disk could not be made full or read-only");
+            SettingsStore store(path);
+            store.Load();
+            std::string text = "damage " + std::to_string(static_cast<int>(store.FoundDamage())) +
+                               " writable " + std::to_string(store.Writable());
+            store.Document().SetNumber("Rect", "RectX", 1);
+            text += " | save " + std::string(std::strerror(store.Save()));
+            for (const std::string& name : Names(tree.Path("config/Kelmaris"))) {
+                const std::string content = Content(tree.Path("config/Kelmaris/" + name));
+                text +=
+                    " | " + name + "=" +
+                    (content.size() > 100 ? std::to_string(content.size()) + " bytes" : content);
+            }
+            return text;
+        });
+        if (outcome.rfind(testing::kNoOwnMounts, 0) == 0)
+            GTEST_SKIP() << "no tmpfs can be mounted here (" << outcome << ")";
+        EXPECT_EQ(outcome, c.expected) << c.fixture;
+    }
 }
 
 TEST(SettingsStore, RemovingTheHistoryReachesTheFileAtOnceAndKeepsTheRest) {

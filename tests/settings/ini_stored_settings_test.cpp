@@ -85,15 +85,37 @@ TEST(StoredSettings, NothingStoredGivesTheDefaults) {
     EXPECT_EQ(s.currentTab, 0);
 }
 
-// An empty box stores nothing, not even a typed text, and a file written
-// with all boxes empty has no history section.
-TEST(StoredSettings, HistoriesWithoutEntriesWriteNothing) {
-    StoredSettings s;
-    s.patterns.editText = "typed";
-    IniDocument document;
-    WriteStoredSettings(s, document);
-    EXPECT_FALSE(document.HasSection(kHistorySection));
-    EXPECT_EQ(ReadStoredSettings(document).patterns.editText, "");
+// A box without entries keeps a typed text with a count of 0; one with
+// neither writes nothing, so a file written with every box empty has no
+// history section. A stored text erased since is emptied, never kept.
+TEST(StoredSettings, HistoriesWithoutEntriesKeepOnlyATypedText) {
+    struct Case {
+        const char* before;  // the document written into
+        const char* patternText;
+        const char* locationText;
+        const char* written;
+        const char* patternRead;
+    };
+    const Case cases[] = {
+        {"", "", "", "", ""},
+        {"", " \t", "", "", ""},
+        {"", " *.txt ", "", "[MRUList]\r\nFileList= *.txt \r\nFileListCount=0\r\n", "*.txt"},
+        {"", "", "/srv", "[MRUList]\r\nPathList=/srv\r\nPathListCount=0\r\n", ""},
+        {"[MRUList]\r\nFileList=old\r\nFileListCount=0\r\n", "", "",
+         "[MRUList]\r\nFileList=\r\nFileListCount=0\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        StoredSettings s;
+        s.patterns.editText = c.patternText;
+        s.locations.editText = c.locationText;
+        IniDocument document = IniDocument::Parse(c.before);
+        WriteStoredSettings(s, document);
+        const std::string text = document.Serialize();
+        EXPECT_EQ(text.substr(0, text.find("[Rect]")), c.written) << c.patternText;
+        const StoredSettings read = ReadStoredSettings(IniDocument::Parse(text));
+        EXPECT_EQ(read.patterns.editText, c.patternRead) << c.patternText;
+        EXPECT_TRUE(read.patterns.entries.empty() && read.locations.entries.empty());
+    }
 }
 
 TEST(StoredSettings, KeepsTheFirst99EntriesAndReadsNoMore) {

@@ -55,26 +55,30 @@ TEST(IniWriter, LineBreaksInValuesCannotInjectLines) {
     EXPECT_TRUE(IniDocument::ParseStrict(document.Serialize()).has_value());
 }
 
+// A search file need only be an INI text in any encoding; the store must be
+// one this codec could have written.
 TEST(IniWriter, StrictReadingRefusesWhatThisCodecNeverWrites) {
     struct Case {
         std::string text;
-        bool accepted;
+        bool iniText;  // ParseIniText takes it
+        bool strict;   // ParseStrict takes it
     };
     const Case cases[] = {
-        {"", true},
-        {"\xEF\xBB\xBF[Rect]\nRectX=1\n\n; note\n# note\n  [ Columns ]  \r\nFile=3", true},
-        {"[Settings]\nLanguage=日本語\n", true},
-        {"RectX=1\n[Rect]\n", false},                   // a value outside every section
-        {"[Rect]\nRectX 1\n", false},                   // neither section nor value
-        {"[Rect\nRectX=1\n", false},                    // unclosed section
-        {"[Rect]\n=1\n", false},                        // value without a name
-        {std::string("[Rect]\nRectX=1\0", 15), false},  // binary
-        {"[Rect]\nRectX=\xE9t\xE9\n", false},           // Latin-1, not UTF-8
-        {"[Rect]\nRectX=\xF0\x9F\x98", false},          // cut-off UTF-8 sequence at the end
-        {"[Rect]\nRectX=\xED\xA0\x80\n", false},        // UTF-16 surrogate
+        {"", true, true},
+        {"\xEF\xBB\xBF[Rect]\nRectX=1\n\n; note\n# note\n  [ Columns ]  \r\nFile=3", true, true},
+        {"[Settings]\nLanguage=日本語\n", true, true},
+        {"RectX=1\n[Rect]\n", true, false},                    // a value outside every section
+        {"[Rect]\nRectX 1\n", false, false},                   // neither section nor value
+        {"[Rect\nRectX=1\n", false, false},                    // unclosed section
+        {"[Rect]\n=1\n", false, false},                        // value without a name
+        {std::string("[Rect]\nRectX=1\0", 15), false, false},  // binary
+        {"[Rect]\nRectX=\xE9t\xE9\n", true, false},            // Latin-1, not UTF-8
+        {"[Rect]\nRectX=\xF0\x9F\x98", true, false},           // cut-off UTF-8 sequence at the end
+        {"[Rect]\nRectX=\xED\xA0\x80\n", true, false},         // UTF-16 surrogate
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(IniDocument::ParseStrict(c.text).has_value(), c.accepted) << c.text;
+        EXPECT_EQ(IniDocument::ParseIniText(c.text).has_value(), c.iniText) << c.text;
+        EXPECT_EQ(IniDocument::ParseStrict(c.text).has_value(), c.strict) << c.text;
         // The lenient reader never gives up.
         IniDocument::Parse(c.text);
     }

@@ -2,6 +2,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <cerrno>
+#include <cstring>
+
 #include "results/result_model.h"
 #include "settings/ini/search_file.h"
 #include "settings_ui_test_support.h"
@@ -30,6 +33,31 @@ TEST_F(SearchFileTest, SavedFileLoadsBackEveryOption) {
     m_services.openFileChoice = m_tree.Path("prepared.qvr");
     window->LoadSearchFile();
     ExpectEveryOption(*window);
+}
+
+// A search prepared but not yet run is what a user saves to keep: the texts
+// typed into empty boxes come back with the file.
+TEST_F(SearchFileTest, TextsTypedIntoEmptyBoxesComeBackWithTheFile) {
+    auto window = OpenWindow();
+    CSearch& search = window->Tabs().SearchPage();
+    search.PatternBox()->setEditText(QStringLiteral("*.cpp"));
+    search.LocationsBox()->setEditText(QStringLiteral("/srv/src"));
+    m_services.saveFileChoice = m_tree.Path("prepared.qvr");
+    window->SaveSearchFile();
+    EXPECT_EQ(Content(m_tree.Path("prepared.qvr"))
+                  .rfind("[MRUList]\r\nFileList=*.cpp\r\n"
+                         "FileListCount=0\r\nPathList=/srv/src\r\n"
+                         "PathListCount=0\r\n[Rect]\r\n",
+                         0),
+              0u);
+
+    window->ClearHistory();
+    m_services.openFileChoice = m_tree.Path("prepared.qvr");
+    window->LoadSearchFile();
+    EXPECT_EQ(search.PatternBox()->currentText(), QStringLiteral("*.cpp"));
+    EXPECT_EQ(search.LocationsBox()->currentText(), QStringLiteral("/srv/src"));
+    EXPECT_EQ(search.PatternBox()->count() + search.LocationsBox()->count(), 0);
+    EXPECT_EQ(window->ReadSearchOptions().locationsText, "/srv/src");
 }
 
 // A file made by hand (or by another editor) with LF line ends, a BOM and
@@ -114,20 +142,40 @@ TEST_F(SearchFileTest, FailedSaveIsReportedAndTheOldFileStays) {
     EXPECT_TRUE(m_services.messages.empty()) << "cancelled: nothing to say";
 }
 
-// A file that cannot be read must not wipe the histories and options as an
-// empty file would.
-TEST_F(SearchFileTest, UnreadableFileIsReportedAndChangesNothing) {
+// A file that cannot be read, or is no search file (a picture, a text of
+// prose), must not wipe the histories and options as an empty file would.
+TEST_F(SearchFileTest, UnreadableFileOrNoSearchFileIsReportedAndChangesNothing) {
     auto window = OpenWindow();
     SetEveryOption(*window);
-    for (const std::string& chosen : {m_tree.Path("gone.qvr"), m_tree.Folder("dir.qvr")}) {
+    struct Case {
+        std::string chosen;
+        QString message;
+    };
+    const auto noSearchFile = [&](const char* name, const std::string& text) {
+        const std::string path = m_tree.File(name, text);
+        return Case{path, QStringLiteral("Diese Datei ist keine Suchdatei:\n") +
+                              QString::fromStdString(path)};
+    };
+    const Case cases[] = {
+        {m_tree.Path("gone.qvr"),
+         QString::fromStdString(m_tree.Path("gone.qvr") + "\n\n" + std::strerror(ENOENT))},
+        {m_tree.Folder("dir.qvr"),
+         QString::fromStdString(m_tree.Path("dir.qvr") + "\n\n" + std::strerror(EINVAL))},
+        noSearchFile("picture.qvr", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)),
+        noSearchFile("prose.qvr", "[Settings]\r\nThis is no setting.\r\n"),
+    };
+    for (const Case& c : cases) {
         m_services.messages.clear();
-        m_services.openFileChoice = chosen;
+        m_services.openFileChoice = c.chosen;
         window->LoadSearchFile();
         ASSERT_EQ(m_services.messages.size(), 1u);
         EXPECT_EQ(m_services.messages[0].kind, PlatformServices::MessageKind::Error);
+        EXPECT_EQ(m_services.messages[0].text, c.message);
     }
     EXPECT_EQ(window->Tabs().SearchPage().PatternBox()->count(), 2);
+    EXPECT_EQ(window->Tabs().SearchPage().PatternBox()->currentText(), QStringLiteral("*.cpp"));
     EXPECT_TRUE(window->Tabs().DateSizePage().SearchForSize()->isChecked());
+    EXPECT_EQ(window->Tabs().currentIndex(), 1);
 }
 
 TEST_F(SearchFileTest, FileSavedMaximizedMaximizesARestoredWindow) {

@@ -185,6 +185,46 @@ TEST_F(SettingsStoreTest, DamagedStoreIsKeptBesideTheUserToldAndChangesStored) {
     EXPECT_TRUE(m_services.messages.empty()) << "told once";
 }
 
+// A text typed into an empty box is kept for the next start; once erased,
+// it must not come back from the store.
+TEST_F(SettingsStoreTest, TextTypedIntoAnEmptyBoxIsKeptUntilErased) {
+    for (const QString& typed : {QStringLiteral("*.cpp"), QString()}) {
+        {
+            auto window = OpenWindow();
+            window->Tabs().SearchPage().PatternBox()->setEditText(typed);
+            EXPECT_TRUE(window->close());
+        }
+        auto next = OpenWindow();
+        EXPECT_EQ(next->Tabs().SearchPage().PatternBox()->currentText(), typed);
+        EXPECT_EQ(next->Tabs().SearchPage().PatternBox()->count(), 0);
+    }
+}
+
+// A hand-edited width no screen can show must not hide a column for good;
+// 0 is a column the user dragged shut.
+TEST_F(SettingsStoreTest, AbsurdColumnWidthsReadAsTheDefault) {
+    int widest = 0;
+    for (const QScreen* screen : QGuiApplication::screens())
+        widest = std::max(widest, screen->geometry().width());
+    const int most = ResultListView::kMostScreenWidths * widest;
+    m_tree.File("config/Kelmaris/Sorvane.ini",
+                "[Columns]\r\nFile=-500\r\nDirectory=0\r\nSize=1000000000\r\nAttribute=" +
+                    std::to_string(most) + "\r\nType=" + std::to_string(most + 1) +
+                    "\r\nDate modified=-1\r\n");
+    auto window = OpenWindow();
+    const ResultListView& list = window->ResultList();
+    // The defaults, widened where a column title needs more.
+    EXPECT_GE(list.ColumnWidth(0), 150);
+    EXPECT_EQ(list.ColumnWidth(1), 0);
+    EXPECT_GE(list.ColumnWidth(2), 100);
+    EXPECT_LT(list.ColumnWidth(2), 1000);
+    EXPECT_EQ(list.ColumnWidth(3), most);
+    EXPECT_GE(list.ColumnWidth(4), 80);
+    EXPECT_LT(list.ColumnWidth(4), 1000);
+    EXPECT_GE(list.ColumnWidth(5), 140);
+    EXPECT_LT(list.ColumnWidth(5), 1000);
+}
+
 TEST_F(SettingsStoreTest, MaximizedWindowComesBackMaximizedOverItsNormalRectangle) {
     {
         auto first = OpenWindow();

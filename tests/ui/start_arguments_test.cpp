@@ -200,9 +200,12 @@ TEST_P(StartProblemTest, WhatCannotBeUsedIsNamedInTheWindowsLanguage) {
     m_tree.Folder("good");
     m_tree.Folder("a;b");
     m_tree.File("notes.txt", "x");
+    m_tree.File("binary.qvr", std::string("\x7F"
+                                          "ELF\x02\x01\x01\0",
+                                          8));
     auto window =
         Open({QStringLiteral("missing"), QStringLiteral("a;b"), QStringLiteral("gone.qvr"),
-              QStringLiteral("notes.txt"), QStringLiteral("good")});
+              QStringLiteral("notes.txt"), QStringLiteral("binary.qvr"), QStringLiteral("good")});
     ASSERT_TRUE(Eventually([&] { return !m_services.messages.empty(); }));
     QTest::qWait(50);
     ASSERT_EQ(m_services.messages.size(), 1u) << "one message for all";
@@ -211,7 +214,8 @@ TEST_P(StartProblemTest, WhatCannotBeUsedIsNamedInTheWindowsLanguage) {
     for (const auto& [id, name] : {std::pair{ids::kTextStartFolderMissing, "missing"},
                                    std::pair{ids::kTextStartFolderUnusable, "a;b"},
                                    std::pair{ids::kTextStartFileUnreadable, "gone.qvr"},
-                                   std::pair{ids::kTextStartNotSearchFile, "notes.txt"}})
+                                   std::pair{ids::kTextStartNotSearchFile, "notes.txt"},
+                                   std::pair{ids::kTextNotSearchFile, "binary.qvr"}})
         EXPECT_TRUE(text.contains(QString::fromStdString(LoadLanguageString(m_language, id)) +
                                   QLatin1Char('\n') + Root() + QLatin1Char('/') +
                                   QString::fromUtf8(name)))

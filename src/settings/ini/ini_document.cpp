@@ -64,13 +64,17 @@ bool IsComment(std::string_view trimmed) {
 
 }  // namespace
 
-// One reader for both modes: the lenient one skips what it does not
-// understand, the strict one gives up on it.
-std::optional<IniDocument> IniDocument::Read(std::string_view text, bool strict) {
+// One reader for every check: the lenient one skips what it does not
+// understand, the others give up on it.
+std::optional<IniDocument> IniDocument::Read(std::string_view text, Check check) {
     constexpr std::string_view kBom = "\xEF\xBB\xBF";
     if (text.substr(0, kBom.size()) == kBom)
         text.remove_prefix(kBom.size());
-    if (strict && (text.find('\0') != std::string_view::npos || !IsUtf8(text)))
+    const bool checked = check != Check::Lenient;
+    const bool strict = check == Check::Strict;
+    if (checked && text.find('\0') != std::string_view::npos)
+        return std::nullopt;
+    if (strict && !IsUtf8(text))
         return std::nullopt;
     IniDocument document;
     Section* current = nullptr;
@@ -81,12 +85,12 @@ std::optional<IniDocument> IniDocument::Read(std::string_view text, bool strict)
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         const std::string_view trimmed = TrimBlanksAndTabs(line);
-        if (trimmed.empty() || (strict && IsComment(trimmed)))
+        if (trimmed.empty() || (checked && IsComment(trimmed)))
             continue;
         if (trimmed.front() == '[') {
             const std::size_t close = trimmed.find(']');
             if (close == std::string_view::npos) {
-                if (strict)
+                if (checked)
                     return std::nullopt;
                 continue;
             }
@@ -99,22 +103,27 @@ std::optional<IniDocument> IniDocument::Read(std::string_view text, bool strict)
         const std::string_view name = equals == std::string_view::npos
                                           ? std::string_view()
                                           : TrimBlanksAndTabs(line.substr(0, equals));
-        if (current == nullptr || name.empty()) {
-            if (strict)
+        if (name.empty() || (strict && current == nullptr)) {
+            if (checked)
                 return std::nullopt;
             continue;
         }
-        current->values.emplace_back(std::string(name), std::string(line.substr(equals + 1)));
+        if (current != nullptr)
+            current->values.emplace_back(std::string(name), std::string(line.substr(equals + 1)));
     }
     return document;
 }
 
 IniDocument IniDocument::Parse(std::string_view text) {
-    return *Read(text, false);
+    return *Read(text, Check::Lenient);
+}
+
+std::optional<IniDocument> IniDocument::ParseIniText(std::string_view text) {
+    return Read(text, Check::IniText);
 }
 
 std::optional<IniDocument> IniDocument::ParseStrict(std::string_view text) {
-    return Read(text, true);
+    return Read(text, Check::Strict);
 }
 
 std::optional<std::string> IniDocument::Value(std::string_view section,

@@ -19,10 +19,15 @@ public:
     // blanks around names are dropped; lines outside a section are ignored.
     static IniDocument Parse(std::string_view text);
 
-    // As Parse, but only for a text this codec could have written (blank
-    // lines and ";" or "#" comments allowed): nothing when a line is neither
-    // a section, a value inside one nor a comment, when the text holds a NUL
-    // byte, or when it is not UTF-8. Such a file was damaged or is not ours.
+    // As Parse, but only for an INI text at all: nothing when the text holds
+    // a NUL byte or a line that is neither a section, a "name=value" line, a
+    // ";" or "#" comment nor blank. Any encoding; values outside a section
+    // are ignored, as Parse does.
+    static std::optional<IniDocument> ParseIniText(std::string_view text);
+
+    // As ParseIniText, but only for a text this codec could have written:
+    // also nothing for a value outside a section or a text that is not
+    // UTF-8. Such a file was damaged or is not ours.
     static std::optional<IniDocument> ParseStrict(std::string_view text);
 
     // The text of a value, or nothing when the section or value is missing.
@@ -50,7 +55,10 @@ public:
     std::string Serialize() const;
 
 private:
-    static std::optional<IniDocument> Read(std::string_view text, bool strict);
+    // How much of a text Read refuses: nothing (Parse), what is no INI text
+    // (ParseIniText), or what this codec could not have written (ParseStrict).
+    enum class Check { Lenient, IniText, Strict };
+    static std::optional<IniDocument> Read(std::string_view text, Check check);
 
     struct Section {
         std::string name;

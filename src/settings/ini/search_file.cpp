@@ -1,5 +1,8 @@
 #include "settings/ini/search_file.h"
 
+#include <optional>
+#include <utility>
+
 #include "engine/ascii_case.h"
 #include "engine/text_number.h"
 #include "platform/fs/file_text.h"
@@ -30,7 +33,12 @@ int ReadSearchFile(const std::string& path, IniDocument& document) {
     std::string content;
     if (const int error = ReadWholeFile(path, content, kLargestSearchFile); error != 0)
         return error;
-    document = IniDocument::Parse(content);
+    // A binary or foreign file would load as all defaults and wipe
+    // everything the user set up.
+    std::optional<IniDocument> read = IniDocument::ParseIniText(content);
+    if (!read)
+        return kNotSearchFile;
+    document = std::move(*read);
     return 0;
 }
 

@@ -26,11 +26,17 @@ SearchFileValues SearchValuesFrom(const IniDocument& document);
 // this large is not one.
 inline constexpr std::size_t kLargestSearchFile = 16 * 1024 * 1024;
 
+// ReadSearchFile's answer for a file that is no search file; no errno.
+inline constexpr int kNotSearchFile = -1;
+
 // Reads the search file at `path` into `document`, as the window and the
 // command both take it: a regular file only (a FIFO or device is never
-// waited on), of at most kLargestSearchFile bytes. Returns 0, ENOENT,
-// EINVAL for a folder or other non-regular file, EFBIG for a larger file, or
-// the errno of the failed read; `document` is empty then.
+// waited on), of at most kLargestSearchFile bytes, that is an INI text
+// (IniDocument::ParseIniText). Returns 0, ENOENT, EINVAL for a folder or
+// other non-regular file, EFBIG for a larger file, kNotSearchFile for one
+// that holds a NUL byte or a line of no INI text, or the errno of the
+// failed read; `document` is empty then. An empty file, or one without any
+// of the values, is a search file.
 int ReadSearchFile(const std::string& path, IniDocument& document);
 
 // The path a search file is saved under: `path` unchanged when its last

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <string_view>
@@ -82,16 +83,22 @@ int WriteNewFile(const std::string& path, std::string_view data) {
     return error;
 }
 
+// The name of kept copy `i` (1 to kDamagedCopies) of a damaged `path`.
+std::string DamagedName(const std::string& path, int i) {
+    // Built by appending: GCC 12 at -O3 misreads a chain of "+" here.
+    std::string copy = path;
+    copy.append(".damaged");
+    if (i > 1)
+        copy.append(".").append(std::to_string(i));
+    return copy;
+}
+
 // Keeps `content`, a damaged store, beside `path`. Returns the copy's path,
 // empty when none could be made. A copy holding the same bytes is used
 // again; a different one is never written over.
 std::string KeepDamagedCopy(const std::string& path, const std::string& content) {
     for (int i = 1; i <= kDamagedCopies; ++i) {
-        // Built by appending: GCC 12 at -O3 misreads a chain of "+" here.
-        std::string copy = path;
-        copy.append(".damaged");
-        if (i > 1)
-            copy.append(".").append(std::to_string(i));
+        std::string copy = DamagedName(path, i);
         const int error = WriteNewFile(copy, content);
         if (error == 0)
             return copy;
@@ -100,6 +107,21 @@ std::string KeepDamagedCopy(const std::string& path, const std::string& content)
         std::string existing;
         if (ReadWholeFile(copy, existing, kLargestStore) == 0 && existing == content)
             return copy;
+    }
+    return {};
+}
+
+// Renames the damaged file at `path` to the first free name of a kept copy,
+// where a file too large to read is kept without copying it. Returns the
+// new path, empty when it could not be renamed. Another copy is never
+// written over.
+std::string SetDamagedFileAside(const std::string& path) {
+    for (int i = 1; i <= kDamagedCopies; ++i) {
+        std::string copy = DamagedName(path, i);
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) == 0)
+            return copy;
+        if (errno != EEXIST)
+            return {};
     }
     return {};
 }
@@ -122,30 +144,38 @@ void SettingsStore::Load() {
     m_writable = true;
     m_damage = Damage::None;
     m_damagedCopy.clear();
+    m_unwritableReason = EPERM;
     if (m_path.empty())
         return;
     RemoveStaleTemporaries(m_path);
     std::string content;
-    if (const int error = ReadWholeFile(m_path, content, kLargestStore); error != 0) {
+    const int error = ReadWholeFile(m_path, content, kLargestStore);
+    if (error == 0) {
+        if (std::optional<IniDocument> document = IniDocument::ParseStrict(content)) {
+            m_document = std::move(*document);
+            return;
+        }
+        // Damaged: whatever it held is kept beside it, and the store starts
+        // afresh, so that the user's later changes are not lost as well.
+        m_damagedCopy = KeepDamagedCopy(m_path, content);
+    } else if (error == EFBIG) {
+        // Far larger than any store written here: damaged, and too large to
+        // copy, so the file itself is set aside.
+        m_damagedCopy = SetDamagedFileAside(m_path);
+    } else {
         // A file that is there but cannot be read may still hold the user's
         // settings: leave it for the user to mend.
         m_writable = error == ENOENT;
+        m_unwritableReason = error;
         return;
     }
-    if (std::optional<IniDocument> document = IniDocument::ParseStrict(content)) {
-        m_document = std::move(*document);
-        return;
-    }
-    // Damaged: whatever it held is kept beside it, and the store starts
-    // afresh, so that the user's later changes are not lost as well.
-    m_damagedCopy = KeepDamagedCopy(m_path, content);
     m_damage = m_damagedCopy.empty() ? Damage::NotKept : Damage::KeptCopy;
     m_writable = !m_damagedCopy.empty();
 }
 
 int SettingsStore::Save() {
     if (!Writable())
-        return EPERM;
+        return m_unwritableReason;
     if (const int error = CreateFolders(FolderOfPath(m_path), 0700); error != 0)
         return error;
     return ReplaceFileAtomically(m_path, m_document.Serialize());

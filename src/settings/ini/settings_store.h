@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,10 @@ namespace sorvane {
 
 // The per-user store of the main window's settings: one INI file, read once,
 // changed in memory, and written whole and atomically. A damaged file gives
-// an empty store; a copy of it is kept beside it first, and only then is the
-// store written again. A file that cannot be read (permissions, I/O errors)
-// gives an empty store and is never written over.
+// an empty store; a copy of it is kept beside it first (a file too large to
+// be a store is renamed instead), and only then is the store written again.
+// A file that cannot be read (permissions, I/O errors) gives an empty store
+// and is never written over.
 class SettingsStore {
 public:
     // What Load found wrong with the file.
@@ -40,8 +42,9 @@ public:
     // into the store. A missing file gives an empty store that Save may
     // create; a damaged one gives an empty store, kept beside as
     // "<name>.damaged" (or ".damaged.2" up to ".damaged.9": an older copy is
-    // never written over) before Save may replace it; an unreadable one
-    // gives an empty store that Save leaves alone.
+    // never written over) before Save may replace it. A file of more than
+    // 16 MB is damaged too; it is renamed to that name, never copied. An
+    // unreadable file gives an empty store that Save leaves alone.
     void Load();
 
     Damage FoundDamage() const { return m_damage; }
@@ -55,8 +58,9 @@ public:
     bool Writable() const { return m_writable && !m_path.empty(); }
 
     // Writes the whole store to its file (creating its folder, mode 0700).
-    // Returns 0, EPERM when the store is not writable, or the errno of the
-    // failed step.
+    // Returns 0, the errno of the failed step, or when the store is not
+    // writable the errno of the read that found the file unreadable (EPERM
+    // for a damaged file left alone or no path).
     int Save();
 
     // Removes a section from the store and from the file at once.
@@ -68,6 +72,8 @@ private:
     bool m_writable = true;
     Damage m_damage = Damage::None;
     std::string m_damagedCopy;
+    // What Save answers while the store is not writable.
+    int m_unwritableReason = EPERM;
 };
 
 }  // namespace sorvane

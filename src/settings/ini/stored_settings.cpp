@@ -54,8 +54,17 @@ StoredHistory ReadHistory(const IniDocument& document, HistoryNames names) {
 void WriteHistory(const StoredHistory& history, HistoryNames names, IniDocument& document) {
     const int count = static_cast<int>(
         std::min<std::size_t>(history.entries.size(), StoredSettings::kMaxHistoryEntries));
-    if (count == 0)
+    if (count == 0) {
+        // A text typed into an empty box is kept with a count of 0. One
+        // erased since it was stored must not come back: the store's
+        // document still holds it, so it is emptied there.
+        if (!TrimAsciiSpace(history.editText).empty() ||
+            document.Value(kHistorySection, names.list)) {
+            document.Set(kHistorySection, names.list, history.editText);
+            document.SetNumber(kHistorySection, names.count, 0);
+        }
         return;
+    }
     for (int i = 0; i < count; ++i)
         document.Set(kHistorySection, EntryName(names.list, i), history.entries[i]);
     document.Set(kHistorySection, names.list, history.editText);

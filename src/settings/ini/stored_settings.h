@@ -55,8 +55,9 @@ struct StoredSettings {
 StoredSettings ReadStoredSettings(const IniDocument& document);
 
 // Writes every value into `document` in the order of a search file. A
-// history without entries writes nothing at all (not even its edit text);
-// one with more than 99 writes its first 99.
+// history without entries writes its edit text and a count of 0 when the
+// text is not blank (or `document` holds an edit text of it already), else
+// nothing at all; one with more than 99 entries writes its first 99.
 void WriteStoredSettings(const StoredSettings& settings, IniDocument& document);
 
 // The name of the section that holds the three histories.
