@@ -68,6 +68,10 @@ struct OptionRow {
     // (0: none); a button shows its name as its tool tip too.
     int accessibleName = 0;
     int accessibleDescription = 0;
+    // Text number of a label, never shown, that a screen reader relates the
+    // control to as its label (0: none): for a control with no caption of
+    // its own that belongs to a row named elsewhere.
+    int accessibleLabel = 0;
 };
 
 // The rows of the pages "Search", "Date/Size" and "Search In Files", each in

@@ -192,8 +192,20 @@ void ResultListView::contextMenuEvent(QContextMenuEvent* event) {
     } else if (m_menuKeyHandled) {
         m_menuKeyHandled = false;
     } else {
-        emit RightClicked(KeyboardMenuPos());
+        RequestKeyboardMenu();
     }
+}
+
+void ResultListView::RequestKeyboardMenu() {
+    // Tab into the list leaves its focused row unselected; the menu is for
+    // that row then, selected first as a click on it selects it.
+    const QModelIndex current = currentIndex();
+    if (SelectedRowCount() == 0 && current.isValid()) {
+        selectionModel()->select(current,
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_selectionMark = current;
+    }
+    emit RightClicked(KeyboardMenuPos());
 }
 
 QPoint ResultListView::KeyboardMenuPos() const {
@@ -214,7 +226,7 @@ void ResultListView::keyPressEvent(QKeyEvent* event) {
     m_menuKeyHandled = menuKey;
     if (menuKey || (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
         event->accept();
-        emit RightClicked(KeyboardMenuPos());
+        RequestKeyboardMenu();
         return;
     }
     // The view would put the current cell's text on the clipboard, over the

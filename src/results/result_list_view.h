@@ -55,7 +55,7 @@ signals:
     void LeftClicked();
     // The context menu asked for at `globalPos`: a right click, after the
     // selection has followed it, or the Menu key or Shift+F10, at the current
-    // row.
+    // row (selected first when no row is).
     void RightClicked(QPoint globalPos);
     // A left double click on row `row`.
     void RowDoubleClicked(int row);
@@ -72,6 +72,9 @@ protected:
         const QModelIndex& index, const QEvent* event = nullptr) const override;
 
 private:
+    // The Menu key or Shift+F10: the current row selected when none is, then
+    // RightClicked below it.
+    void RequestKeyboardMenu();
     // Where a menu opened from the keyboard stands: below the current row's
     // first cell, or at the list's top left.
     QPoint KeyboardMenuPos() const;

@@ -82,5 +82,12 @@ inline constexpr int kTextClearResultsTip = 301;    // tool tip and accessible n
 inline constexpr int kTextStatusLineName = 302;     // accessible name of the status line 137
 inline constexpr int kTextResultListName = 303;     // accessible name of the result list 130
 inline constexpr int kTextSizeUnitName = 304;       // accessible name of the unit lists 150 and 152
+// Submenus of the result list's context menu.
+inline constexpr int kTextSortBy = 310;  // the column titles, to sort the list by one
+
+// The titles of result columns 0 to 6.
+inline constexpr int kColumnTitles[] = {
+    kTextColumnFile, kTextColumnDirectory,    kTextColumnSize,       kTextColumnAttributes,
+    kTextColumnType, kTextColumnDateModified, kTextColumnDateCreated};
 
 }  // namespace sorvane::ids

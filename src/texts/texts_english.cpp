@@ -82,6 +82,7 @@ constexpr NumberedText kEnglish[] = {
     {kTextStatusLineName, "Status line"},
     {kTextResultListName, "Results"},
     {kTextSizeUnitName, "Unit"},
+    {kTextSortBy, "Sort by"},
 };
 
 }  // namespace

@@ -85,6 +85,7 @@ constexpr NumberedText kGerman[] = {
     {kTextStatusLineName, "Statuszeile"},
     {kTextResultListName, "Ergebnisse"},
     {kTextSizeUnitName, "Einheit"},
+    {kTextSortBy, "Sortieren nach"},
 };
 
 }  // namespace

@@ -83,6 +83,7 @@ constexpr NumberedText kJapanese[] = {
     {kTextStatusLineName, "ステータス"},
     {kTextResultListName, "検索結果"},
     {kTextSizeUnitName, "単位"},
+    {kTextSortBy, "並べ替え"},
 };
 
 }  // namespace

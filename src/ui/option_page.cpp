@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "ui/dialog_templates.h"
 #include "ui/option_controls.h"
@@ -27,6 +29,12 @@ OptionPage::OptionPage(const DialogUnits& units, std::span<const OptionRow> rows
     for (const OptionRow& row : m_rows) {
         if (row.buddy != 0)
             Find<QLabel>(row.control)->setBuddy(FindControl(row.buddy));
+        if (row.accessibleLabel != 0) {
+            auto* label = new QLabel(this);
+            label->hide();
+            label->setBuddy(FindControl(row.control));
+            m_unseenLabels.emplace_back(label, row.accessibleLabel);
+        }
         if (row.follows != 0)
             connect(Find<QCheckBox>(row.follows), &QCheckBox::clicked, this,
                     &OptionPage::UpdateControls, Qt::UniqueConnection);
@@ -98,7 +106,22 @@ void OptionPage::ApplyTexts(const std::function<QString(int)>& text) {
         }
         if (row.accessibleDescription != 0)
             control.setAccessibleDescription(text(row.accessibleDescription));
+        // The edit field inside a box is announced on its own as the focus
+        // enters it: it bears the box's name.
+        if (row.kind == ControlKind::HistoryBox)
+            static_cast<QComboBox&>(control).lineEdit()->setAccessibleName(BoxName(row, text));
     }
+    for (const auto& [label, textId] : m_unseenLabels)
+        label->setText(text(textId));
+}
+
+QString OptionPage::BoxName(const OptionRow& box, const std::function<QString(int)>& text) const {
+    if (box.accessibleName != 0)
+        return text(box.accessibleName);
+    for (const OptionRow& row : m_rows)
+        if (row.kind == ControlKind::Label && row.buddy == box.control)
+            return text(row.text);
+    return {};
 }
 
 QSize OptionPage::TemplateSize() const {

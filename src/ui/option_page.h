@@ -4,11 +4,14 @@
 
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "options/option_table.h"
 #include "ui/dialog_units.h"
 #include "ui/template_layout.h"
+
+class QLabel;
 
 namespace sorvane {
 
@@ -83,9 +86,14 @@ private:
     QWidget* FindControl(int id) const;
     // Whether the check box the row follows, if any, is checked.
     bool FollowedBoxChecked(const OptionRow& row) const;
+    // The name a box's row gives it, or the caption of the label in front of
+    // it.
+    QString BoxName(const OptionRow& box, const std::function<QString(int)>& text) const;
 
     std::span<const OptionRow> m_rows;
     std::vector<QWidget*> m_controls;  // one per row, in row order
+    // The rows' labels that are never shown, with their text numbers.
+    std::vector<std::pair<QLabel*, int>> m_unseenLabels;
     TemplateLayout m_layout;
 };
 

@@ -17,6 +17,7 @@
 #include "ui/dialog_templates.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_tabs.h"
+#include "ui/window_accessible.h"
 
 namespace sorvane {
 
@@ -30,6 +31,7 @@ CSorvaneDlg::CSorvaneDlg(PlatformServices& services, SearchWorkFactory makeWork,
     setWindowIcon(icon);
     ConnectPlacement();
     CounterLabel::InstallAccessibility();
+    InstallWindowAccessibility();
 
     CreateMenu();
     CreateControls();

@@ -15,12 +15,6 @@
 namespace sorvane {
 namespace {
 
-// Column titles, columns 0 to 6.
-constexpr int kColumnTitles[] = {ids::kTextColumnFile,       ids::kTextColumnDirectory,
-                                 ids::kTextColumnSize,       ids::kTextColumnAttributes,
-                                 ids::kTextColumnType,       ids::kTextColumnDateModified,
-                                 ids::kTextColumnDateCreated};
-
 // Texts kept for the search's status line and button, and the question
 // before opening several files.
 constexpr int kKeptForSearch[] = {ids::kTextSearchInProgress, ids::kTextReady,
@@ -50,8 +44,9 @@ void CSorvaneDlg::ApplyLanguage() {
     if (wasVisible && !loading)
         hide();
 
+    // The titles are kept for the context menu's Sort by.
     for (int column = 0; column < kColumnCount; ++column)
-        m_model->SetColumnTitle(column, LoadLanguageString(language, kColumnTitles[column]));
+        m_model->SetColumnTitle(column, keep(ids::kColumnTitles[column]).toStdString());
     for (int id : kKeptForSearch)
         keep(id);
     m_search->ApplyTexts();

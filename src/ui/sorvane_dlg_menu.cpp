@@ -2,6 +2,7 @@
 // both made from one table of commands, and what each command runs.
 #include <QAction>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -23,6 +24,8 @@ std::span<const MenuTitle> CSorvaneDlg::Menus() {
         // The Language submenu keeps its English words in every language.
         {MenuId::Language, MenuId::Options, 0, "Language"},
         {MenuId::Help, MenuId::Bar, ids::kTextMenuHelp},
+        // The columns to sort the result list by, as their header clicks do.
+        {MenuId::SortBy, MenuId::Context, ids::kTextSortBy},
     };
     return kMenus;
 }
@@ -100,17 +103,30 @@ void CSorvaneDlg::ShowContextMenu(QPoint globalPos) {
     RefreshCounters();
     if (m_list->SelectedRowCount() == 0)
         return;
-    // Made anew for each right click with the texts of the current language.
+    // Made anew for each right click with the texts of the current language,
+    // and the sort its header shows. Parented to the window, so that a screen
+    // reader finds it there while it is open.
+    const QHeaderView& header = *m_list->header();
+    const SortChoices sort{ids::kColumnTitles, header.sortIndicatorSection(),
+                           header.sortIndicatorOrder() == Qt::AscendingOrder};
     const std::unique_ptr<QMenu> menu = MakeContextMenu(
-        MenuCommands(), [this](int textId) { return KeptText(textId); }, this);
+        Menus(), MenuCommands(), [this](int textId) { return KeptText(textId); }, m_languageName,
+        sort, this);
     int chosen = 0;
-    for (QAction* action : menu->actions())
-        connect(action, &QAction::triggered, this,
-                [&chosen, action] { chosen = action->objectName().toInt(); });
+    int sortColumn = -1;
+    connect(menu.get(), &QMenu::triggered, this, [&](QAction* action) {
+        if (action->data().isValid())
+            sortColumn = action->data().toInt();
+        else
+            chosen = action->objectName().toInt();
+    });
     menu->exec(globalPos);
-    // The command runs once the menu has gone, with the Shift state of the
-    // click that chose it.
-    RunListCommand(chosen, (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
+    // The choice runs once the menu has gone, a command with the Shift state
+    // of the click that chose it.
+    if (sortColumn >= 0)
+        SortByColumn(sortColumn);
+    else
+        RunListCommand(chosen, (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) != 0);
 }
 
 }  // namespace sorvane

@@ -5,8 +5,12 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+
 #include "actions_test_support.h"
+#include "texts/language_texts.h"
 #include "texts/resource_ids.h"
+#include "texts/text_ids.h"
 
 namespace sorvane::testing {
 namespace {
@@ -20,22 +24,16 @@ protected:
                 Row("/nowhere/", "c.txt", "3 KB")});
     }
 
-    // What a right click on row `row` showed: the items' texts and commands
-    // (a separator as an empty text and command 0), empty when no menu came.
-    // `choose` is the command to pick, 0 to close the menu.
-    std::vector<std::pair<QString, int>> RightClick(int row, int choose = 0) {
-        std::vector<std::pair<QString, int>> items;
+    // Right-clicks row `row` and hands the menu, while it shows, to `during`,
+    // which closes it or chooses an item; false when no menu came.
+    bool RightClick(int row, const std::function<void(QMenu&)>& during) {
         bool shown = false;
         QTimer::singleShot(0, &Window(), [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr)
                 return;
             shown = true;
-            for (QAction* action : menu->actions())
-                items.emplace_back(action->text(), action->objectName().toInt());
-            for (QAction* action : menu->actions())
-                if (choose != 0 && action->objectName().toInt() == choose)
-                    action->trigger();
+            during(*menu);
             menu->close();
         });
         const QPoint pos = List().visualRect(Model().index(row, 0)).center();
@@ -43,7 +41,35 @@ protected:
         QApplication::sendEvent(List().viewport(), &event);
         // The timer fires inside the menu's loop, or here when none opened.
         QApplication::processEvents();
+        return shown;
+    }
+    // What a right click on row `row` showed: the items' texts and commands
+    // (a separator as an empty text and command 0), empty when no menu came.
+    // `choose` is the command to pick, 0 to close the menu.
+    std::vector<std::pair<QString, int>> RightClick(int row, int choose = 0) {
+        std::vector<std::pair<QString, int>> items;
+        const bool shown = RightClick(row, [&](QMenu& menu) {
+            for (QAction* action : menu.actions())
+                items.emplace_back(action->text(), action->objectName().toInt());
+            for (QAction* action : menu.actions())
+                if (choose != 0 && action->objectName().toInt() == choose)
+                    action->trigger();
+        });
         EXPECT_EQ(shown, !items.empty());
+        return items;
+    }
+    // The Sort by items a right click showed, each as its text and whether
+    // it was checked; chooses the item of column `choose`, if any.
+    std::vector<std::pair<QString, bool>> SortBy(int choose = -1) {
+        std::vector<std::pair<QString, bool>> items;
+        RightClick(0, [&](QMenu& menu) {
+            QMenu* sortBy = menu.actions().back()->menu();
+            ASSERT_NE(sortBy, nullptr);
+            for (QAction* action : sortBy->actions())
+                items.emplace_back(action->text(), action->isChecked());
+            if (choose >= 0)
+                sortBy->actions().at(choose)->trigger();
+        });
         return items;
     }
     void FocusList() {
@@ -63,9 +89,48 @@ TEST_F(ListKeysTest, ContextMenuShowsTheFiveItemsInTheCurrentLanguage) {
         {QStringLiteral("Löschen"), ids::kCmdDelete},
         {QStringLiteral("Ordner öffnen"), ids::kCmdShowFolder},
         {QString(), 0},
-        {QStringLiteral("Eigenschaften"), ids::kCmdProperties}};
-    EXPECT_EQ(RightClick(1), expected);
+        {QStringLiteral("Eigenschaften"), ids::kCmdProperties},
+        {QString(), 0},
+        {QStringLiteral("Sortieren nach"), 0}};
+    std::vector<std::pair<QString, int>> shown = RightClick(1);
+    for (auto& [text, command] : shown)
+        text = WithoutMnemonic(text);
+    EXPECT_EQ(shown, expected);
     EXPECT_TRUE(m_services.opened.empty());
+}
+
+// The Sort by items are the column titles; choosing one does what a click on
+// its header does, and the menu then shows the column checked with the arrow
+// its header shows.
+TEST_F(ListKeysTest, SortByItemsSortAsTheirHeaderClicksAndShowTheSort) {
+    Select({0});
+    const std::vector<std::pair<QString, bool>> unsorted = SortBy();
+    ASSERT_EQ(unsorted.size(), 7u);
+    for (std::size_t column = 0; column < unsorted.size(); ++column) {
+        EXPECT_EQ(
+            WithoutMnemonic(unsorted[column].first),
+            QString::fromStdString(LoadLanguageString("English", ids::kColumnTitles[column])));
+        EXPECT_FALSE(unsorted[column].second) << "no sort yet";
+    }
+    EXPECT_EQ(unsorted[kColumnSize].first, QStringLiteral("&Size"));
+    EXPECT_EQ(unsorted[kColumnType].first, QStringLiteral("F&iletype"));
+
+    // Size: largest first on the first choice, then the other way round.
+    SortBy(kColumnSize);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
+    EXPECT_EQ(SortBy(kColumnSize)[kColumnSize],
+              std::make_pair(QStringLiteral("&Size \u25BC"), true));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(List().header()->sortIndicatorSection(), kColumnSize);
+    const std::vector<std::pair<QString, bool>> sorted = SortBy();
+    EXPECT_EQ(sorted[kColumnSize], std::make_pair(QStringLiteral("&Size \u25B2"), true));
+    EXPECT_FALSE(sorted[kColumnFile].second);
+
+    // A header click is seen there too, and its next choice continues it.
+    ClickHeader(kColumnFile);
+    EXPECT_EQ(SortBy(kColumnFile)[kColumnFile],
+              std::make_pair(QStringLiteral("&File \u25BC"), true));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"c.txt", "b.txt", "a.txt"}));
 }
 
 TEST_F(ListKeysTest, RightClickWithoutSelectionRefreshesCountersAndShowsNoMenu) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRegularExpression>
 #include <QString>
 #include <QWidget>
 
@@ -18,6 +19,15 @@ namespace sorvane::testing {
 template <class Control = QWidget>
 Control* Find(const QWidget& root, int id) {
     return root.findChild<Control*>(QString::fromStdString(ids::ControlName(id)));
+}
+
+// A menu text as it reads without its mnemonic: no "(&X)" after it, no '&'
+// before a letter, "&&" as '&'.
+inline QString WithoutMnemonic(QString text) {
+    const QRegularExpression after(QStringLiteral("\\(&[^&]\\)"));
+    text.remove(after);
+    const QRegularExpression marker(QStringLiteral("&(.)"));
+    return text.replace(marker, QStringLiteral("\\1"));
 }
 
 }  // namespace sorvane::testing

@@ -5,13 +5,18 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include <map>
 #include <vector>
 
 #include "results/result_list_view.h"
+#include "results/result_model.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 #include "ui_test_support.h"
@@ -177,6 +182,92 @@ TEST_F(AccessibilityTest, ResultListAnnouncesItsColumnTitles) {
         ASSERT_NE(list->tableInterface(), nullptr);
         EXPECT_EQ(list->tableInterface()->columnDescription(6), titles.back()) << language;
     }
+}
+
+// The unit lists have no caption of their own: they are labelled by the size
+// row they belong to. The edit field inside each box bears the box's name.
+TEST_F(AccessibilityTest, UnitListsAndTheBoxesEditFieldsAreNamedByTheirRows) {
+    CSorvaneDlg& window = Window();
+    const struct {
+        int box;
+        int name;
+    } boxes[] = {{ids::kPatternBox, ids::kTextSearchFor},
+                 {ids::kLocationsBox, ids::kTextSearchIn},
+                 {ids::kContentBox, ids::kTextSearchContent}};
+    for (const char* language : kLanguages) {
+        window.SetLanguageName(language);
+        window.ApplyLanguage();
+        for (int unitList : {ids::kSizeFromUnit, ids::kSizeToUnit}) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Get(unitList));
+            ASSERT_NE(face, nullptr);
+            QStringList labels;
+            for (const auto& [label, relation] : face->relations(QAccessible::Label))
+                labels << label->text(QAccessible::Name);
+            EXPECT_EQ(labels, QStringList{Text(language, ids::kTextSearchForSize)})
+                << language << " " << unitList;
+        }
+        for (const auto& b : boxes) {
+            QLineEdit* edit = Get<QComboBox>(b.box)->lineEdit();
+            ASSERT_NE(edit, nullptr);
+            EXPECT_EQ(AccessibleText(edit, QAccessible::Name), Text(language, b.name))
+                << language << " " << b.box;
+        }
+    }
+}
+
+// The interface of `object` reached from the application by walking down
+// through children; nullptr when no walk reaches it.
+QAccessibleInterface* Reached(QObject* object) {
+    std::vector<QAccessibleInterface*> faces{QAccessible::queryAccessibleInterface(qApp)};
+    for (std::size_t i = 0; i < faces.size() && i < 5000; ++i) {
+        if (faces[i]->object() == object)
+            return faces[i];
+        for (int child = 0; child < faces[i]->childCount(); ++child)
+            if (QAccessibleInterface* face = faces[i]->child(child))
+                faces.push_back(face);
+    }
+    return nullptr;
+}
+
+// A screen reader walking the application finds the open context menu below
+// the window, with its items named as they read.
+TEST_F(AccessibilityTest, OpenContextMenuIsReachedFromTheApplication) {
+    CSorvaneDlg& window = Window();
+    window.SetLanguageName("German");
+    window.ApplyLanguage();
+    window.Results().AppendRows({ResultRow{"a.txt", "/nowhere/", "1 KB", "A", "", "", ""}});
+    ResultListView& list = window.ResultList();
+    list.selectRow(0);
+    QAccessibleInterface* windowFace = QAccessible::queryAccessibleInterface(&window);
+    const int children = windowFace->childCount();
+    bool shown = false;
+    bool reached = false;
+    QStringList items;
+    QTimer::singleShot(0, &window, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        shown = true;
+        if (QAccessibleInterface* face = Reached(menu)) {
+            reached = true;
+            EXPECT_EQ(face->role(), QAccessible::PopupMenu);
+            for (int i = 0; i < face->childCount(); ++i)
+                items << face->child(i)->text(QAccessible::Name);
+            EXPECT_EQ(windowFace->indexOfChild(face), children);
+        }
+        menu->close();
+    });
+    const QPoint pos = list.visualRect(list.model()->index(0, 0)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, list.viewport()->mapToGlobal(pos));
+    QApplication::sendEvent(list.viewport(), &event);
+    QApplication::processEvents();
+    ASSERT_TRUE(shown) << "the menu opened";
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(items.contains(QStringLiteral("Öffnen")))
+        << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(items.contains(QStringLiteral("Sortieren nach")))
+        << items.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(windowFace->childCount(), children) << "a closed menu is no longer there";
 }
 
 }  // namespace

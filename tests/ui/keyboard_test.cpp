@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QMenu>
 #include <QTimer>
 
@@ -98,11 +99,11 @@ TEST_F(KeyboardTest, EachDateAndTimePickerIsOneTabStop) {
     EXPECT_EQ(Control(QApplication::focusWidget()), time);
 }
 
-// The Menu key and Shift+F10 open the list's context menu for the selection;
-// with nothing selected no menu opens, as with a right click.
-TEST_F(KeyboardTest, MenuKeyAndShiftF10OpenTheContextMenu) {
+// The Menu key and Shift+F10 open the list's context menu for the selection.
+// Tab into the list focuses a row without selecting it: the keys select that
+// row first, as a click on it would, and open the menu for it.
+TEST_F(KeyboardTest, MenuKeyAndShiftF10OpenTheContextMenuForTheFocusedRow) {
     auto& list = m_window->ResultList();
-    list.setFocus(Qt::TabFocusReason);
     // The items of the menu the key opened, read and closed from a timer
     // while the menu runs; empty when no menu opened.
     const auto menuShown = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -112,7 +113,7 @@ TEST_F(KeyboardTest, MenuKeyAndShiftF10OpenTheContextMenu) {
         QObject::connect(&look, &QTimer::timeout, [&items] {
             if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
                 for (const QAction* action : menu->actions())
-                    items << action->text();
+                    items << WithoutMnemonic(action->text());
                 menu->close();
             }
         });
@@ -121,11 +122,29 @@ TEST_F(KeyboardTest, MenuKeyAndShiftF10OpenTheContextMenu) {
         EXPECT_TRUE(QTest::qWaitFor([&look] { return !look.isActive(); }));
         return items;
     };
-    EXPECT_TRUE(menuShown(Qt::Key_Menu, Qt::NoModifier).isEmpty()) << "nothing selected";
-
-    list.selectRow(1);
+    Get(ids::kSearchButton)->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(Press(Qt::Key_Tab), &list);
+    ASSERT_EQ(list.currentIndex().row(), 0);
+    ASSERT_EQ(list.SelectedRowCount(), 0);
     EXPECT_TRUE(menuShown(Qt::Key_Menu, Qt::NoModifier).contains(QStringLiteral("Open")));
+    EXPECT_EQ(list.SelectedRows(), std::vector<int>{0});
+    EXPECT_EQ(m_window->SelectedValue().text(), QStringLiteral("1"));
+
+    // Ctrl+Down moves the focus without selecting.
+    list.clearSelection();
+    Press(Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_EQ(list.SelectedRowCount(), 0);
     EXPECT_TRUE(menuShown(Qt::Key_F10, Qt::ShiftModifier).contains(QStringLiteral("Properties")));
+    EXPECT_EQ(list.SelectedRows(), std::vector<int>{1});
+    EXPECT_EQ(list.SelectionMarkRow(), 1);
+
+    // A selection elsewhere is the menu's as it stands.
+    list.selectionModel()->select(list.model()->index(2, 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list.selectionModel()->setCurrentIndex(list.model()->index(0, 0),
+                                           QItemSelectionModel::NoUpdate);
+    EXPECT_FALSE(menuShown(Qt::Key_Menu, Qt::NoModifier).isEmpty());
+    EXPECT_EQ(list.SelectedRows(), std::vector<int>{2});
     EXPECT_TRUE(menuShown(Qt::Key_F10, Qt::NoModifier).isEmpty()) << "F10 alone is no menu key";
 }
 

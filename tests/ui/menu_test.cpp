@@ -1,10 +1,13 @@
 // The menu bar, the language commands and the help key.
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
 
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "search_ui_support.h"
 #include "texts/text_ids.h"
@@ -20,7 +23,7 @@ QAction* Command(const QWidget& window, int command) {
 QStringList MenuTitles(CSorvaneDlg& window) {
     QStringList titles;
     for (QAction* action : window.menuBar()->actions())
-        titles << action->text();
+        titles << WithoutMnemonic(action->text());
     return titles;
 }
 
@@ -40,10 +43,10 @@ TEST_F(SearchWindowTest, LanguageCommandsRelabelTheWindowMenusAndChecks) {
     emit window.menuBar()->actions().at(1)->menu()->aboutToShow();
     EXPECT_TRUE(Command(window, ids::kCmdGerman)->isChecked());
     EXPECT_FALSE(Command(window, ids::kCmdEnglish)->isChecked());
-    EXPECT_EQ(Command(window, ids::kCmdClearHistory)->text(),
+    EXPECT_EQ(WithoutMnemonic(Command(window, ids::kCmdClearHistory)->text()),
               Text("German", ids::kTextClearHistory));
     // The Language items keep their English words.
-    EXPECT_EQ(Command(window, ids::kCmdGerman)->text(), QStringLiteral("German"));
+    EXPECT_EQ(WithoutMnemonic(Command(window, ids::kCmdGerman)->text()), QStringLiteral("German"));
     EXPECT_EQ(Find<QTabWidget>(window, ids::kTabControl)->tabText(2),
               QStringLiteral("Inhalt suchen"));
     EXPECT_EQ(SearchButton().text(), Text("German", ids::kTextSearchButton));
@@ -52,7 +55,8 @@ TEST_F(SearchWindowTest, LanguageCommandsRelabelTheWindowMenusAndChecks) {
     emit window.menuBar()->actions().at(1)->menu()->aboutToShow();
     EXPECT_TRUE(Command(window, ids::kCmdJapanese)->isChecked());
     EXPECT_FALSE(Command(window, ids::kCmdGerman)->isChecked());
-    EXPECT_EQ(Command(window, ids::kCmdExit)->text(), Text("Japanese", ids::kTextExit));
+    EXPECT_EQ(WithoutMnemonic(Command(window, ids::kCmdExit)->text()),
+              Text("Japanese", ids::kTextExit));
 }
 
 // Guards against a command the table names but the menus do not show, one
@@ -71,7 +75,8 @@ TEST_F(SearchWindowTest, EveryMenuCommandIsLabelledAfterEachLanguageSwitch) {
             emit menu->menu()->aboutToShow();
         }
         const std::unique_ptr<QMenu> context = MakeContextMenu(
-            CSorvaneDlg::MenuCommands(), [&](int id) { return window.KeptText(id); }, nullptr);
+            CSorvaneDlg::Menus(), CSorvaneDlg::MenuCommands(),
+            [&](int id) { return window.KeptText(id); }, window.LanguageName(), {}, nullptr);
         for (const MenuCommand& row : CSorvaneDlg::MenuCommands()) {
             if (row.command == 0)
                 continue;
@@ -82,6 +87,89 @@ TEST_F(SearchWindowTest, EveryMenuCommandIsLabelledAfterEachLanguageSwitch) {
             EXPECT_FALSE(action->text().isEmpty()) << language << ' ' << row.command;
         }
     }
+}
+
+// The letters of one menu's items, in menu order (0 for an item without one).
+std::vector<int> Mnemonics(const QWidget& menu) {
+    std::vector<int> letters;
+    for (const QAction* action : menu.actions())
+        if (!action->isSeparator())
+            letters.push_back(QKeySequence::mnemonic(action->text())[0].toCombined());
+    return letters;
+}
+
+// Every menu of the bar, the bar itself and the context menu with its Sort
+// by submenu: each item has a mnemonic, none two alike in one menu.
+TEST_F(SearchWindowTest, EveryMenuItemHasAMnemonicOfItsOwnInEveryLanguage) {
+    CSorvaneDlg& window = Window();
+    for (const int language : {ids::kCmdGerman, ids::kCmdJapanese, ids::kCmdEnglish}) {
+        Command(window, language)->trigger();
+        const std::unique_ptr<QMenu> context = MakeContextMenu(
+            CSorvaneDlg::Menus(), CSorvaneDlg::MenuCommands(),
+            [&](int id) { return window.KeptText(id); }, window.LanguageName(),
+            {ids::kColumnTitles, 2, true}, nullptr);
+        // The menus and their submenus, through the items that open them.
+        std::vector<const QWidget*> menus{window.menuBar(), context.get()};
+        for (std::size_t i = 0; i < menus.size(); ++i)
+            for (const QAction* action : menus[i]->actions())
+                if (action->menu() != nullptr)
+                    menus.push_back(action->menu());
+        EXPECT_EQ(menus.size(), 7u);
+        emit window.menuBar()->actions().at(0)->menu()->aboutToShow();
+        for (const QWidget* menu : menus) {
+            const std::vector<int> letters = Mnemonics(*menu);
+            const std::set<int> distinct(letters.begin(), letters.end());
+            std::string texts;
+            for (const QAction* action : menu->actions())
+                texts += action->text().toStdString() + '|';
+            EXPECT_EQ(distinct.size(), letters.size()) << language << ": " << texts;
+            EXPECT_FALSE(distinct.contains(0)) << language << ": " << texts;
+        }
+    }
+}
+
+TEST_F(SearchWindowTest, MenuTitlesAndLanguageItemsTakeTheirLettersAsEachLanguageWrites) {
+    CSorvaneDlg& window = Window();
+    const struct {
+        int language;
+        std::vector<const char*> titles;
+    } cases[] = {
+        {ids::kCmdEnglish, {"&File", "&Options", "&Help"}},
+        {ids::kCmdGerman, {"&Datei", "&Optionen", "&Hilfe"}},
+        {ids::kCmdJapanese, {"ファイル(&F)", "オプション(&O)", "ヘルプ(&H)"}},
+    };
+    for (const auto& c : cases) {
+        Command(window, c.language)->trigger();
+        std::vector<std::string> titles;
+        for (const QAction* action : window.menuBar()->actions())
+            titles.push_back(action->text().toStdString());
+        EXPECT_EQ(titles, std::vector<std::string>(c.titles.begin(), c.titles.end())) << c.language;
+        EXPECT_EQ(Command(window, ids::kCmdEnglish)->text(), QStringLiteral("&English"));
+        EXPECT_EQ(Command(window, ids::kCmdGerman)->text(), QStringLiteral("&German"));
+        EXPECT_EQ(Command(window, ids::kCmdJapanese)->text(), QStringLiteral("&Japanese"));
+    }
+}
+
+// Alt and a title's letter open its menu; the letters inside it choose.
+TEST_F(SearchWindowTest, AltLetterOpensAMenuAndLettersChooseInIt) {
+    CSorvaneDlg& window = Window();
+    Command(window, ids::kCmdGerman)->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QMenu* options = window.menuBar()->actions().at(1)->menu();
+    QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), options);
+    // Options > Language > English, by letters.
+    QTest::keyClick(options, Qt::Key_L);
+    QTRY_VERIFY(QApplication::activePopupWidget() != options);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_E);
+    QTRY_COMPARE(window.LanguageName(), std::string("English"));
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+
+    Command(window, ids::kCmdJapanese)->trigger();
+    QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
+    QTRY_COMPARE(QApplication::activePopupWidget(), window.menuBar()->actions().at(2)->menu());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
 }
 
 TEST_F(SearchWindowTest, SwitchDuringRunShowsTheRunningTextsOfTheNewLanguage) {
