@@ -10,6 +10,7 @@
 #include <QWindowStateChangeEvent>
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/dialog_templates.h"
 
@@ -54,7 +55,13 @@ WindowPlacement::WindowPlacement(QMainWindow& window) : QObject(&window), m_wind
     // leaves the window where it put it: from then on that is the user's.
     m_settleTimer.setSingleShot(true);
     m_settleTimer.setInterval(kSettleMilliseconds);
-    connect(&m_settleTimer, &QTimer::timeout, this, &WindowPlacement::GiveUpPlacement);
+    connect(&m_settleTimer, &QTimer::timeout, this, [this] {
+        GiveUpPlacement();
+        NoteSettling();
+    });
+    m_answerWait.setSingleShot(true);
+    m_answerWait.setInterval(kSettleMilliseconds);
+    connect(&m_answerWait, &QTimer::timeout, this, &WindowPlacement::NoteSettling);
 }
 
 QSize WindowPlacement::ScaledMinimumSize(int baseWidth, int baseHeight, QSize templateGrowth) {
@@ -89,6 +96,19 @@ void WindowPlacement::ApplyMinimumSize() {
 void WindowPlacement::StartTimer0() {
     m_timer0Maximizes = m_showState == WindowShowState::Maximized;
     m_timer0.start();
+    NoteSettling();
+}
+
+bool WindowPlacement::IsSettled() const {
+    return !m_placedFrame && !m_timer0.isActive() && !m_answerWait.isActive() &&
+           !m_maximizeAgainQueued;
+}
+
+void WindowPlacement::NoteSettling() {
+    if (!IsSettled())
+        m_unsettled = true;
+    else if (std::exchange(m_unsettled, false))
+        emit Settled();
 }
 
 void WindowPlacement::OnTimer0() {
@@ -96,6 +116,7 @@ void WindowPlacement::OnTimer0() {
     // window, or it would keep that placement's rectangle as its own.
     if (m_timer0Maximizes && m_placedFrame) {
         m_timer0.start(kPlacementPollMilliseconds);
+        NoteSettling();
         return;
     }
     m_timer0.setInterval(0);
@@ -104,11 +125,14 @@ void WindowPlacement::OnTimer0() {
         // final answer: a hidden one is shown maximized, and the window
         // manager may undo that while it maps the window again.
         m_answerAwaited = m_window.isVisible();
+        // Before Qt's own report of the state it asks for, which comes at once.
+        m_answerWait.start();
         m_window.showMaximized();
         // After Qt's own report of the state it asked for.
         m_maximizeAsked.start();
     }
     emit Timer0Done();
+    NoteSettling();
 }
 
 QRect WindowPlacement::RestoredRect() const {
@@ -124,6 +148,7 @@ void WindowPlacement::PlaceWindow(const QRect& kept, const QRect& shown) {
     m_keptTopLeft = kept.topLeft();
     m_placedAgain = false;
     PlaceRestored(shown);
+    NoteSettling();
 }
 
 QMargins WindowPlacement::FrameMargins() const {
@@ -242,8 +267,13 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     // reports spontaneously; a report of the state Qt already set reaches
     // only the native window, not the widget.
     if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange &&
-        event->spontaneous())
+        event->spontaneous()) {
         OnReportedState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+        // The window manager's answer to a request to maximize.
+        if (ShowKind(m_watchedWindow->windowStates()) == WindowShowState::Maximized)
+            m_answerWait.stop();
+        NoteSettling();
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -282,9 +312,14 @@ void WindowPlacement::OnStateChanged() {
     // and drop it (openbox does while it places the window): asked again.
     if (kind == WindowShowState::Restored && maximizing) {
         m_maximizeAsked.invalidate();
+        m_maximizeAgainQueued = true;
         QTimer::singleShot(0, this, [this] {
-            if (m_timer0Maximizes && !m_window.isMaximized())
+            m_maximizeAgainQueued = false;
+            if (m_timer0Maximizes && !m_window.isMaximized()) {
+                m_answerWait.start();
                 m_window.showMaximized();
+            }
+            NoteSettling();
         });
     }
     // The window manager restores a maximized window to a rectangle of its
@@ -294,6 +329,7 @@ void WindowPlacement::OnStateChanged() {
         m_placedAgain = false;
         PlaceRestored(m_restoreRect);
     }
+    NoteSettling();
 }
 
 void WindowPlacement::OnResized() {
@@ -301,6 +337,7 @@ void WindowPlacement::OnResized() {
     // resize (the first show among them) only renews the normal rectangle,
     // so a maximized state read from the settings survives until timer 0.
     NoteRestoredGeometry();
+    NoteSettling();
 }
 
 void WindowPlacement::OnMoved() {
@@ -309,6 +346,7 @@ void WindowPlacement::OnMoved() {
     ApplyMinimumSize();
     ApplyPendingOuterSize();
     NoteRestoredGeometry();
+    NoteSettling();
 }
 
 void WindowPlacement::OnShown() {

@@ -75,6 +75,10 @@ public:
     // Timer 0: fires once after the waiting events; maximizes the window
     // when the show state is Maximized, then emits Timer0Done.
     void StartTimer0();
+    // True while nothing of a placement is under way: no placement waits
+    // for the window manager, timer 0 has run and a request to maximize has
+    // had its answer or its settling time.
+    bool IsSettled() const;
 
     // The window's events, forwarded after its base class has handled them.
     void OnResized();
@@ -85,6 +89,10 @@ public:
 signals:
     // Timer 0 has placed the window: it may take the focus.
     void Timer0Done();
+    // A placement, timer 0 or a request to maximize was under way and now
+    // nothing is (IsSettled): the window stands where it will stay until
+    // the user or the program moves it again.
+    void Settled();
 
 protected:
     // Watches the window system's reports of the window's state.
@@ -112,6 +120,9 @@ private:
     // A state the window manager reports, `before` the state Qt had: the
     // answer to a request to maximize, or a change the user made.
     void OnReportedState(Qt::WindowStates before);
+    // Called after each step of a placement: emits Settled when the one
+    // under way has just ended.
+    void NoteSettling();
 
     QMainWindow& m_window;
     QSize m_minimumOuter;
@@ -145,6 +156,16 @@ private:
     // When timer 0 last asked for the maximized state: until the window
     // manager reports it, a report of the restored state is an old one.
     QElapsedTimer m_maximizeAsked;
+    // Runs for the settling time after each request to maximize: until the
+    // window manager reports the maximized state or it ends, the placement
+    // is under way.
+    QTimer m_answerWait;
+    // A request to maximize dropped by the window manager is asked again
+    // at the next turn of the event loop.
+    bool m_maximizeAgainQueued = false;
+    // Whether a placement was seen under way and has not been reported
+    // settled yet.
+    bool m_unsettled = false;
     // Whether the window was shown when the maximized state was asked for,
     // so that the window manager's report of it is its answer.
     bool m_answerAwaited = false;

@@ -1,12 +1,15 @@
 #include <sys/stat.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +56,20 @@ public:
     }
 };
 
+// Waits until the application holds no watch of type `Watch` any more:
+// the services watch an opener or a call with an object of the
+// application's, which goes once what it watched has ended and been handled.
+template <class Watch>
+bool WatchesEnd() {
+    return QTest::qWaitFor(
+        [] {
+            return QCoreApplication::instance()
+                ->findChildren<Watch*>(Qt::FindDirectChildrenOnly)
+                .isEmpty();
+        },
+        10000);
+}
+
 std::string Content(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
@@ -87,7 +104,8 @@ TEST_F(FakeOpener, OpenHandsOnTheEntrysOwnBytes) {
     EXPECT_EQ(services.OpenPath(odd), QString());
     EXPECT_TRUE(QTest::qWaitFor([&] { return Content(argument) == odd; }, 5000))
         << Content(argument);
-    QTest::qWait(300);
+    // The opener's watch goes once its end has been handled.
+    EXPECT_TRUE(WatchesEnd<QTimer>());
     EXPECT_TRUE(services.errors.empty());
 }
 
@@ -169,7 +187,8 @@ TEST_F(PrivateBus, ShowFolderAsksTheFileManagerToShowTheEntry) {
         "/tmp/a b/bad\xff.txt", [&] { fellBack = true; }, Connect(QStringLiteral("caller")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !manager.shownUris.isEmpty(); }, 5000));
     EXPECT_EQ(manager.shownUris, QStringList{QStringLiteral("file:///tmp/a%20b/bad%FF.txt")});
-    QTest::qWait(100);
+    // The call's watch goes once its answer has been handled.
+    EXPECT_TRUE(WatchesEnd<QDBusPendingCallWatcher>());
     EXPECT_FALSE(fellBack);
     QDBusConnection::disconnectFromBus(QStringLiteral("manager"));
     QDBusConnection::disconnectFromBus(QStringLiteral("caller"));

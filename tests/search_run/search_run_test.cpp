@@ -378,13 +378,13 @@ TEST(SearchRunTest, StopEndsARunWhoseWorkerIsBlockedAndDropsWhatItBringsBack) {
     hang->Release();
     ASSERT_TRUE(QTest::qWaitFor(AllKeptWorkersJoined, kWaitMs));
     EXPECT_TRUE(hang->Returned());
-    QTest::qWait(200);  // a few refreshes, in which anything stale would show
+    // Anything stale would show at one of the refreshes until the run's end.
+    run.Stop();
+    ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_EQ(seen.progress.size(), progressBefore);
     EXPECT_EQ(seen.progress.back().found, 1);
     EXPECT_EQ(seen.progress.back().searched, 5);
     EXPECT_EQ(seen.progress.back().notSearched, 0);
-    run.Stop();
-    ASSERT_TRUE(finished.wait(kWaitMs));
     ASSERT_EQ(seen.rows.size(), 6u);
     ExpectNumbered({seen.rows.begin() + 5, seen.rows.end()}, "held", 0, 1);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -25,6 +26,18 @@ private:
     ScopedEnv m_messages{"LC_MESSAGES", nullptr};
     ScopedEnv m_lang;
 };
+
+// Waits until the window's placement has settled: the window manager has
+// carried out what it was asked for, or its time for that is up. False when
+// that takes longer than `limitMs` (generous: a loaded machine may take
+// seconds).
+inline bool PlacementSettles(CSorvaneDlg& window, int limitMs = 10000) {
+    WindowPlacement& placement = window.Placement();
+    if (placement.IsSettled())
+        return true;
+    QSignalSpy settled(&placement, &WindowPlacement::Settled);
+    return settled.wait(limitMs);
+}
 
 // Whether a fixture's window is only shown or also made the active window
 // (for tests that type keys into it).

@@ -7,6 +7,7 @@
 #include "results/result_model.h"
 #include "search_run/worker_keeper.h"
 #include "search_ui_support.h"
+#include "support/posted_events.h"
 #include "texts/text_ids.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_tabs.h"
@@ -105,7 +106,7 @@ TEST_F(SearchWindowTest, ClosingDuringRunWaitsForTheWorkerThenClosesAndSavesOnce
     ASSERT_TRUE(StoreWritten());
     // Written once: nothing writes it again afterwards.
     std::filesystem::remove(m_tree.Path("config/Kelmaris/Sorvane.ini"));
-    QTest::qWait(100);
+    ASSERT_TRUE(PostedEventsHandled());
     EXPECT_FALSE(StoreWritten());
 }
 
@@ -194,7 +195,8 @@ TEST_F(SearchWindowTest, AHungRequestNeverHoldsUpTheWindow) {
 
     hang->Release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hang->Returned(); }, 10000));
-    QTest::qWait(200);  // a few refreshes, in which anything stale would show
+    // Anything the returned worker could still bring would come with what waits now.
+    ASSERT_TRUE(PostedEventsHandled());
     EXPECT_EQ(window.Results().rowCount(), 2);
     for (int row = 0; row < window.Results().rowCount(); ++row)
         EXPECT_EQ(window.Results().Row(row).file, "row" + std::to_string(row));
@@ -239,7 +241,7 @@ TEST_F(SearchWindowTest, ClearAndCloseWhileARequestHangsActAsAfterAStop) {
         hang->Release();
         WorkerKeeper::Process().JoinAll();
         EXPECT_TRUE(hang->Returned());
-        QTest::qWait(100);
+        ASSERT_TRUE(PostedEventsHandled());
         EXPECT_EQ(window.Results().rowCount(), c.rowsAfter);
     }
 }

@@ -278,14 +278,14 @@ TEST_F(SettingsStoreTest, PositionOffTheScreensIsStoredAgainUntilTheWindowIsMove
     m_tree.File("config/Kelmaris/Sorvane.ini", "[Rect]\r\n" + rect);
     {
         auto window = OpenWindow();
-        QTest::qWait(CSorvaneDlg::kSettleMilliseconds + 200);
+        ASSERT_TRUE(PlacementSettles(*window));
         EXPECT_NE(window->frameGeometry().x(), 5000);
         EXPECT_TRUE(window->close());
     }
     EXPECT_NE(Content(StorePath()).find(rect), std::string::npos) << Content(StorePath());
     {
         auto window = OpenWindow();
-        QTest::qWait(CSorvaneDlg::kSettleMilliseconds + 200);
+        ASSERT_TRUE(PlacementSettles(*window));
         window->move(window->frameGeometry().topLeft() + QPoint(10, 10));
         QApplication::processEvents();
         EXPECT_TRUE(window->close());

@@ -10,6 +10,7 @@
 
 #include "settings_ui_test_support.h"
 #include "sorvane_version.h"
+#include "support/posted_events.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
 #include "ui/start_arguments.h"
@@ -154,7 +155,7 @@ TEST_F(StartWindowTest, NoPathsOpenTheWindowAsStored) {
     EXPECT_EQ(window->Tabs().currentIndex(), 2);
     EXPECT_EQ(window->Tabs().SearchPage().LocationsBox()->currentText(),
               QStringLiteral("/old/two"));
-    QTest::qWait(50);
+    ASSERT_TRUE(PostedEventsHandled());
     EXPECT_TRUE(m_services.messages.empty());
 }
 
@@ -207,7 +208,7 @@ TEST_P(StartProblemTest, WhatCannotBeUsedIsNamedInTheWindowsLanguage) {
         Open({QStringLiteral("missing"), QStringLiteral("a;b"), QStringLiteral("gone.qvr"),
               QStringLiteral("notes.txt"), QStringLiteral("binary.qvr"), QStringLiteral("good")});
     ASSERT_TRUE(Eventually([&] { return !m_services.messages.empty(); }));
-    QTest::qWait(50);
+    ASSERT_TRUE(PostedEventsHandled());
     ASSERT_EQ(m_services.messages.size(), 1u) << "one message for all";
     EXPECT_EQ(m_services.messages[0].kind, PlatformServices::MessageKind::Error);
     const QString text = m_services.messages[0].text;
@@ -249,7 +250,7 @@ TEST_F(StartWindowTest, SearchFileLoadsAsFileLoadDoesAndFoldersComeAfterIt) {
               Root() + QStringLiteral("/here"));
     EXPECT_EQ(window->Tabs().currentIndex(), 0);
     EXPECT_TRUE(window->Tabs().DateSizePage().SearchForSize()->isChecked());
-    QTest::qWait(50);
+    ASSERT_TRUE(PostedEventsHandled());
     EXPECT_TRUE(m_services.messages.empty());
 }
 

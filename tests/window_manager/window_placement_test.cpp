@@ -89,26 +89,38 @@ protected:
                 field("Width:") + left + right, field("Height:") + top + bottom};
     }
 
-    // Waits until the window manager and the window have settled.
-    static void Settle() { QTest::qWait(CSorvaneDlg::kSettleMilliseconds + 500); }
+    // Waits until the window's placement has settled: the window manager
+    // has carried out what it was asked for, or its time for that is up.
+    static void Settle(PlacementDlg& window) {
+        EXPECT_TRUE(PlacementSettles(window, kEventLimitMs)) << "the placement never settled";
+    }
 
     std::unique_ptr<PlacementDlg> OpenWindow() {
         auto window = MainWindowFixture::OpenWindow();
-        Settle();
+        Settle(*window);
         return window;
     }
 
     // What a double click on the title bar does: the window manager toggles
-    // the maximized state.
-    static void ToggleMaximized(const QWidget& window) {
+    // the maximized state. Returns once the window has the new state and
+    // its placement has settled.
+    static void ToggleMaximized(PlacementDlg& window) {
+        const bool wasMaximized = window.isMaximized();
         const QString id = QStringLiteral("0x%1").arg(window.winId(), 0, 16);
         EXPECT_EQ(
             QProcess::execute(QStringLiteral("wmctrl"),
                               {QStringLiteral("-i"), QStringLiteral("-r"), id, QStringLiteral("-b"),
                                QStringLiteral("toggle,maximized_vert,maximized_horz")}),
             0);
-        Settle();
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return window.isMaximized() != wasMaximized; }, kEventLimitMs))
+            << "the window manager never toggled the state";
+        Settle(window);
     }
+
+    // How long a test waits for the window manager's answer: generous, as
+    // a loaded machine may take seconds.
+    static constexpr int kEventLimitMs = 10000;
 };
 
 // Each maximize and restore leaves the stored rectangle and the restored
@@ -138,7 +150,8 @@ TEST_F(WindowPlacementTest, RestoreByTheUserRightAfterAMaximizedStartStays) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isMaximized(); }, 5000));
-    QTest::qWait(200);
+    // The window manager's answer to the request to maximize has come.
+    Settle(window);
     ToggleMaximized(window);
     EXPECT_FALSE(window.isMaximized());
     EXPECT_EQ(ActualFrame(window), QRect(100, 80, 800, 600));
@@ -157,18 +170,18 @@ TEST_F(WindowPlacementTest, SearchFilesLoadedWhileMaximizedGiveTheirRectangleAnd
     for (int round = 0; round < 2; ++round) {
         m_services.openFileChoice = big;
         window->LoadSearchFile();
-        Settle();
+        Settle(*window);
         EXPECT_TRUE(window->isMaximized()) << "round " << round;
         m_services.openFileChoice = small;
         window->LoadSearchFile();
-        Settle();
+        Settle(*window);
         EXPECT_FALSE(window->isMaximized()) << "round " << round;
         EXPECT_EQ(ActualFrame(*window), QRect(200, 150, 900, 600)) << "round " << round;
         EXPECT_EQ(window->NormalRect(), QRect(200, 150, 900, 600)) << "round " << round;
     }
     m_services.openFileChoice = big;
     window->LoadSearchFile();
-    Settle();
+    Settle(*window);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(StoredRect(), maximized);
 }
@@ -188,7 +201,13 @@ TEST_F(WindowPlacementTest, PlaceOffTheScreensIsKeptUntilTheWindowIsMoved) {
     EXPECT_EQ(StoredRect(), stored);
     auto window = OpenWindow();
     window->move(300, 200);
-    Settle();
+    // The window manager's report of the move renews the normal rectangle.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window->NormalRect().topLeft() == QPoint(300, 200) &&
+                   window->Placement().IsSettled();
+        },
+        kEventLimitMs));
     EXPECT_TRUE(window->close());
     EXPECT_EQ(StoredRect().rfind("[Rect]\r\nRectX=300\r\nRectY=200\r\n", 0), 0u) << StoredRect();
 }
