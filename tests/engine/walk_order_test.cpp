@@ -9,15 +9,19 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/directory_walk.h"
+#include "engine/walk/walk_seams.h"
 #include "platform/fs/directory_listing.h"
+#include "platform/fs/usable_processors.h"
 #include "recording_sink.h"
 #include "support/child_process.h"
 #include "support/deep_tree.h"
@@ -177,58 +181,121 @@ TEST(WalkOrder, StopWhileFoldersAreListedAheadEndsPromptlyAndClosesEverything) {
     }
 }
 
-// Makes a change to the tree once the walk has searched `at` entries.
-class ChangingSink : public RecordingSink {
+// Runs `change` on the walk's thread just before it goes into the folder
+// `name` (taken as listed ahead or read by itself), and tells whether a
+// helper had begun listing `name` ahead, and whether the walk took it so.
+class ChangeBeforeEntering {
 public:
-    ChangingSink(std::size_t at, std::function<void()> change)
-        : m_at(at), m_change(std::move(change)) {}
+    ChangeBeforeEntering(std::string name, std::function<void()> change)
+        : m_name(std::move(name)), m_change(std::move(change)) {}
+
+    void BeforeOpen(OpenPurpose purpose, std::string_view name) {
+        if (name != m_name)
+            return;
+        if (purpose == OpenPurpose::ListAhead) {
+            {
+                const std::lock_guard lock(m_mutex);
+                m_listing = true;
+            }
+            m_listingBegun.notify_all();
+            return;
+        }
+        if ((purpose == OpenPurpose::TakeListed || purpose == OpenPurpose::ListByWalk) &&
+            !std::exchange(m_changed, true)) {
+            m_takenListed = purpose == OpenPurpose::TakeListed;
+            m_change();
+        }
+    }
+    // Waits until a helper has begun listing the folder ahead, or the timeout.
+    bool WaitListing() {
+        std::unique_lock lock(m_mutex);
+        return m_listingBegun.wait_for(lock, std::chrono::seconds(5), [this] { return m_listing; });
+    }
+    bool TakenListed() const { return m_takenListed; }
+
+private:
+    const std::string m_name;
+    std::function<void()> m_change;
+    std::mutex m_mutex;
+    std::condition_variable m_listingBegun;
+    bool m_listing = false;
+    bool m_changed = false;      // the walk's thread only
+    bool m_takenListed = false;  // the walk's thread only
+};
+
+// Calls `reached` once the walk has searched `at` entries.
+class CountingSink : public RecordingSink {
+public:
+    CountingSink(std::size_t at, std::function<void()> reached)
+        : m_at(at), m_reached(std::move(reached)) {}
     void OnEntrySearched(std::string_view directory, std::string_view name) override {
         RecordingSink::OnEntrySearched(directory, name);
         if (searched == m_at)
-            m_change();
+            m_reached();
     }
 
 private:
     std::size_t m_at;
-    std::function<void()> m_change;
+    std::function<void()> m_reached;
 };
 
 TEST(WalkOrder, FolderGoneOrReplacedAfterItWasListedAheadIsReadAgain) {
-    // The walk is some way into the tree when the next two top folders it
-    // will enter change: one is removed, a file takes the other's place.
-    // Either may have been listed ahead by then; the walk must report what
-    // it would have found reading them itself.
-    for (std::size_t at : {1u, 3u, 12u, 60u}) {
-        TempTree tree(testing::MemoryFolder());
-        MakeWideTree(tree);
-        const std::vector<std::string> order = ExpectedPaths(tree);
-        std::vector<std::string> victims;  // top folders whose rows come after the change
-        for (std::size_t i = at; i < order.size() && victims.size() < 2; ++i)
-            if (order[i].find('/', tree.Root().size()) == std::string::npos &&
-                order[i].find("/top", tree.Root().size() - 1) != std::string::npos)
-                victims.push_back(order[i]);
-        ASSERT_EQ(victims.size(), 2u) << at;
-        // The removed folder gives no row (its status is read for the row's
-        // texts), the replaced one the row of the file in its place.
-        std::vector<std::string> expected;
-        for (const std::string& path : order)
-            if (path.rfind(victims[0], 0) != 0 && path.rfind(victims[1] + "/", 0) != 0)
-                expected.push_back(path);
+    // The walk is some way into the tree when a helper begins listing the
+    // next top folder it will enter ahead; when the walk is about to go
+    // into it, that folder is removed and a file takes the place of the one
+    // after it, which may have been listed ahead too. The walk must report
+    // what it would have found reading them itself. On a share listing
+    // ahead pays from the start: there the first folder is always taken as
+    // listed ahead.
+    const bool helpers = UsableProcessors() > 1;
+    for (bool share : {false, true}) {
+        for (std::size_t at : {1u, 3u, 12u, 60u}) {
+            SCOPED_TRACE(::testing::Message() << (share ? "share" : "local") << " at " << at);
+            TempTree tree(testing::MemoryFolder());
+            MakeWideTree(tree);
+            const std::vector<std::string> order = ExpectedPaths(tree);
+            std::vector<std::string> victims;  // top folders whose rows come after entry `at`
+            for (std::size_t i = at; i < order.size() && victims.size() < 2; ++i)
+                if (order[i].find('/', tree.Root().size()) == std::string::npos &&
+                    order[i].find("/top", tree.Root().size() - 1) != std::string::npos)
+                    victims.push_back(order[i]);
+            ASSERT_EQ(victims.size(), 2u);
+            // The removed folder's own row came before it was removed, but
+            // nothing it held does; the replaced one gives the row of the file
+            // in its place.
+            std::vector<std::string> expected;
+            for (const std::string& path : order)
+                if (path.rfind(victims[0] + "/", 0) != 0 && path.rfind(victims[1] + "/", 0) != 0)
+                    expected.push_back(path);
 
-        SearchOptions options;
-        options.locationsText = tree.Root();
-        options.searchForFolders = true;
-        ChangingSink sink(at, [&] {
-            // Time for the listers to list ahead as far as they may.
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            std::filesystem::remove_all(victims[0]);
-            std::filesystem::remove_all(victims[1]);
-            tree.File(victims[1].substr(tree.Root().size()));
-        });
-        RunSearch(options, {}, "", sink);
-        EXPECT_EQ(sink.Paths(), expected) << at;
-        EXPECT_THAT(sink.vanished, ElementsAre(victims[0])) << at;
-        EXPECT_THAT(sink.unreadable, ElementsAre(Pair(victims[1] + "/", ENOTDIR))) << at;
+            ChangeBeforeEntering gate(victims[0].substr(tree.Root().size()), [&] {
+                std::filesystem::remove_all(victims[0]);
+                std::filesystem::remove_all(victims[1]);
+                tree.File(victims[1].substr(tree.Root().size()));
+            });
+            SearchOptions options;
+            options.locationsText = tree.Root();
+            options.searchForFolders = true;
+            SearchContext context = MakeSearchContext(options, {}, "");
+            context.seams.beforeOpen = [&](OpenPurpose purpose, std::string_view name) {
+                gate.BeforeOpen(purpose, name);
+            };
+            if (share)
+                context.seams.isRemote = [](const std::string&) { return true; };
+            // The walk goes on once the helpers have reached the folder.
+            CountingSink sink(at, [&] {
+                if (share && helpers) {
+                    EXPECT_TRUE(gate.WaitListing()) << "no helper began listing the folder";
+                }
+            });
+            RunSearch(context, sink);
+            EXPECT_EQ(sink.Paths(), expected);
+            EXPECT_THAT(sink.vanished, ElementsAre(victims[0]));
+            EXPECT_THAT(sink.unreadable, ElementsAre(Pair(victims[1] + "/", ENOTDIR)));
+            if (share && helpers) {
+                EXPECT_TRUE(gate.TakenListed()) << "the folder was not taken as listed ahead";
+            }
+        }
     }
 }
 
