@@ -839,35 +839,61 @@ TEST(WalkHelpers, SmallFoldersThatWaitBrieflyForTheDiskAreListedAheadSeveralAtOn
                           "/f.txt");
     // Nothing written back meanwhile slows the reads beyond a fast disk's.
     ::syncfs(direct.get());
-    std::atomic<int> inFlight{0};
-    std::atomic<int> mostInFlight{0};
+    // Each listing ahead by a lister that waited brings one more lister (the
+    // walk's own listings ahead bring none). The listers' first kWanted - 1
+    // go straight on; their later listings are held, once their block is
+    // read, until kWanted listings are in flight together: whether that comes
+    // to be depends only on how many listers the walk started, not on how
+    // fast threads run or which thread listed what.
+    constexpr int kWanted = 5;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool gated = false;
+    bool gateOpen = false;
+    const std::thread::id walkThread = std::this_thread::get_id();  // the walk's
+    int listedAhead = 0;  // by listers, while the gate is shut
+    int inFlight = 0;
+    int mostInFlight = 0;
     std::atomic<int> unread{0};
     const auto diskRead = [&](OpenPurpose purpose, std::string_view) {
         if (purpose != OpenPurpose::ListAhead && purpose != OpenPurpose::ListByWalk)
             return;
-        const int now = inFlight.fetch_add(1) + 1;
-        for (int most = mostInFlight.load(); now > most;)
-            mostInFlight.compare_exchange_weak(most, now);
         constexpr std::size_t kBlock = 4096;
         const std::unique_ptr<void, void (*)(void*)> buffer(std::aligned_alloc(kBlock, kBlock),
                                                             std::free);
         if (::pread(direct.get(), buffer.get(), kBlock, 0) != static_cast<ssize_t>(kBlock))
             unread.fetch_add(1);
-        inFlight.fetch_sub(1);
+        // The device may answer from a cache of its own without the thread
+        // ever sleeping: a fast disk's brief wait, made certain.
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        std::unique_lock lock(mutex);
+        mostInFlight = std::max(mostInFlight, ++inFlight);
+        if (purpose == OpenPurpose::ListAhead && gated && !gateOpen &&
+            std::this_thread::get_id() != walkThread && ++listedAhead >= kWanted) {
+            if (inFlight >= kWanted)
+                gateOpen = true;
+            // Too few listers to reach kWanted: the walk goes on, and fails below.
+            else if (!changed.wait_for(lock, kSeamTimeout, [&] { return gateOpen; }))
+                gateOpen = true;
+            changed.notify_all();
+        }
+        --inFlight;
     };
     WalkSeams alone = Serial();
     alone.beforeOpen = diskRead;
     WalkSink serial;
     RunWalk(Options(tree.Root(), Search::Names), std::move(alone), serial);
     ASSERT_EQ(unread.load(), 0) << "the block could not be read: " << std::strerror(errno);
-    ASSERT_EQ(mostInFlight.load(), 1);
+    ASSERT_EQ(mostInFlight, 1);
+    listedAhead = 0;
+    gated = true;
     WalkSeams helped;
     helped.beforeOpen = diskRead;
     WalkSink sink;
     RunWalk(Options(tree.Root(), Search::Names), std::move(helped), sink);
     EXPECT_EQ(RelativePaths(sink, tree.Root()), RelativePaths(serial, tree.Root()));
     EXPECT_EQ(sink.rows.size(), 8u * 12u * 2u);
-    EXPECT_GE(mostInFlight.load(), 5);
+    EXPECT_GE(mostInFlight, kWanted);
 }
 
 TEST(WalkHelpers, AShareUnderALowLimitOfOpenFilesLosesNothing) {
