@@ -16,6 +16,10 @@ using sorvane::testing::TempTree;
 
 constexpr const char* kNoLocation = "sorvane-find: no location given\nTry 'sorvane-find --help'.\n";
 
+std::string NotSearchFile(const std::string& path) {
+    return "sorvane-find: not a search file: " + path + "\nTry 'sorvane-find --help'.\n";
+}
+
 TEST(SorvaneFindCases, ExitStatusOutputAndMessage) {
     TempTree tree;
     tree.File("txt");
@@ -29,6 +33,14 @@ TEST(SorvaneFindCases, ExitStatusOutputAndMessage) {
         tree.File("blank-in.qvr", "[MRUList]\r\nFileList=ab\r\nPathList= ; \r\n");
     const std::string subIn =
         tree.File("sub-in.qvr", "[MRUList]\r\nFileList=deep\r\nPathList=sub\r\n");
+    // What is no search file, and what is one though it holds nothing of ours.
+    tree.File("nul.qvr", std::string("[MRUList]\r\nFileList=ab\0\r\n", 24));
+    tree.File("png.qvr", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    tree.File("prose.qvr", "[MRUList]\r\nFileList=ab\r\nsome prose\r\n");
+    tree.File("open.qvr", "[MRUList\r\nFileList=ab\r\n");
+    tree.File("empty.qvr", "");
+    tree.File("other.qvr", "; another program's\r\n\r\n[Other]\r\nname=value\r\n");
+    tree.File("latin1.qvr", "# f\xFCr alle\r\n[MRUList]\r\nFileList=ab\r\n");
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -52,6 +64,16 @@ TEST(SorvaneFindCases, ExitStatusOutputAndMessage) {
         {{"--load", emptyIn}, 0, "./ab\n", ""},
         {{"--load", blankIn}, 0, "./ab\n", ""},
         {{"--load", subIn}, 0, "sub/deep.txt\n", ""},
+        // A file with a NUL byte, or a line that is no INI text, is no search
+        // file; an empty one, or one without our values, loads as all defaults
+        // (every name), in any encoding.
+        {{"--load", "nul.qvr"}, 2, "", NotSearchFile("nul.qvr")},
+        {{"--load", "png.qvr"}, 2, "", NotSearchFile("png.qvr")},
+        {{"--load", "prose.qvr"}, 2, "", NotSearchFile("prose.qvr")},
+        {{"--load", "open.qvr", "--for", "ab"}, 2, "", NotSearchFile("open.qvr")},
+        {{"--load", "empty.qvr", "--in", "sub"}, 0, "sub/deep.txt\n", ""},
+        {{"--load", "other.qvr", "--in", "sub"}, 0, "sub/deep.txt\n", ""},
+        {{"--load", "latin1.qvr"}, 0, "./ab\n", ""},
         // --content-match-case takes no value.
         {{"--content-match-case", "TEXT"},
          2,

@@ -39,52 +39,32 @@ TEST(SorvaneFind, LoadedBoxTextsAreTrimmedAsTheWindowShowsThem) {
     EXPECT_EQ(outcome.out, tree.Path("notes.txt") + "\n") << outcome.err;
 }
 
-// Only a regular INI text of at most 16 MB is a search file: anything else
+// Only a regular file of at most 16 MB can be a search file: anything else
 // is a usage error with its reason, and nothing is searched (nor waited
-// on). An empty file, or a text without any of the values, loads as all
-// defaults.
-TEST(SorvaneFind, LoadOfAnythingButASearchFileIsAUsageError) {
+// on). What is read but is no search file is a row of SorvaneFindCases.
+TEST(SorvaneFind, LoadOfAnythingButARegularFileIsAUsageError) {
     sorvane::testing::TempTree tree;
-    tree.File("found.txt");
     const std::string fifo = tree.Path("fifo.qvr");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const std::string large = tree.File("large.qvr");
     ASSERT_EQ(::truncate(large.c_str(), 16 * 1024 * 1024 + 1), 0);
     struct Case {
         std::string path;
-        std::string message;  // empty: it loads, and the search finds found.txt
-    };
-    const auto cannotRead = [](const std::string& path, const char* reason) {
-        return Case{path, "cannot read search file '" + path + "': " + reason};
-    };
-    const auto notSearchFile = [&](const char* name, const std::string& text) {
-        const std::string path = tree.File(name, text);
-        return Case{path, "not a search file: " + path};
+        std::string reason;
     };
     const Case cases[] = {
-        cannotRead(tree.Folder("dir.qvr"), "not a regular file"),
-        cannotRead(fifo, "not a regular file"),
-        cannotRead("/dev/zero", "not a regular file"),
-        cannotRead(large, "larger than a search file can be"),
-        cannotRead(tree.Path("missing.qvr"), "No such file or directory"),
-        notSearchFile("nul.qvr", std::string("[Settings]\r\nMatch case=1\0\r\n", 26)),
-        notSearchFile("binary.qvr", "\x89PNG\r\n\x1a\n\x01\x02IHDR\r\n"),
-        notSearchFile("prose.qvr", "[Settings]\r\nMatch case=1\r\nsome prose\r\n"),
-        notSearchFile("open.qvr", "[Settings\r\n"),
-        {tree.File("empty.qvr", ""), ""},
-        {tree.File("none.qvr", "; nothing of ours\r\n\r\n[Other]\r\nname=value\r\n"), ""},
-        {tree.File("latin1.qvr", "# f\xFCr alle\r\n[Settings]\r\nMatch case=0\r\n"), ""},
+        {tree.Folder("dir.qvr"), "not a regular file"},
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {large, "larger than a search file can be"},
+        {tree.Path("missing.qvr"), "No such file or directory"},
     };
     for (const Case& c : cases) {
         const Outcome outcome = RunFind({"--load", c.path, "--in", tree.Root()});
-        if (c.message.empty()) {
-            EXPECT_EQ(outcome.status, 0) << c.path << ": " << outcome.err;
-            EXPECT_EQ(outcome.err, "") << c.path;
-            continue;
-        }
         EXPECT_EQ(outcome.status, 2) << c.path;
         EXPECT_EQ(outcome.out, "") << c.path;
-        EXPECT_EQ(outcome.err, "sorvane-find: " + c.message + "\nTry 'sorvane-find --help'.\n")
+        EXPECT_EQ(outcome.err, "sorvane-find: cannot read search file '" + c.path +
+                                   "': " + c.reason + "\nTry 'sorvane-find --help'.\n")
             << c.path;
     }
 }
