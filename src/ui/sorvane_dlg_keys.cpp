@@ -52,6 +52,11 @@ bool CSorvaneDlg::eventFilter(QObject* watched, QEvent* event) {
     const QWidget* focus = QApplication::focusWidget();
     if (widget->window() != this || widget != (focus != nullptr ? focus : this))
         return QMainWindow::eventFilter(watched, event);
+    // The menu bar has the keyboard only between a menu closed by Escape and
+    // the next Escape or Enter: Escape hands the keyboard back to the control
+    // that had it, Enter opens the highlighted menu.
+    if (widget == menuWidget())
+        return QMainWindow::eventFilter(watched, event);
     return PreTranslateKey(*static_cast<QKeyEvent*>(event), InsidePage(widget));
 }
 

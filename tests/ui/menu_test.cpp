@@ -157,19 +157,22 @@ TEST_F(SearchWindowTest, AltLetterOpensAMenuAndLettersChooseInIt) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QMenu* options = window.menuBar()->actions().at(1)->menu();
     QTest::keyClick(&window, Qt::Key_O, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::activePopupWidget(), options);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == options; }));
     // Options > Language > English, by letters.
     QTest::keyClick(options, Qt::Key_L);
-    QTRY_VERIFY(QApplication::activePopupWidget() != options);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != options; }));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_E);
-    QTRY_COMPARE(window.LanguageName(), std::string("English"));
-    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.LanguageName() == std::string("English"); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
 
+    // The bar's letters in Japanese are the English ones.
     Command(window, ids::kCmdJapanese)->trigger();
     QTest::keyClick(&window, Qt::Key_H, Qt::AltModifier);
-    QTRY_COMPARE(QApplication::activePopupWidget(), window.menuBar()->actions().at(2)->menu());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return QApplication::activePopupWidget() == window.menuBar()->actions().at(2)->menu();
+    }));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
 }
 
 TEST_F(SearchWindowTest, SwitchDuringRunShowsTheRunningTextsOfTheNewLanguage) {
