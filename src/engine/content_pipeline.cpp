@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/fs/usable_processors.h"
+
 namespace sorvane {
 
 namespace {
@@ -27,11 +29,12 @@ constexpr off_t kReadAheadBytes = 512 * 1024;
 // advice at most once in this many files.
 constexpr unsigned kCachedToStopAdvice = 32;
 
-// One worker per processor: with the files cached the work is copying and
-// searching bytes, and more workers than processors only add thread switches.
-// Two at least, so that one file read from the disk does not stall the test.
+// One worker per processor the process may use: with the files cached the
+// work is copying and searching bytes, and more workers than processors only
+// add thread switches. Two at least, so that one file read from the disk
+// does not stall the test.
 unsigned DefaultWorkers() {
-    return std::clamp(std::thread::hardware_concurrency(), 2u, 8u);
+    return static_cast<unsigned>(std::clamp<std::size_t>(UsableProcessors(), 2, 8));
 }
 
 // Files in flight: enough that a large file at the head of the queue, which
