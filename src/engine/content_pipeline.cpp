@@ -81,6 +81,15 @@ constexpr std::uint64_t kWaitedPerFour = 3;
 
 constexpr std::uint64_t kTallyWaited = std::uint64_t{1} << 32;
 
+// Files from the page cache queued before an idle worker is woken, as a
+// share of the queue: a file is tested in a few microseconds, a wake-up and
+// the thread switches it brings cost as much, so a worker woken for a
+// quarter of the queue spends a small part of its time waking (on Debian's
+// kernel source, a wake-up per file made 57 % of the samples wake-ups and
+// switches). Workers awake take every file queued, one at a time.
+constexpr std::size_t kWakeBatchShare = 4;
+constexpr std::size_t kMostWakeBatch = 64;
+
 // No descriptor to be had, in the process or in the system: the open may
 // succeed once others are closed.
 bool OutOfDescriptors(int error) {
@@ -132,6 +141,12 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
                       ? m_capacity
                       : std::max(m_capacity, kQueuedPerWorker * std::size_t{m_workerCap});
     m_slots = std::make_unique<Slot[]>(m_slotCount);
+    m_wakeBatch = std::clamp<std::size_t>(m_capacity / kWakeBatchShare, 1, kMostWakeBatch);
+    m_helpers = setup.helpers;
+    if (m_helpers == nullptr && m_workerCount > 0)
+        m_helpers = &m_ownHelpers.emplace(m_workerCap, m_seams);
+    if (m_helpers != nullptr)
+        m_workerStates.resize(m_helpers->MaxThreads());
 }
 
 ContentPipeline::~ContentPipeline() {
@@ -140,25 +155,17 @@ ContentPipeline::~ContentPipeline() {
 
 void ContentPipeline::Start() {
     m_started = true;
+    if (m_workerCount == 0)
+        return;  // the walk tests every file
     // As many workers as can be had; with none the walk tests the files.
     const unsigned first = m_latency
                                ? std::min(std::max(m_workerCount, kWorkersForLatency), m_workerCap)
                                : m_workerCount;
-    m_workers.reserve(m_workerCap);
-    for (unsigned i = 0; i < first; ++i)
-        if (!StartWorker())
-            break;
-}
-
-bool ContentPipeline::StartWorker() {
-    std::optional<std::thread> worker = StartHelperThread(m_seams, [this] { WorkerLoop(); });
-    if (!worker) {
-        m_mayGrow = false;  // the system has no thread to spare: do with those there are
-        return false;
-    }
-    m_workers.push_back(std::move(*worker));
-    ++m_workersStarted;
-    return true;
+    if (m_helpers->Reserve(first) == 0)
+        return;
+    m_useHelpers = true;
+    m_helpers->Attach(*this);
+    m_attached = true;
 }
 
 void ContentPipeline::Tally(WaitMeter::Verdict verdict) {
@@ -177,16 +184,12 @@ void ContentPipeline::Adapt() {
     if (std::uint64_t{waited} * 4 < std::uint64_t{ended} * kWaitedPerFour)
         return;
     m_latency = true;
-    if (!m_mayGrow || m_stopped || m_workers.empty() || m_workers.size() >= m_workerCap)
+    // One more worker only if the ones there are have more than they can
+    // take: files wait in the queue and none of them is free.
+    if (!m_useHelpers || m_stopped ||
+        m_taken.load(std::memory_order_relaxed) >= m_submitted.load(std::memory_order_relaxed))
         return;
-    {
-        // One more worker only if the ones there are have more than they can
-        // take: files wait in the queue and none of them is free.
-        const std::lock_guard lock(m_mutex);
-        if (m_idleWorkers > 0 || m_taken >= m_submitted)
-            return;
-    }
-    StartWorker();
+    m_helpers->Grow(m_workerCap);
 }
 
 ContentPipeline::Folder::Folder(UniqueFd descriptor, std::atomic<std::size_t>& alive)
@@ -287,7 +290,7 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     if (!m_started)
         Start();
     Adapt();
-    if (m_workers.empty()) {
+    if (!m_useHelpers) {
         // Nothing to hand the file to: the walk tests it now, in its turn.
         int error = 0;
         std::optional<OwnedContentFile> opened = OpenOnWalk(dirFd, name, false, error);
@@ -360,16 +363,20 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     // would read before the first read (a system call per file) where the
     // file system's files are plain; never on a share.
     slot.listed = plainFile && workerOpens && cached && !m_latency;
-    bool wake = false;
-    {
-        const std::lock_guard lock(m_mutex);
-        slot.state.store(kQueued, std::memory_order_relaxed);
-        ++m_submitted;
-        wake = m_idleWorkers > 0;
-    }
-    if (wake)
-        m_workReady.notify_one();
-    m_peakInFlight = std::max<std::size_t>(m_peakInFlight, m_submitted - m_reported);
+    slot.state.store(kQueued, std::memory_order_relaxed);
+    // Published with the slot: a worker that sees the count sees the slot.
+    // Sequentially consistent with the pool's count of idle workers, which
+    // Offer reads: either a worker falling asleep sees the file, or Offer
+    // sees the worker asleep.
+    const std::uint64_t submitted = m_submitted.load(std::memory_order_relaxed) + 1;
+    m_submitted.store(submitted, std::memory_order_seq_cst);
+    // Files that wait for their requests are worth a worker each.
+    const std::size_t batch = workerOpens && cached && !m_latency ? m_wakeBatch : 1;
+    if (m_batchNow.load(std::memory_order_relaxed) != batch)
+        m_batchNow.store(batch, std::memory_order_relaxed);
+    if (submitted - m_taken.load(std::memory_order_relaxed) >= batch)
+        m_helpers->Offer();
+    m_peakInFlight = std::max<std::size_t>(m_peakInFlight, submitted - m_reported);
 }
 
 void ContentPipeline::Drain() {
@@ -425,117 +432,179 @@ bool ContentPipeline::CheckStop() {
 }
 
 bool ContentPipeline::WaitFor(std::uint64_t front) {
+    Flush();
     {
-        std::unique_lock lock(m_mutex);
-        m_wakeAt = std::min(front, m_submitted);
-        m_walkWaiting = true;
-        m_tested.wait_for(lock, kStopPoll, [&] { return m_testedFront >= m_wakeAt; });
-        m_walkWaiting = false;
+        MutexLock lock(m_mutex);
+        m_wakeAt = std::min(front, m_submitted.load(std::memory_order_relaxed));
+        // Every file before m_reported has been tested and reported.
+        m_testedFront = std::max(m_testedFront, m_reported);
+        m_waitingForTests = true;
+        // Either a worker that ends a test after this sees the flag, or the
+        // walk sees the test's outcome below.
+        m_walkWaiting.store(true, std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        AdvanceTested();
+        if (m_testedFront < m_wakeAt) {
+            lock.WaitFor(m_tested, kStopPoll);
+            AdvanceTested();
+        }
+        m_waitingForTests = false;
+        m_walkWaiting.store(false, std::memory_order_relaxed);
     }
     return !CheckStop();
 }
 
-bool ContentPipeline::AllTested() {
-    const std::lock_guard lock(m_mutex);
-    return m_testedFront >= m_submitted;
+void ContentPipeline::AdvanceTested() {
+    const std::uint64_t submitted = m_submitted.load(std::memory_order_acquire);
+    while (m_testedFront < submitted &&
+           SlotOf(m_testedFront).state.load(std::memory_order_acquire) != kQueued)
+        ++m_testedFront;
 }
 
-void ContentPipeline::WorkerLoop() {
-    ContentReader reader;
-    WaitMeter meter;  // this worker's open and first read of each file
+bool ContentPipeline::AllTested() {
+    for (std::uint64_t sequence = m_reported; sequence < m_submitted; ++sequence)
+        if (SlotOf(sequence).state.load(std::memory_order_acquire) == kQueued)
+            return false;
+    return true;
+}
+
+void ContentPipeline::Flush() {
+    const std::uint64_t submitted = m_submitted.load(std::memory_order_relaxed);
+    if (!m_useHelpers || m_taken.load(std::memory_order_relaxed) >= submitted)
+        return;
+    m_flushTo.store(submitted, std::memory_order_seq_cst);
+    m_helpers->Offer();
+}
+
+bool ContentPipeline::WorthWaking() const {
+    const std::uint64_t taken = m_taken.load(std::memory_order_seq_cst);
+    const std::uint64_t submitted = m_submitted.load(std::memory_order_seq_cst);
+    if (taken >= submitted || m_closing.load(std::memory_order_relaxed) ||
+        m_running.load(std::memory_order_relaxed) >= m_workerCap)
+        return false;
+    return submitted - taken >= m_batchNow.load(std::memory_order_relaxed) ||
+           taken < m_flushTo.load(std::memory_order_seq_cst);
+}
+
+bool ContentPipeline::Claim(std::uint64_t& sequence) {
+    std::uint64_t taken = m_taken.load(std::memory_order_relaxed);
     for (;;) {
-        std::uint64_t sequence = 0;
-        {
-            std::unique_lock lock(m_mutex);
-            ++m_idleWorkers;
-            m_workReady.wait(lock, [&] { return m_closing || m_taken < m_submitted; });
-            --m_idleWorkers;
-            if (m_closing)
-                return;  // files still queued are closed by Shutdown
-            sequence = m_taken++;
+        // The count of files queued is read with acquire: the slot below it
+        // is filled.
+        if (m_closing.load(std::memory_order_relaxed) ||
+            taken >= m_submitted.load(std::memory_order_acquire))
+            return false;
+        if (m_taken.compare_exchange_weak(taken, taken + 1, std::memory_order_relaxed)) {
+            sequence = taken;
+            return true;
         }
-        Slot& slot = SlotOf(sequence);
-        bool measured = false;
-        if (slot.folder) {
-            if (!m_cancel.load(std::memory_order_relaxed)) {
-                measured = true;
-                meter.Resume();
-                m_seams.BeforeOpen(OpenPurpose::TestFile, slot.candidate.name);
-                int error = 0;
-                const ContentOpen how = slot.listed ? ContentOpen::Listed : ContentOpen::Checked;
-                if (std::optional<OwnedContentFile> opened = OpenContentFile(
-                        slot.folder->fd.get(), slot.candidate.name.c_str(), error, how))
-                    slot.file = std::move(*opened);
-                slot.error = UnopenedError(error);
-                meter.Pause();
-            }
-            // Short of descriptors, the file goes back to the walk with its
-            // folder: the walk can wait for descriptors, or free some.
-            if (!OutOfDescriptors(slot.error))
-                slot.folder.reset();
-        }
-        bool found = false;
-        bool tested = false;
-        if (slot.file.IsOpen() && !m_cancel.load(std::memory_order_relaxed)) {
-            if (m_beforeTest)
-                m_beforeTest(slot.candidate, slot.file.Get().fd);
-            measured = true;
-            tested = true;
-            found = reader.FileContainsText(slot.file.Get(), m_matcher, m_cancel, &meter);
-        }
-        if (measured) {
-            // The walk's open of the file, if it opened it, counts too.
-            const WaitMeter::Verdict verdict = meter.Judge();
-            Tally(slot.walkOpen == WaitMeter::Verdict::kWaited ? slot.walkOpen : verdict);
-            if (tested) {
-                // Where the first read cannot tell whether it waited for the
-                // disk (a file opened without its status, or a file system
-                // that does not say), the meter tells. The count stops at what
-                // turns the advice off, so that the workers do not write it
-                // for every file.
-                using DiskWait = ContentReader::DiskWait;
-                const DiskWait disk = reader.WaitedForDisk();
-                const bool fromDisk = disk == DiskWait::kUnknown
-                                          ? verdict == WaitMeter::Verdict::kWaited
-                                          : disk == DiskWait::kYes;
-                if (fromDisk)
-                    m_cachedInARow.store(0, std::memory_order_relaxed);
-                else if (m_cachedInARow.load(std::memory_order_relaxed) < kCachedToStopAdvice)
-                    m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
-            }
-        }
-        slot.file.Close();
-        const SlotState outcome = found             ? kMatch
-                                  : slot.folder     ? kHandedBack
-                                  : slot.error != 0 ? kUnopened
-                                                    : kNoMatch;
-        bool wake = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            slot.state.store(outcome, std::memory_order_release);
-            while (m_testedFront < m_submitted &&
-                   SlotOf(m_testedFront).state.load(std::memory_order_relaxed) != kQueued)
-                ++m_testedFront;
-            wake = m_walkWaiting && m_testedFront >= m_wakeAt;
-        }
-        if (wake)
-            m_tested.notify_one();
     }
+}
+
+bool ContentPipeline::Run(std::size_t helper) {
+    // Each worker holds a file open: no more of them than the descriptors allow.
+    if (m_running.fetch_add(1, std::memory_order_relaxed) >= m_workerCap) {
+        m_running.fetch_sub(1, std::memory_order_relaxed);
+        return false;
+    }
+    std::unique_ptr<WorkerState>& state = m_workerStates[helper];
+    if (!state)
+        state = std::make_unique<WorkerState>();
+    bool ran = false;
+    std::uint64_t sequence = 0;
+    while (Claim(sequence)) {
+        ran = true;
+        // More files than this worker takes at once: the next idle one
+        // wakes for them, before this one may be held up by a slow file.
+        if (WorthWaking())
+            m_helpers->Offer();
+        TestSlot(SlotOf(sequence), *state);
+    }
+    m_running.fetch_sub(1, std::memory_order_relaxed);
+    return ran;
+}
+
+void ContentPipeline::TestSlot(Slot& slot, WorkerState& state) {
+    bool measured = false;
+    if (slot.folder) {
+        if (!m_cancel.load(std::memory_order_relaxed)) {
+            measured = true;
+            state.meter.Resume();
+            m_seams.BeforeOpen(OpenPurpose::TestFile, slot.candidate.name);
+            int error = 0;
+            const ContentOpen how = slot.listed ? ContentOpen::Listed : ContentOpen::Checked;
+            if (std::optional<OwnedContentFile> opened =
+                    OpenContentFile(slot.folder->fd.get(), slot.candidate.name.c_str(), error, how))
+                slot.file = std::move(*opened);
+            slot.error = UnopenedError(error);
+            state.meter.Pause();
+        }
+        // Short of descriptors, the file goes back to the walk with its
+        // folder: the walk can wait for descriptors, or free some.
+        if (!OutOfDescriptors(slot.error))
+            slot.folder.reset();
+    }
+    bool found = false;
+    bool tested = false;
+    if (slot.file.IsOpen() && !m_cancel.load(std::memory_order_relaxed)) {
+        if (m_beforeTest)
+            m_beforeTest(slot.candidate, slot.file.Get().fd);
+        measured = true;
+        tested = true;
+        found = state.reader.FileContainsText(slot.file.Get(), m_matcher, m_cancel, &state.meter);
+    }
+    if (measured) {
+        // The walk's open of the file, if it opened it, counts too.
+        const WaitMeter::Verdict verdict = state.meter.Judge();
+        Tally(slot.walkOpen == WaitMeter::Verdict::kWaited ? slot.walkOpen : verdict);
+        if (tested) {
+            // Where the first read cannot tell whether it waited for the
+            // disk (a file opened without its status, or a file system
+            // that does not say), the meter tells. The count stops at what
+            // turns the advice off, so that the workers do not write it
+            // for every file.
+            using DiskWait = ContentReader::DiskWait;
+            const DiskWait disk = state.reader.WaitedForDisk();
+            const bool fromDisk = disk == DiskWait::kUnknown
+                                      ? verdict == WaitMeter::Verdict::kWaited
+                                      : disk == DiskWait::kYes;
+            if (fromDisk)
+                m_cachedInARow.store(0, std::memory_order_relaxed);
+            else if (m_cachedInARow.load(std::memory_order_relaxed) < kCachedToStopAdvice)
+                m_cachedInARow.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+    slot.file.Close();
+    const SlotState outcome = found             ? kMatch
+                              : slot.folder     ? kHandedBack
+                              : slot.error != 0 ? kUnopened
+                                                : kNoMatch;
+    slot.state.store(outcome, std::memory_order_release);
+    // Either the walk, setting the flag before it looks at the outcomes,
+    // sees this one, or this sees the flag.
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (!m_walkWaiting.load(std::memory_order_relaxed))
+        return;
+    bool wake = false;
+    {
+        const MutexLock lock(m_mutex);
+        if (m_waitingForTests) {
+            AdvanceTested();
+            wake = m_testedFront >= m_wakeAt;
+        }
+    }
+    if (wake)
+        m_tested.notify_one();
 }
 
 void ContentPipeline::Shutdown() {
     m_folder.reset();
     m_folderOf.reset();
-    if (!m_workers.empty()) {
+    if (m_attached) {
         m_cancel.store(true, std::memory_order_relaxed);
-        {
-            const std::lock_guard lock(m_mutex);
-            m_closing = true;
-        }
-        m_workReady.notify_all();
-        for (std::thread& worker : m_workers)
-            worker.join();
-        m_workers.clear();
+        m_closing.store(true, std::memory_order_relaxed);
+        m_helpers->Detach(*this);
+        m_attached = false;
     }
     // Files whose turn did not come (the run was stopped): their
     // descriptors and folders are let go now.

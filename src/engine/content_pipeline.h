@@ -6,16 +6,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/content_matcher.h"
 #include "engine/content_search.h"
 #include "engine/result_row.h"
 #include "engine/search_sink.h"
+#include "engine/walk/annotated_mutex.h"
+#include "engine/walk/helper_pool.h"
 #include "engine/walk/thread_owner.h"
 #include "engine/walk/wait_meter.h"
 #include "engine/walk/walk_seams.h"
@@ -74,11 +74,20 @@ struct ContentPipelineSetup {
     std::function<bool()> freeDescriptor;
     // Test seams: the hook before each file is opened, and thread starts.
     WalkSeams seams;
+    // The run's helpers, which the workers are; nullptr: the pipeline
+    // starts a pool of its own. Must outlive the pipeline.
+    HelperPool* helpers = nullptr;
 };
 
-// Tests files for a text on a few worker threads while the walk goes on, and
-// reports the rows of the files that hold it to the sink in the order the
-// walk submitted them, each once.
+// Tests files for a text on a few worker threads (helpers of the run's pool)
+// while the walk goes on, and reports the rows of the files that hold it to
+// the sink in the order the walk submitted them, each once.
+//
+// The walk queues each file in a slot of a ring and publishes it with one
+// atomic store; a worker claims the next file with one atomic exchange, no
+// lock. An idle worker is woken only once a batch of files waits (or the
+// walk is about to wait for them): while the files come from the page cache
+// a wake-up and a thread switch then serve a batch, not one file.
 //
 // Where every request waits for a server (a share, a FUSE file system), the
 // files go fast only with many requests waiting at once. Each test measures
@@ -105,7 +114,7 @@ struct ContentPipelineSetup {
 // setup's maxDescriptors. Each worker holds one block. Without workers (none
 // could be started, or no descriptor to spare) the walk tests each file
 // itself as it submits it.
-class ContentPipeline {
+class ContentPipeline : private HelperPool::Client {
 public:
     // Makes the row of a file that holds the text; runs on the walk thread.
     using RowMaker = std::function<ResultRow(ContentCandidate&&)>;
@@ -142,9 +151,9 @@ public:
     std::size_t PeakInFlight() const { return m_peakInFlight; }
     std::size_t MaxInFlight() const { return m_openedBound; }
     std::size_t MaxQueued() const { return m_capacity; }
-    // The workers started so far (they run until Finish), and whether the
-    // tests have been seen, or were expected, to wait for their requests.
-    std::size_t Workers() const { return m_workersStarted; }
+    // The workers started so far, and whether the tests have been seen, or
+    // were expected, to wait for their requests.
+    std::size_t Workers() const { return m_useHelpers ? m_helpers->Threads() : 0; }
     bool RequestsWait() const { return m_latency; }
     // How often the walk has waited for room in the queue: the test, not
     // the walk, set the pace meanwhile.
@@ -178,13 +187,29 @@ private:
         std::atomic<unsigned char> state{kFree};
     };
 
+    // What a worker keeps from one file to the next.
+    struct WorkerState {
+        ContentReader reader;
+        WaitMeter meter;  // the worker's open and first read of each file
+    };
+
     void Start();
-    // Starts a worker; false when none could be started.
-    bool StartWorker();
     // Judges the tests ended since the last judgment, once there are enough
     // of them: while most waited, the workers open the files and one more
     // worker is started if files are queued with no worker free for them.
     void Adapt();
+    // HelperPool::Client: files are queued beyond the wake-up batch, or
+    // queued before the walk waits for them; and the workers' loop.
+    bool WorthWaking() const override;
+    bool Run(std::size_t helper) override;
+    // Claims the next queued file for a worker; false when none is queued.
+    bool Claim(std::uint64_t& sequence);
+    // Opens and tests the file of `slot` on a worker and sets its outcome.
+    void TestSlot(Slot& slot, WorkerState& state);
+    // Wakes a worker for the files queued so far, however few.
+    void Flush();
+    // Moves m_testedFront over the files tested, while the walk waits.
+    void AdvanceTested() REQUIRES(m_mutex);
     // Counts a test ended on a worker, whose open and first read waited or not.
     void Tally(WaitMeter::Verdict verdict);
     // Makes m_folder the folder `dirFd` for the workers; false when no
@@ -202,10 +227,9 @@ private:
     void TestOnWalk(std::optional<OwnedContentFile> opened, int error,
                     ContentCandidate&& candidate);
     void ReportUnopened(const ContentCandidate& candidate, int error);
-    void WorkerLoop();
     // Waits until the files up to `front` have been tested, a stop or a
     // short timeout; true unless the run was stopped.
-    bool WaitFor(std::uint64_t front);
+    bool WaitFor(std::uint64_t front) EXCLUDES(m_mutex);
     bool AllTested();
     bool CheckStop();
     void Shutdown();
@@ -228,7 +252,14 @@ private:
     // hold them, so that it outlives them.
     std::atomic<std::size_t> m_sharedFolders{0};
     std::unique_ptr<Slot[]> m_slots;
-    std::vector<std::thread> m_workers;
+    // The pool the workers come from: the run's, or m_ownHelpers.
+    std::optional<HelperPool> m_ownHelpers;
+    HelperPool* m_helpers = nullptr;
+    // Each worker's state, by its number in the pool; made by the worker.
+    std::vector<std::unique_ptr<WorkerState>> m_workerStates;
+    // Files queued beyond which an idle worker is woken while the workers
+    // open files from the page cache, where one is tested in microseconds.
+    std::size_t m_wakeBatch = 1;
 
     // Walk thread only: the thread of the first Submit, Drain or Finish,
     // which checks it is that thread.
@@ -242,9 +273,9 @@ private:
     std::size_t m_peakInFlight = 0;
     std::uint64_t m_waitsForRoom = 0;
     bool m_stopped = false;
-    bool m_latency;         // tests wait for their requests: the workers open the files
-    bool m_mayGrow = true;  // false once a worker could not be started
-    std::size_t m_workersStarted = 0;
+    bool m_latency;                   // tests wait for their requests: the workers open the files
+    bool m_useHelpers = false;        // the pipeline hands files to workers
+    bool m_attached = false;          // to m_helpers
     WaitMeter m_walkMeter;            // the walk's opens
     std::uint64_t m_tallyJudged = 0;  // m_tally at the last judgment
 
@@ -255,17 +286,28 @@ private:
     // Tests ended (low half) and those of them that waited (high half).
     std::atomic<std::uint64_t> m_tally{0};
 
-    // Behind m_mutex (m_submitted is written only by the walk thread).
-    std::mutex m_mutex;
-    std::condition_variable m_workReady;  // workers wait here for files
-    std::condition_variable m_tested;     // the walk waits here for results
-    std::uint64_t m_submitted = 0;        // files queued so far
-    std::uint64_t m_taken = 0;            // files handed to a worker
-    std::uint64_t m_testedFront = 0;      // files 0 .. m_testedFront - 1 are all tested
-    std::uint64_t m_wakeAt = 0;           // the walk waits for m_testedFront to reach this
-    bool m_walkWaiting = false;
-    unsigned m_idleWorkers = 0;
-    bool m_closing = false;
+    // The queue: files queued so far (written by the walk thread alone,
+    // once a file's slot is filled), files claimed by a worker, and the files
+    // queued before the walk last waited, which a worker is woken for
+    // however few they are.
+    std::atomic<std::uint64_t> m_submitted{0};
+    std::atomic<std::uint64_t> m_taken{0};
+    std::atomic<std::uint64_t> m_flushTo{0};
+    // The wake-up batch in force: m_wakeBatch, or 1 where each file waits.
+    std::atomic<std::size_t> m_batchNow{1};
+    std::atomic<unsigned> m_running{0};  // workers in Run, at most m_workerCap
+    std::atomic<bool> m_closing{false};  // no file is claimed any more
+    // Set while the walk waits for tests: a worker that ends one then looks
+    // whether the walk's wait is over.
+    std::atomic<bool> m_walkWaiting{false};
+
+    Mutex m_mutex;
+    std::condition_variable m_tested;  // the walk waits here for results
+    // Files m_reported .. m_testedFront - 1 are all tested; the walk waits
+    // for m_testedFront to reach m_wakeAt.
+    std::uint64_t m_testedFront GUARDED_BY(m_mutex) = 0;
+    std::uint64_t m_wakeAt GUARDED_BY(m_mutex) = 0;
+    bool m_waitingForTests GUARDED_BY(m_mutex) = false;
 };
 
 }  // namespace sorvane
