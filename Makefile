@@ -6,7 +6,7 @@ CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 # The Makefile's builds stop on any compiler warning; other builds may not.
 CMAKE_FLAGS := $(CMAKE_GEN) -DSORVANE_WERROR=ON
 
-.PHONY: all deps build run test test-release test-asan test-tsan check-format format tidy bench package check-install clean
+.PHONY: all deps build run test test-release test-asan test-tsan check-threads check-format format tidy bench package check-install clean
 
 all: build
 
@@ -56,6 +56,16 @@ test-asan: deps
 # Only the programs labelled "tsan" (the search-run and engine tests) run under ThreadSanitizer.
 test-tsan: deps
 	$(call build_and_test,tsan,-DCMAKE_BUILD_TYPE=Debug -DSORVANE_SANITIZE=thread,TSAN_OPTIONS=halt_on_error=1,search_run_tests engine_tests,-L tsan)
+
+# Clang's thread-safety analysis over the engine library alone (no tests,
+# no window): the members GUARDED_BY a mutex are touched only with it held.
+# Debian's clang-14, which install-deps adds.
+check-threads:
+	@./scripts/install-deps clang-14
+	cmake -S . -B $(BUILD_DIR)/threads $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Debug \
+		-DSORVANE_BUILD_GUI=OFF -DCMAKE_CXX_COMPILER=clang++-14 \
+		-DCMAKE_CXX_FLAGS="-Wthread-safety -Wthread-safety-beta"
+	cmake --build $(BUILD_DIR)/threads -j $(JOBS) --target sorvane_engine
 
 check-format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror

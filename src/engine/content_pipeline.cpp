@@ -439,10 +439,10 @@ bool ContentPipeline::WaitFor(std::uint64_t front) {
         // Every file before m_reported has been tested and reported.
         m_testedFront = std::max(m_testedFront, m_reported);
         m_waitingForTests = true;
-        // Either a worker that ends a test after this sees the flag, or the
-        // walk sees the test's outcome below.
-        m_walkWaiting.store(true, std::memory_order_relaxed);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
+        // Sequentially consistent with the outcome a worker stores and the
+        // flag it then reads: either the worker sees the flag, or the walk
+        // sees the test's outcome below.
+        m_walkWaiting.store(true, std::memory_order_seq_cst);
         AdvanceTested();
         if (m_testedFront < m_wakeAt) {
             lock.WaitFor(m_tested, kStopPoll);
@@ -457,7 +457,7 @@ bool ContentPipeline::WaitFor(std::uint64_t front) {
 void ContentPipeline::AdvanceTested() {
     const std::uint64_t submitted = m_submitted.load(std::memory_order_acquire);
     while (m_testedFront < submitted &&
-           SlotOf(m_testedFront).state.load(std::memory_order_acquire) != kQueued)
+           SlotOf(m_testedFront).state.load(std::memory_order_seq_cst) != kQueued)
         ++m_testedFront;
 }
 
@@ -579,11 +579,10 @@ void ContentPipeline::TestSlot(Slot& slot, WorkerState& state) {
                               : slot.folder     ? kHandedBack
                               : slot.error != 0 ? kUnopened
                                                 : kNoMatch;
-    slot.state.store(outcome, std::memory_order_release);
     // Either the walk, setting the flag before it looks at the outcomes,
-    // sees this one, or this sees the flag.
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    if (!m_walkWaiting.load(std::memory_order_relaxed))
+    // sees this one, or this sees the flag (see WaitFor).
+    slot.state.store(outcome, std::memory_order_seq_cst);
+    if (!m_walkWaiting.load(std::memory_order_seq_cst))
         return;
     bool wake = false;
     {

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 
 #include "engine/directory_walk.h"
 #include "engine/walk/descriptor_budget.h"
+#include "engine/walk/helper_pool.h"
 #include "platform/fs/file_system_kind.h"
 #include "recording_sink.h"
 #include "support/child_process.h"
@@ -949,6 +951,74 @@ TEST(ContentPipeline, LocalFoldersAreNotTakenForAShare) {
     for (const std::string& path : {tree.Root(), tree.File("f", "x"), tree.Root() + "missing",
                                     std::string("/proc/self"), std::string("")})
         EXPECT_FALSE(IsRemoteFileSystem(path.c_str())) << path;
+}
+
+// Files a pipeline tests while they come from the page cache: the helpers
+// are woken once per batch of files, not for each file.
+TEST(ContentPipeline, WorkersAreWokenForBatchesOfFiles) {
+    TempTree tree;
+    constexpr int kFiles = 600;
+    for (int i = 0; i < kFiles; ++i)
+        tree.File("d/f" + std::to_string(i), i % 2 == 0 ? "a needle" : "nothing");
+    const WalkSeams seams;
+    HelperPool pool(4, seams);
+    const ContentMatcher matcher("needle", false);
+    RecordingSink sink(false);
+    ContentPipelineSetup setup;
+    setup.workers = 4;
+    setup.openOnWorkers = true;
+    setup.helpers = &pool;
+    Submitter submitter(tree.Path("d"));
+    std::size_t batch = 0;
+    {
+        ContentPipeline pipeline(matcher, sink, PathRow, setup);
+        for (int i = 0; i < kFiles; ++i)
+            submitter.Submit(pipeline, "f" + std::to_string(i));
+        pipeline.Finish();
+        batch = pipeline.MaxQueued() / 4;
+    }
+    EXPECT_EQ(sink.rows.size(), static_cast<std::size_t>(kFiles / 2));
+    // A wake-up per batch, and one for what the walk waits for at the end
+    // or whenever the queue was full.
+    ASSERT_GT(batch, 1u);
+    EXPECT_LE(pool.WakeUps(), 2 * (kFiles / batch + 1));
+}
+
+// The default number of workers follows the processors the process may use.
+TEST(ContentPipeline, DefaultWorkersFollowANarrowedAffinityMask) {
+    TempTree tree;
+    tree.File("d/f", "needle");
+    struct Case {
+        int processors;
+        std::size_t workers;
+    };
+    for (const Case c : {Case{1, 2}, Case{3, 3}}) {
+        const std::string result = testing::RunInChild([&] {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            if (::sched_getaffinity(0, sizeof set, &set) != 0 || CPU_COUNT(&set) < c.processors)
+                return std::string("skipped");
+            cpu_set_t narrowed;
+            CPU_ZERO(&narrowed);
+            for (int cpu = 0, kept = 0; kept < c.processors; ++cpu)
+                if (CPU_ISSET(cpu, &set)) {
+                    CPU_SET(cpu, &narrowed);
+                    ++kept;
+                }
+            if (::sched_setaffinity(0, sizeof narrowed, &narrowed) != 0)
+                return std::string("skipped");
+            const ContentMatcher matcher("needle", false);
+            RecordingSink sink(false);
+            ContentPipeline pipeline(matcher, sink, PathRow);
+            Submitter submitter(tree.Path("d"));
+            submitter.Submit(pipeline, "f");
+            pipeline.Finish();
+            return std::to_string(pipeline.Workers());
+        });
+        if (result != "skipped") {
+            EXPECT_EQ(result, std::to_string(c.workers)) << c.processors << " processors";
+        }
+    }
 }
 
 }  // namespace
