@@ -122,7 +122,7 @@ public:
     ContentPipeline(const ContentMatcher& matcher, SearchSink& sink, RowMaker makeRow,
                     ContentPipelineSetup setup = {});
     // Stops the workers and closes every descriptor still held.
-    ~ContentPipeline();
+    ~ContentPipeline() override;
     ContentPipeline(const ContentPipeline&) = delete;
     ContentPipeline& operator=(const ContentPipeline&) = delete;
 

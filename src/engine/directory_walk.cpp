@@ -18,6 +18,7 @@
 #include "engine/name_match.h"
 #include "engine/walk/descriptor_budget.h"
 #include "engine/walk/folder_lookahead.h"
+#include "engine/walk/helper_pool.h"
 #include "engine/walk/name_checks.h"
 #include "engine/walk/wait_meter.h"
 #include "platform/fs/file_status.h"
@@ -182,6 +183,7 @@ public:
             // own, to open again on its way back.
             setup.freeDescriptor = [this] { return m_folders.CloseShallowest(); };
             setup.seams = context.seams;
+            setup.helpers = &m_helpers;
             m_content.emplace(
                 *context.content, sink,
                 [this](ContentCandidate&& candidate) {
@@ -234,6 +236,10 @@ private:
 
     static constexpr std::size_t kMaxListersLocal = 8;
     static constexpr std::size_t kMaxListersRemote = 48;
+    // The most helpers of the pool: as many as requests may wait at once on
+    // a share; the content test starts fewer, sized from the processors,
+    // and adds more only while its requests wait.
+    static constexpr std::size_t kMaxHelpers = 48;
     // Questions whether a folder listed ahead is still named so: the
     // helpers that ask them, and how many may wait for an answer at once.
     static constexpr std::size_t kMaxNameChecks = 32;
@@ -290,6 +296,9 @@ private:
     FileIdentity m_askInIdentity;
     std::uint64_t m_answersSeen = 0;
     std::vector<FileIdentity> m_searchedLocations;
+    // The run's helpers, which the content test's workers are; they outlive
+    // the test, and are stopped and joined as the walk ends.
+    HelperPool m_helpers{kMaxHelpers, m_context.seams};
     std::optional<ContentPipeline> m_content;  // set when the content test applies
     // The content test's waits for room last seen, and the entries visited
     // then: the lookahead is paused while the test sets the pace.

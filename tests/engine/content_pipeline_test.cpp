@@ -953,35 +953,39 @@ TEST(ContentPipeline, LocalFoldersAreNotTakenForAShare) {
         EXPECT_FALSE(IsRemoteFileSystem(path.c_str())) << path;
 }
 
-// Files a pipeline tests while they come from the page cache: the helpers
-// are woken once per batch of files, not for each file.
+// Files a pipeline tests while they come from the page cache: an idle
+// worker is woken for a batch of files, not for each file. The files fit
+// in the queue, so that the walk never waits for room.
 TEST(ContentPipeline, WorkersAreWokenForBatchesOfFiles) {
     TempTree tree;
-    constexpr int kFiles = 600;
-    for (int i = 0; i < kFiles; ++i)
+    constexpr std::size_t kFiles = 200;
+    constexpr std::size_t kWorkers = 4;
+    for (std::size_t i = 0; i < kFiles; ++i)
         tree.File("d/f" + std::to_string(i), i % 2 == 0 ? "a needle" : "nothing");
     const WalkSeams seams;
-    HelperPool pool(4, seams);
+    HelperPool pool(kWorkers, seams);
     const ContentMatcher matcher("needle", false);
     RecordingSink sink(false);
     ContentPipelineSetup setup;
-    setup.workers = 4;
+    setup.workers = kWorkers;
     setup.openOnWorkers = true;
     setup.helpers = &pool;
     Submitter submitter(tree.Path("d"));
     std::size_t batch = 0;
     {
         ContentPipeline pipeline(matcher, sink, PathRow, setup);
-        for (int i = 0; i < kFiles; ++i)
+        ASSERT_GE(pipeline.MaxQueued(), kFiles);
+        for (std::size_t i = 0; i < kFiles; ++i)
             submitter.Submit(pipeline, "f" + std::to_string(i));
         pipeline.Finish();
+        EXPECT_EQ(pipeline.WaitsForRoom(), 0u);
         batch = pipeline.MaxQueued() / 4;
     }
-    EXPECT_EQ(sink.rows.size(), static_cast<std::size_t>(kFiles / 2));
-    // A wake-up per batch, and one for what the walk waits for at the end
-    // or whenever the queue was full.
+    EXPECT_EQ(sink.rows.size(), kFiles / 2);
+    // One wake-up for each batch at most, and at the end one for each
+    // worker to take what is left.
     ASSERT_GT(batch, 1u);
-    EXPECT_LE(pool.WakeUps(), 2 * (kFiles / batch + 1));
+    EXPECT_LE(pool.WakeUps(), kFiles / batch + kWorkers);
 }
 
 // The default number of workers follows the processors the process may use.
