@@ -93,6 +93,7 @@ inline constexpr int kCmdOpen = 33011;
 inline constexpr int kCmdProperties = 33012;
 inline constexpr int kCmdShowFolder = 33013;
 inline constexpr int kCmdClearHistory = 33014;
+inline constexpr int kCmdExportResults = 33015;
 inline constexpr int kCmdHelp = 57670;
 
 // The objectName a widget, action or menu with resource number `id` carries.

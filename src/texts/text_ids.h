@@ -76,6 +76,9 @@ inline constexpr int kTextSettingsNotKept = 261;
 // The settings file could not be written: "%1" its path, "%2" the system's
 // reason.
 inline constexpr int kTextSettingsNotSaved = 262;
+// Writing the list's rows to a file.
+inline constexpr int kTextExportResults = 270;  // menu item 33015
+inline constexpr int kTextExportPath = 271;     // title of the full paths in an exported table
 // Names a screen reader announces, and tool tips of the one-letter buttons.
 inline constexpr int kTextAppendLocationTip = 300;  // tool tip and accessible name of button 107
 inline constexpr int kTextClearResultsTip = 301;    // tool tip and accessible name of button 134

@@ -77,6 +77,8 @@ constexpr NumberedText kEnglish[] = {
      "The settings file is damaged, so the settings were reset. It could not be kept aside, so "
      "it is left as it is and changes to the settings will not be stored:\n%1"},
     {kTextSettingsNotSaved, "The settings could not be saved:\n%1\n\n%2"},
+    {kTextExportResults, "Export Results…"},
+    {kTextExportPath, "Path"},
     {kTextAppendLocationTip, "Add a folder to the locations"},
     {kTextClearResultsTip, "Clear the results"},
     {kTextStatusLineName, "Status line"},

@@ -80,6 +80,8 @@ constexpr NumberedText kGerman[] = {
      "konnte nicht beiseitegelegt werden; sie bleibt unverändert, und Änderungen der "
      "Einstellungen werden nicht gespeichert:\n%1"},
     {kTextSettingsNotSaved, "Die Einstellungen konnten nicht gespeichert werden:\n%1\n\n%2"},
+    {kTextExportResults, "Ergebnisse exportieren…"},
+    {kTextExportPath, "Pfad"},
     {kTextAppendLocationTip, "Einen Ordner zu den Suchorten hinzufügen"},
     {kTextClearResultsTip, "Ergebnisliste leeren"},
     {kTextStatusLineName, "Statuszeile"},

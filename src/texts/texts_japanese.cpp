@@ -78,6 +78,8 @@ constexpr NumberedText kJapanese[] = {
      "設定ファイルが壊れているため、設定をリセットしました。ファイルを退避できなかったため、そのま"
      "ま残し、設定の変更は保存されません:\n%1"},
     {kTextSettingsNotSaved, "設定を保存できませんでした:\n%1\n\n%2"},
+    {kTextExportResults, "結果をエクスポート…"},
+    {kTextExportPath, "パス"},
     {kTextAppendLocationTip, "検索場所にフォルダを追加"},
     {kTextClearResultsTip, "検索結果をクリア"},
     {kTextStatusLineName, "ステータス"},

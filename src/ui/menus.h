@@ -44,6 +44,8 @@ struct MenuCommand {
     // A language item: chooses this language, and is checked while it is the
     // window's.
     std::string_view language{};
+    // When set, the item of the menu bar is enabled only while this holds.
+    bool (*enabled)(const CSorvaneDlg& window) = nullptr;
 };
 
 // The menu bar made from `menus` (those opened from the bar) and the commands

@@ -92,6 +92,7 @@ void SearchController::RefreshCounters() {
     m_controls.foundValue.setText(QString::number(rows));
     m_controls.selectedValue.setText(QString::number(m_controls.list.SelectedRowCount()));
     m_controls.tabs.SearchPage().ClearResultsButton()->setEnabled(rows > 0 && !IsRunning());
+    emit CountersRefreshed();
 }
 
 void SearchController::ClearResults() {

@@ -94,6 +94,9 @@ signals:
     void ListReset();
     // A run stopped for closing has ended: the window may close now.
     void CloseRequested();
+    // The counters were refreshed, at the start and end of a run among
+    // other times: what depends on the rows and the run may follow.
+    void CountersRefreshed();
 
 private:
     void EnableSearchControls(bool enable);

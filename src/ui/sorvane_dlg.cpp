@@ -117,6 +117,8 @@ void CSorvaneDlg::ConnectSearch(SearchWorkFactory makeWork) {
             &SearchController::StopAndClearResults);
     connect(m_search.get(), &SearchController::ListReset, this, &CSorvaneDlg::ResetSort);
     connect(m_search.get(), &SearchController::CloseRequested, this, &CSorvaneDlg::close);
+    connect(m_search.get(), &SearchController::CountersRefreshed, this,
+            &CSorvaneDlg::RefreshMenuStates);
 }
 
 void CSorvaneDlg::CreateResultList() {

@@ -150,6 +150,12 @@ protected:
     // File menu "Load Settings" and "Save Settings".
     void LoadSearchFile();
     void SaveSearchFile();
+    // File menu "Export Results" (sorvane_dlg_export.cpp): the list's rows,
+    // or the selected ones when two or more are, in list order, to a file
+    // the user chooses; a failure shows the system's reason. Possible while
+    // no search runs and the list has rows.
+    bool CanExportResults() const;
+    void ExportResults();
     // Options menu "Clear History": empties the histories, resets every
     // option and asks a running search to stop and clear the list.
     void ClearHistory();
@@ -246,6 +252,9 @@ private:
     // Titles, item texts (those kept by ApplyLanguage) and the language
     // check marks of the menu bar, refreshed whenever a menu opens.
     void RefreshMenus();
+    // Enables the menu bar's items that are usable only at times, as their
+    // rows say; also whenever the counters are refreshed.
+    void RefreshMenuStates();
     MainMenu* m_menu = nullptr;
 
     // Language (sorvane_dlg_language.cpp): a Language command.

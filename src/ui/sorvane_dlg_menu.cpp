@@ -37,6 +37,12 @@ std::span<const MenuCommand> CSorvaneDlg::MenuCommands() {
          [](CSorvaneDlg& w, bool) { w.LoadSearchFile(); }},
         {File, ids::kCmdSaveSettings, ids::kTextSaveSettings,
          [](CSorvaneDlg& w, bool) { w.SaveSearchFile(); }},
+        {File,
+         ids::kCmdExportResults,
+         ids::kTextExportResults,
+         [](CSorvaneDlg& w, bool) { w.ExportResults(); },
+         {},
+         [](const CSorvaneDlg& w) { return w.CanExportResults(); }},
         {File},
         {File, ids::kCmdExit, ids::kTextExit, [](CSorvaneDlg& w, bool) { w.close(); }},
         {Language, ids::kCmdGerman, 0, nullptr, kLanguageGerman},
@@ -97,6 +103,13 @@ void CSorvaneDlg::RunListCommand(int command, bool shift) {
 
 void CSorvaneDlg::RefreshMenus() {
     m_menu->Relabel([this](int textId) { return KeptText(textId); }, m_languageName);
+    RefreshMenuStates();
+}
+
+void CSorvaneDlg::RefreshMenuStates() {
+    for (const MenuCommand& row : MenuCommands())
+        if (QAction* action = m_menu->Action(row.command); action != nullptr && row.enabled)
+            action->setEnabled(row.enabled(*this));
 }
 
 void CSorvaneDlg::ShowContextMenu(QPoint globalPos) {

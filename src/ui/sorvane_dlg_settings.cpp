@@ -207,11 +207,11 @@ int CSorvaneDlg::LoadSearchFileFrom(const std::string& path) {
 }
 
 void CSorvaneDlg::SaveSearchFile() {
-    const std::optional<std::string> chosen =
-        m_services.ChooseFileToSave(this, QString(), SearchFileFilter());
+    const std::optional<PlatformServices::SaveChoice> chosen =
+        m_services.ChooseFileToSave(this, QString(), {SearchFileFilter()});
     if (!chosen)
         return;
-    const std::string path = WithSearchFileExtension(*chosen);
+    const std::string path = WithSearchFileExtension(chosen->path);
     // Written afresh, never merged into what the file held; the old file
     // stays whole until the new one is complete.
     IniDocument document;

@@ -1,10 +1,14 @@
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
+#include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QProcess>
 #include <QStandardPaths>
@@ -34,6 +38,38 @@ TEST(DesktopServicesTest, ClipboardCarriesUriListAndCopiedFiles) {
               QByteArray("file:///tmp/a%20b.txt\r\nfile:///tmp/caf%E9\r\n"));
     EXPECT_EQ(data->data(QStringLiteral("x-special/gnome-copied-files")),
               QByteArray("copy\nfile:///tmp/a%20b.txt\nfile:///tmp/caf%E9"));
+}
+
+// The type chosen in the save dialog decides the format and, for a name
+// typed without one, the extension; the dialog asks about replacing that
+// name, not the one typed.
+TEST(DesktopServicesTest, SaveDialogGivesTheChosenTypeAndItsExtension) {
+    testing::TempTree tree;
+    const QStringList types{QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON Lines (*.jsonl)")};
+    const struct {
+        int type;
+        const char* typed;
+        const char* chosen;
+    } cases[] = {{1, "rows", "rows.jsonl"}, {0, "rows", "rows.csv"}, {1, "rows.txt", "rows.txt"}};
+    for (const auto& c : cases) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(QString::fromStdString(tree.Root()));
+            // Chosen with the keyboard, as a user chooses it.
+            auto* typeBox = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            for (int i = 0; i < c.type; ++i)
+                QTest::keyClick(typeBox, Qt::Key_Down);
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                ->setText(QString::fromUtf8(c.typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        DesktopServices services;
+        const auto choice = services.ChooseFileToSave(nullptr, QString(), types);
+        ASSERT_TRUE(choice.has_value()) << c.typed;
+        EXPECT_EQ(choice->type, c.type) << c.typed;
+        EXPECT_EQ(choice->path, tree.Path(c.chosen)) << c.typed;
+    }
 }
 
 // Icons come from the name's type alone, cached per type: a path that does

@@ -104,6 +104,34 @@ TEST(ReplaceFileAtomically, FailedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(Names(tree.Root()), (std::vector<std::string>{"a.qvr", "folder.qvr"}));
 }
 
+// A file written in parts (an export of many rows) shows nothing of them
+// until it is committed, and nothing at all when it is dropped uncommitted.
+TEST(FileReplacement, PartsAppearWholeOnCommitAndNotAtAllWithout) {
+    TempTree tree;
+    const std::string path = tree.File("rows.csv", "old");
+    {
+        FileReplacement dropped(path);
+        dropped.Write("a,");
+        dropped.Write("b\r\n");
+        EXPECT_EQ(dropped.Error(), 0);
+    }
+    EXPECT_EQ(Content(path), "old");
+    EXPECT_EQ(Names(tree.Root()), std::vector<std::string>{"rows.csv"});
+
+    FileReplacement written(path);
+    written.Write("a,");
+    EXPECT_EQ(Content(path), "old");
+    written.Write("b\r\n");
+    EXPECT_EQ(written.Commit(), 0);
+    EXPECT_EQ(Content(path), "a,b\r\n");
+    EXPECT_EQ(Names(tree.Root()), std::vector<std::string>{"rows.csv"});
+
+    FileReplacement nowhere(tree.Path("missing/rows.csv"));
+    EXPECT_EQ(nowhere.Error(), ENOENT);
+    nowhere.Write("x");
+    EXPECT_EQ(nowhere.Commit(), ENOENT);
+}
+
 TEST(ReadWholeFile, TellsMissingFromUnreadable) {
     TempTree tree;
     std::string content = "stale";

@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -27,6 +28,8 @@ public:
     std::optional<std::string> folderChoice;
     std::optional<std::string> openFileChoice;
     std::optional<std::string> saveFileChoice;
+    // The position of the file type chosen with saveFileChoice.
+    int saveFileType = 0;
     QString openError;
     std::vector<QString> trashErrors;
     std::vector<QString> deleteErrors;
@@ -39,6 +42,8 @@ public:
     // Calls seen.
     std::vector<Message> messages;
     std::vector<QString> folderTitles;
+    // The file types each save dialog offered.
+    std::vector<QStringList> saveFileTypes;
     std::vector<std::string> folderStarts;
     std::vector<std::string> opened;
     std::vector<QString> openedUrls;
@@ -66,8 +71,12 @@ public:
     std::optional<std::string> ChooseFileToOpen(QWidget*, const QString&, const QString&) override {
         return openFileChoice;
     }
-    std::optional<std::string> ChooseFileToSave(QWidget*, const QString&, const QString&) override {
-        return saveFileChoice;
+    std::optional<SaveChoice> ChooseFileToSave(QWidget*, const QString&,
+                                               const QStringList& filters) override {
+        saveFileTypes.push_back(filters);
+        if (!saveFileChoice)
+            return std::nullopt;
+        return SaveChoice{*saveFileChoice, saveFileType};
     }
     QString OpenPath(const std::string& path) override {
         opened.push_back(path);

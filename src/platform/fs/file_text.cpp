@@ -86,36 +86,55 @@ int ReadWholeFile(const std::string& path, std::string& content, std::size_t lim
     return error;
 }
 
-int ReplaceFileAtomically(const std::string& path, std::string_view data) {
-    const std::string target = ReplacedFile(path);
-    const std::string folder = FolderOfPath(target);
-    std::string temporary = folder + "/.";
-    temporary.append(NameOfPath(target)).append(".XXXXXX");
-
+FileReplacement::FileReplacement(const std::string& path) : m_target(ReplacedFile(path)) {
+    const std::string folder = FolderOfPath(m_target);
+    m_temporary = folder + "/.";
+    m_temporary.append(NameOfPath(m_target)).append(".XXXXXX");
     struct stat old {};
-    const mode_t mode =
-        ::stat(target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-
-    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (!fd)
-        return errno;
-    int error = WriteAll(fd.get(), data);
-    if (error == 0 && ::fchmod(fd.get(), mode) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(fd.get()) != 0)
-        error = errno;
-    if (const int closeError = fd.close(); error == 0)
-        error = closeError;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
-        return error;
+    m_mode = ::stat(m_target.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
+    m_fd.reset(::mkostemp(m_temporary.data(), O_CLOEXEC));
+    if (!m_fd) {
+        m_error = errno;
+        m_temporary.clear();
     }
+}
+
+FileReplacement::~FileReplacement() {
+    m_fd.reset();
+    if (!m_temporary.empty())
+        ::unlink(m_temporary.c_str());
+}
+
+void FileReplacement::Write(std::string_view data) {
+    if (m_error == 0)
+        m_error = WriteAll(m_fd.get(), data);
+}
+
+int FileReplacement::Commit() {
+    if (m_error == 0 && ::fchmod(m_fd.get(), static_cast<mode_t>(m_mode)) != 0)
+        m_error = errno;
+    if (m_error == 0 && ::fsync(m_fd.get()) != 0)
+        m_error = errno;
+    if (m_fd) {
+        if (const int closeError = m_fd.close(); m_error == 0)
+            m_error = closeError;
+    }
+    if (m_error == 0 && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        m_error = errno;
+    if (m_error != 0)
+        return m_error;
+    m_temporary.clear();
     // The rename itself reaches the disk with the folder's entry.
+    const std::string folder = FolderOfPath(m_target);
     if (const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)); dir)
         ::fsync(dir.get());
     return 0;
+}
+
+int ReplaceFileAtomically(const std::string& path, std::string_view data) {
+    FileReplacement replacement(path);
+    replacement.Write(data);
+    return replacement.Commit();
 }
 
 int CreateFolders(const std::string& folder, unsigned mode) {

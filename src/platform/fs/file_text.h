@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/fs/unique_fd.h"
+
 namespace sorvane {
 
 // Reads the whole regular file at `path` into `content`. Returns 0, ENOENT
@@ -12,14 +14,39 @@ namespace sorvane {
 // more than `limit` bytes, or the errno of the failed read.
 int ReadWholeFile(const std::string& path, std::string& content, std::size_t limit);
 
-// Replaces the file at `path` with `data` so that the path holds either its
-// old content or the whole new one, never a part: the data goes into a
-// hidden temporary file in the same folder, is flushed to the disk, then
-// renamed over the path. A symbolic link at `path` keeps pointing where it
-// did; the file it names is replaced. An existing file's permissions are
-// kept; a new file gets the usual ones (0666 less the umask). Returns 0, or
-// the errno of the step that failed, in which case the old file is as it
-// was and no temporary file is left.
+// A new content for the file at `path`, written in parts, that the path
+// holds whole or not at all: the parts go into a hidden temporary file in
+// the same folder, which Commit flushes to the disk and renames over the
+// path. A symbolic link at `path` keeps pointing where it did; the file it
+// names is replaced. An existing file's permissions are kept; a new file
+// gets the usual ones (0666 less the umask). Until Commit has succeeded the
+// old file is as it was; a replacement that is not committed, or whose
+// Commit failed, leaves no temporary file.
+class FileReplacement {
+public:
+    explicit FileReplacement(const std::string& path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Appends `data`; after a failure further writes do nothing.
+    void Write(std::string_view data);
+    // 0, or the errno of the first step that failed so far.
+    int Error() const { return m_error; }
+    // Puts the written content in place. Returns 0, or the errno of the step
+    // that failed (the first one, if a write had failed already).
+    int Commit();
+
+private:
+    std::string m_target;
+    std::string m_temporary;
+    unsigned m_mode = 0;
+    UniqueFd m_fd;
+    int m_error = 0;
+};
+
+// Replaces the file at `path` with `data` as one FileReplacement does.
+// Returns 0, or the errno of the step that failed.
 int ReplaceFileAtomically(const std::string& path, std::string_view data);
 
 // Writes all of `data` to `fd`, going on after interruptions and short

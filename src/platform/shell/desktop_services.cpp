@@ -13,6 +13,7 @@
 #include <QMimeDatabase>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -32,6 +33,19 @@ std::optional<std::string> EncodedPath(const QString& path) {
     if (path.isEmpty())
         return std::nullopt;
     return QFile::encodeName(path).toStdString();
+}
+
+// The extension that a dialog filter "Name (*.ext)" names first; empty for
+// none.
+QString FilterExtension(const QString& filter) {
+    const qsizetype start = filter.indexOf(QLatin1String("(*."));
+    if (start < 0)
+        return {};
+    qsizetype end = start + 3;
+    while (end < filter.size() && filter[end] != QLatin1Char(')') &&
+           filter[end] != QLatin1Char(' '))
+        ++end;
+    return filter.mid(start + 3, end - start - 3);
 }
 
 bool IsFolder(const std::string& path) {
@@ -75,9 +89,26 @@ std::optional<std::string> DesktopServices::ChooseFileToOpen(QWidget* parent, co
     return EncodedPath(QFileDialog::getOpenFileName(parent, title, QString(), filter));
 }
 
-std::optional<std::string> DesktopServices::ChooseFileToSave(QWidget* parent, const QString& title,
-                                                             const QString& filter) {
-    return EncodedPath(QFileDialog::getSaveFileName(parent, title, QString(), filter));
+std::optional<PlatformServices::SaveChoice> DesktopServices::ChooseFileToSave(
+    QWidget* parent, const QString& title, const QStringList& filters) {
+    QFileDialog dialog(parent, title);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters(filters);
+    // A name typed without an extension gets the chosen type's before the
+    // dialog asks whether to replace a file of that name.
+    const auto takeExtension = [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(FilterExtension(filter));
+    };
+    if (!filters.isEmpty())
+        takeExtension(filters.first());
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const std::optional<std::string> path = EncodedPath(dialog.selectedFiles().constFirst());
+    if (!path)
+        return std::nullopt;
+    const auto type = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+    return SaveChoice{*path, std::max(type, 0)};
 }
 
 QString DesktopServices::OpenPath(const std::string& path) {

@@ -21,8 +21,8 @@ public:
                                             const std::string& startFolder) override;
     std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& title,
                                                 const QString& filter) override;
-    std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& title,
-                                                const QString& filter) override;
+    std::optional<SaveChoice> ChooseFileToSave(QWidget* parent, const QString& title,
+                                               const QStringList& filters) override;
     QString OpenPath(const std::string& path) override;
     QString OpenUrl(const QString& url) override;
     QString ShowInFolder(const std::string& entry, const std::string& folder) override;

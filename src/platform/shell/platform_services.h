@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 #include <optional>
@@ -32,11 +33,19 @@ public:
     virtual std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title,
                                                     const std::string& startFolder) = 0;
 
-    // File dialogs for search files; nothing when cancelled.
+    // A file to open, of the type `filter` names ("Name (*.ext)"); nothing
+    // when cancelled.
     virtual std::optional<std::string> ChooseFileToOpen(QWidget* parent, const QString& title,
                                                         const QString& filter) = 0;
-    virtual std::optional<std::string> ChooseFileToSave(QWidget* parent, const QString& title,
-                                                        const QString& filter) = 0;
+    // A file to write: its path and the position in `filters` of the file
+    // type chosen with it (a name typed without an extension gets that
+    // type's); nothing when cancelled.
+    struct SaveChoice {
+        std::string path;
+        int type = 0;
+    };
+    virtual std::optional<SaveChoice> ChooseFileToSave(QWidget* parent, const QString& title,
+                                                       const QStringList& filters) = 0;
 
     // Opens a file in its associated program, or a folder in the file
     // manager, handing on the path's own bytes. Returns the reason when it
