@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QRect>
+#include <QSize>
 
 #include <map>
 #include <memory>
@@ -239,8 +240,10 @@ private:
     // Destroyed before the controls it shows on: its worker is joined first.
     std::unique_ptr<SearchController> m_search;
     WindowPlacement* m_placement = nullptr;
-    // A first window waits for the window manager's frame to fit it whole.
-    bool m_fittingFirstWindow = false;
+    // The size a first window was given before its frame was known; it is
+    // fitted once more with the frame if it still has that size. Invalid
+    // once done.
+    QSize m_firstWindowSize;
 
     // Menus (sorvane_dlg_menu.cpp).
     void CreateMenu();

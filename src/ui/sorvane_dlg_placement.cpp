@@ -31,16 +31,20 @@ void CSorvaneDlg::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
     m_placement->OnMoved();
     // The window manager's frame becomes known with a move, some time after
-    // the first show: only then can the first window be fitted whole.
-    if (m_fittingFirstWindow && frameGeometry() != geometry()) {
-        m_fittingFirstWindow = false;
-        FitFirstWindow();
+    // the first show: only then can the first window be fitted whole, if
+    // nothing has placed, sized or maximized it meanwhile.
+    if (m_firstWindowSize.isValid() && frameGeometry() != geometry()) {
+        const bool untouched = size() == m_firstWindowSize && windowState() == Qt::WindowNoState;
+        m_firstWindowSize = QSize();
+        if (untouched)
+            FitFirstWindow();
     }
 }
 
 void CSorvaneDlg::PlaceFirstWindow() {
-    m_fittingFirstWindow = true;
     FitFirstWindow();
+    if (frameGeometry() == geometry())
+        m_firstWindowSize = size();
 }
 
 void CSorvaneDlg::FitFirstWindow() {
