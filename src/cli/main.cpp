@@ -1,10 +1,9 @@
 // sorvane-find: the search engine without a window, for scripts and benchmarks.
-#include <signal.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -12,21 +11,12 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/interrupt.h"
 #include "cli/output_sink.h"
 #include "engine/directory_walk.h"
 #include "settings/ini/search_file.h"
 
 namespace {
-
-// The one value a signal handler may touch: set by SIGINT, polled by the
-// walk before every entry and between content reads. Lock-free atomics are
-// safe to store from a handler.
-std::atomic<bool> g_interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-void OnInterrupt(int) {
-    g_interrupted.store(true, std::memory_order_relaxed);
-}
 
 // The search file as the window loads it; anything else (a folder, a FIFO,
 // a device, a file too large, one that is no search file) is refused with
@@ -64,19 +54,27 @@ int main(int argc, char** argv) {
     // A terminal sees each line at once; a pipe or file gets large blocks.
     if (!::isatty(STDOUT_FILENO))
         std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    action.sa_flags = SA_RESTART;  // a write blocked on a full pipe resumes: no result is lost
-    sigemptyset(&action.sa_mask);
-    ::sigaction(SIGINT, &action, nullptr);
-
-    cli::OutputSink sink(stdout, stderr, line, g_interrupted);
+    cli::Interrupt interrupt;
+    cli::OutputSink sink(stdout, stderr, line, interrupt.Requested());
+    // What was found, written at the end; false when the output could not be written.
+    const auto writeFound = [&] {
+        sink.Finish(DateLayoutFor(line.language));
+        if (line.stats)
+            sink.WriteStats(stderr);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout);
+    };
     try {
         SearchContext context = PrepareSearch(line.options, line.language, line.contentEncoding);
         context.exclusions = Exclusions(line.excludes, line.options.matchCase);
         context.oneFileSystem = line.oneFileSystem;
         context.maxJobs = line.jobs;
-        RunSearch(context, sink);
+        if (!interrupt.Run([&] { RunSearch(context, sink); })) {
+            // Stopped, with a thread blocked in a request to a share: it ends
+            // with the process, after what was found has been written.
+            sink.Close();
+            writeFound();
+            std::_Exit(130);
+        }
     } catch (const std::exception& error) {
         // Out of memory, say: what was found is still written, with the reason.
         std::fprintf(stderr, "sorvane-find: the search ended early: %s\n", error.what());
@@ -84,14 +82,11 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return 2;
     }
-    sink.Finish(DateLayoutFor(line.language));
-    if (line.stats)
-        sink.WriteStats(stderr);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    if (!writeFound()) {
         std::perror("sorvane-find: writing the results");
         return 2;
     }
-    if (g_interrupted.load())
+    if (interrupt.Requested().load())
         return 130;
     if (sink.NoLocationReadable(SplitLocations(line.options.locationsText).size()))
         return 2;

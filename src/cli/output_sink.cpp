@@ -24,51 +24,56 @@ bool OutputSink::StopRequested() const noexcept {
     return m_interrupted.load(std::memory_order_relaxed);
 }
 
+// Counted once per entry, without the lock: a plain store, as no other
+// thread writes it.
 void OutputSink::OnEntrySearched(std::string_view, std::string_view) {
-    ++m_searched;
+    m_searched.store(m_searched.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void OutputSink::OnLocationUnreadable(std::string_view location, int error) {
-    ++m_unreadableLocations;
-    // Shown as the user wrote it, without the "/" that every location gets.
-    if (location.size() > 1 && location.back() == '/')
-        location.remove_suffix(1);
-    const std::string text(location);
-    std::fprintf(m_messages, "sorvane-find: cannot read %s: %s\n", text.c_str(),
-                 std::strerror(error));
+    Report([&] {
+        ++m_unreadableLocations;
+        // Shown as the user wrote it, without the "/" that every location gets.
+        if (location.size() > 1 && location.back() == '/')
+            location.remove_suffix(1);
+        const std::string text(location);
+        std::fprintf(m_messages, "sorvane-find: cannot read %s: %s\n", text.c_str(),
+                     std::strerror(error));
+    });
 }
 
 void OutputSink::OnFolderUnreadable(std::string_view, int error) {
-    ++m_unreadableFolders[error];
+    Report([&] { ++m_unreadableFolders[error]; });
 }
 
 void OutputSink::OnPseudoFileSystemSkipped(std::string_view) {
-    ++m_pseudoSkipped;
+    Report([&] { ++m_pseudoSkipped; });
 }
 
 void OutputSink::OnOtherDeviceSkipped(std::string_view) {
-    ++m_otherDeviceSkipped;
+    Report([&] { ++m_otherDeviceSkipped; });
 }
 
 void OutputSink::OnExcluded(std::string_view) {
-    ++m_excluded;
+    Report([&] { ++m_excluded; });
 }
 
 void OutputSink::OnEntryVanished(std::string_view, std::string_view) {
-    ++m_vanished;
+    Report([&] { ++m_vanished; });
 }
 
 void OutputSink::OnEntryUnexamined(std::string_view, std::string_view, int error) {
-    ++m_unexamined[error];
+    Report([&] { ++m_unexamined[error]; });
 }
 
 void OutputSink::OnFileUnopened(std::string_view, std::string_view, int error) {
-    ++m_unopenedFiles[error];
+    Report([&] { ++m_unopenedFiles[error]; });
 }
 
 void OutputSink::WriteStats(std::FILE* to) const {
+    const std::lock_guard lock(m_mutex);
     const auto count = [](std::uint64_t n) { return static_cast<unsigned long long>(n); };
-    std::fprintf(to, "found %llu searched %llu\n", count(m_found), count(m_searched));
+    std::fprintf(to, "found %llu searched %llu\n", count(m_found), count(Searched()));
     for (const auto& [error, n] : m_unreadableFolders)
         std::fprintf(to, "folders not opened %llu: %s\n", count(n), std::strerror(error));
     for (const auto& [error, n] : m_unopenedFiles)
@@ -86,14 +91,22 @@ void OutputSink::WriteStats(std::FILE* to) const {
 }
 
 void OutputSink::OnRowFound(ResultRow&& row) {
-    ++m_found;
-    if (m_order)
-        m_kept.push_back(std::move(row));
-    else
-        Write(row);
+    Report([&] {
+        ++m_found;
+        if (m_order)
+            m_kept.push_back(std::move(row));
+        else
+            Write(row);
+    });
+}
+
+void OutputSink::Close() {
+    const std::lock_guard lock(m_mutex);
+    m_closed = true;
 }
 
 void OutputSink::Finish(DateLayout layout) {
+    const std::lock_guard lock(m_mutex);
     if (!m_order)
         return;
     // Rows with equal keys keep their walk order.

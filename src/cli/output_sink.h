@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -15,7 +16,9 @@
 namespace sorvane::cli {
 
 // Writes found rows to a stream in walk order, or keeps them for sorting,
-// counts what the walk examined, and reports what it could not search.
+// counts what the walk examined, and reports what it could not search. The
+// search reports on its own thread; another may close the sink meanwhile
+// and write what was found until then.
 class OutputSink : public SearchSink {
 public:
     // Rows go to `out` (after the header line of --csv, written at once); a
@@ -36,11 +39,15 @@ public:
     void OnEntryUnexamined(std::string_view directory, std::string_view name, int error) override;
     void OnFileUnopened(std::string_view directory, std::string_view name, int error) override;
 
+    // Drops every report from here on, of a search that is left running:
+    // Finish and WriteStats then write what it reported until now.
+    void Close();
     // Writes the kept rows in the requested order (nothing when unsorted).
     void Finish(DateLayout layout);
 
+    // Once the search has returned:
     std::uint64_t Found() const { return m_found; }
-    std::uint64_t Searched() const { return m_searched; }
+    std::uint64_t Searched() const { return m_searched.load(std::memory_order_relaxed); }
     // Whether every one of the run's `locations` (at least one) could not be read.
     bool NoLocationReadable(std::size_t locations) const {
         return m_unreadableLocations > 0 && m_unreadableLocations >= locations;
@@ -52,6 +59,13 @@ public:
 
 private:
     void Write(const ResultRow& row);
+    // Applies `change` to what is kept unless the sink is closed.
+    template <typename Change>
+    void Report(Change&& change) {
+        const std::lock_guard lock(m_mutex);
+        if (!m_closed)
+            change();
+    }
 
     std::FILE* m_out;
     std::FILE* m_messages;
@@ -59,9 +73,13 @@ private:
     std::optional<SortOrder> m_order;
     bool m_needsRowTexts;
     const std::atomic<bool>& m_interrupted;
+    // Guards what follows and the writes to `out` and `messages`, but the
+    // count of entries searched, which only the search's thread changes.
+    mutable std::mutex m_mutex;
+    bool m_closed = false;
     std::vector<ResultRow> m_kept;
     std::uint64_t m_found = 0;
-    std::uint64_t m_searched = 0;
+    std::atomic<std::uint64_t> m_searched{0};
     std::uint64_t m_unreadableLocations = 0;
     std::map<int, std::uint64_t> m_unreadableFolders;  // by errno value
     std::map<int, std::uint64_t> m_unopenedFiles;      // by errno value
