@@ -57,9 +57,13 @@ protected:
                "\r\nMaximized=" + std::to_string(maximized) + "\r\n";
     }
 
-    // The window's outer rectangle as the X server has it (Qt's count of the
-    // frame may lag behind a change of state).
-    static QRect ActualFrame(const QWidget& window) {
+    // The window's rectangle as the X server has it, and its outer rectangle
+    // (Qt's count of the frame may lag behind a change of state).
+    struct ServerRects {
+        QRect inner;
+        QRect outer;
+    };
+    static ServerRects ActualRects(const QWidget& window) {
         const QString id = QStringLiteral("0x%1").arg(window.winId(), 0, 16);
         auto output = [](const QString& program, const QStringList& args) {
             QProcess process;
@@ -81,18 +85,31 @@ protected:
                    {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")})
                 .section(QLatin1Char('='), 1)
                 .split(QLatin1Char(','));
+        const QRect inner(field("Absolute upper-left X:"), field("Absolute upper-left Y:"),
+                          field("Width:"), field("Height:"));
         if (extents.size() != 4)
-            return {};
+            return {inner, {}};
         const int left = extents[0].trimmed().toInt(), right = extents[1].trimmed().toInt();
         const int top = extents[2].trimmed().toInt(), bottom = extents[3].trimmed().toInt();
-        return {field("Absolute upper-left X:") - left, field("Absolute upper-left Y:") - top,
-                field("Width:") + left + right, field("Height:") + top + bottom};
+        return {inner, inner.marginsAdded(QMargins(left, top, right, bottom))};
     }
+    static QRect ActualFrame(const QWidget& window) { return ActualRects(window).outer; }
 
-    // Waits until the window's placement has settled: the window manager
-    // has carried out what it was asked for, or its time for that is up.
+    // Waits until the window's placement has settled and Qt has the window's
+    // rectangle as the X server has it: Qt has seen what the window manager
+    // did last. (The placement counts a placement done once Qt has the
+    // window where it asked for it.)
     static void Settle(PlacementDlg& window) {
         EXPECT_TRUE(PlacementSettles(window, kEventLimitMs)) << "the placement never settled";
+        QRect actual;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                actual = ActualRects(window).inner;
+                return window.Placement().IsSettled() && actual == window.geometry();
+            },
+            kEventLimitMs))
+            << "Qt never saw what the window manager did: " << ::testing::PrintToString(actual)
+            << " for Qt's " << ::testing::PrintToString(window.geometry());
     }
 
     std::unique_ptr<PlacementDlg> OpenWindow() {
