@@ -25,7 +25,6 @@ struct CommandLine {
     bool stats = false;
     std::vector<std::string> excludes;  // globs, in the order given
     bool oneFileSystem = false;
-    ContentEncoding contentEncoding = ContentEncoding::Latin1;
     std::size_t jobs = 0;  // 0: as many as the run chooses
     bool help = false;
     bool version = false;

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 && !std::ferror(stdout);
     };
     try {
-        SearchContext context = PrepareSearch(line.options, line.language, line.contentEncoding);
+        SearchContext context =
+            PrepareSearch(line.options, line.language, line.options.contentEncoding);
         context.exclusions = Exclusions(line.excludes, line.options.matchCase);
         context.oneFileSystem = line.oneFileSystem;
         context.maxJobs = line.jobs;

@@ -193,7 +193,7 @@ constexpr std::array kRows = {
               [](Parsing& p, Value v) -> Applied {
                   if (v != "latin-1" && v != "utf-8")
                       return Message({"unknown encoding '", v, "': use latin-1 or utf-8"});
-                  p.line.contentEncoding =
+                  p.line.options.contentEncoding =
                       v == "utf-8" ? ContentEncoding::Utf8 : ContentEncoding::Latin1;
                   return std::nullopt;
               }},

@@ -6,13 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace sorvane {
+#include "engine/search_options.h"
 
-// How a search text becomes the bytes that files are searched for.
-enum class ContentEncoding {
-    Latin1,  // each character one byte of its code: no character above 255 is found
-    Utf8,    // the text's own UTF-8 bytes: any character, in files written as UTF-8
-};
+namespace sorvane {
 
 // Finds a search text in file bytes read as characters: each byte stands for
 // the character of the same code, bytes below 32 read as ".", and unless the

@@ -878,7 +878,7 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
                                 const std::string& runLanguage, ContentEncoding encoding) {
     SearchContext context;
     context.options = options;
-    context.nameMatcher = NameMatcher(pattern, options.matchCase, options.searchOnlyTitle);
+    context.nameMatcher = MakeNameMatcher(options, pattern);
     context.runLanguage = runLanguage;
     context.grouping = UserDigitGrouping();
     context.dateBounds = MakeDateBounds(options.dateFrom, options.dateTo);

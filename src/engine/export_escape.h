@@ -28,10 +28,6 @@ struct JsonMember {
 // not valid UTF-8 is written as {"bytes": "<its bytes in base64>"}.
 std::string JsonLinesObject(const std::vector<JsonMember>& members);
 
-// Whether `text` is well-formed UTF-8 (no overlong form, surrogate or code
-// above U+10FFFF).
-bool IsValidUtf8(std::string_view text);
-
 // `bytes` in base64 (RFC 4648, with padding).
 std::string Base64(std::string_view bytes);
 

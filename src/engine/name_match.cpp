@@ -45,6 +45,9 @@ NameMatcher::NameMatcher(const NamePattern& pattern, bool matchCase, bool search
     }
 }
 
+NameMatcher::NameMatcher(std::shared_ptr<const NameExpressions> expressions)
+    : m_expressions(std::move(expressions)), m_compiled(true) {}
+
 bool NameMatcher::TermMatches(const Term& term, std::string_view name) const {
     if (term.extension) {
         const std::size_t dot = name.rfind('.');
@@ -65,6 +68,8 @@ bool NameMatcher::TermMatches(const Term& term, std::string_view name) const {
 }
 
 bool NameMatcher::Matches(std::string_view name) const {
+    if (m_compiled)
+        return m_expressions && m_expressions->Matches(name);
     if (m_terms.empty())
         return true;
     if (m_mode == MatchAny) {
@@ -77,6 +82,17 @@ bool NameMatcher::Matches(std::string_view name) const {
         if (!TermMatches(term, name))
             return false;
     return true;
+}
+
+NameMatcher MakeNameMatcher(const SearchOptions& options, const NamePattern& pattern) {
+    if (options.patternMode == PatternMode::Terms)
+        return NameMatcher(pattern, options.matchCase, options.searchOnlyTitle);
+    auto compiled = NameExpressions::Compile(options.patternText, options.patternMode,
+                                             options.matchCase, options.searchOnlyTitle);
+    auto* expressions = std::get_if<NameExpressions>(&compiled);
+    return NameMatcher(expressions != nullptr
+                           ? std::make_shared<const NameExpressions>(std::move(*expressions))
+                           : nullptr);
 }
 
 bool MatchName(std::string_view name, const NamePattern& pattern, bool matchCase,

@@ -30,6 +30,20 @@ constexpr int SizeUnitIndex(SizeUnit unit) {
 // The largest number a size field holds (in its unit).
 constexpr std::uint32_t kMaxSizeField = 2147483647;
 
+// How the "Search for:" text is read; the number is the stored "Pattern Mode"
+// and the item of the "Patterns:" list.
+enum class PatternMode { Terms = 0, Wildcards = 1, RegularExpression = 2 };
+// How the content text is read; the number is the stored "Search In Files
+// Mode".
+enum class ContentForm { Text = 0, AllWords = 1, RegularExpression = 2 };
+// How files are read for the content text; the number is the stored "Search
+// In Files Encoding".
+enum class ContentEncoding {
+    Latin1 = 0,  // each character one byte of its code: no character above 255 is found
+    Utf8 = 1,    // the text's own UTF-8 bytes: any character, in files written as UTF-8
+    Any = 2,     // whichever of the encodings a file is written in
+};
+
 // Every input a search reads, one field per control of the option pages,
 // taken once when a run starts.
 struct SearchOptions {
@@ -54,6 +68,10 @@ struct SearchOptions {
     bool searchContent = false;  // applies only when contentText is not empty
     std::string contentText;
     bool contentMatchCase = false;
+
+    PatternMode patternMode = PatternMode::Terms;               // "Patterns:" list
+    ContentEncoding contentEncoding = ContentEncoding::Latin1;  // "Encoding:" list
+    ContentForm contentForm = ContentForm::Text;                // "Find:" list
 };
 
 enum class MatchMode { MatchAny, MatchAll };

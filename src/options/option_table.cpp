@@ -8,6 +8,10 @@ namespace {
 
 using enum ControlKind;
 
+// The items of the "Patterns:" list, numbered as PatternMode.
+constexpr int kPatternModeItems[] = {ids::kTextPatternTerms, ids::kTextPatternWildcards,
+                                     ids::kTextPatternRegularExpression};
+
 // Page "Search" (dialog 162). "R" is no option: the counters enable it. The
 // boxes widen and the three buttons move with the tab control's right edge.
 constexpr OptionRow kSearchPage[] = {
@@ -73,6 +77,13 @@ constexpr OptionRow kSearchPage[] = {
      .field = &SearchOptions::searchOnlyTitle,
      .key = "Search only Title",
      .lockedWhileRunning = true},
+    {.control = ids::kPatternModeList,
+     .kind = DropDownList,
+     .rect = {214, 72, 87, 60},
+     .items = kPatternModeItems,
+     .field = &SearchOptions::patternMode,
+     .key = "Pattern Mode",
+     .lockedWhileRunning = true},
     {.control = ids::kClearResultsButton,
      .kind = Button,
      .rect = {311, 9, 17, 14},
@@ -89,6 +100,11 @@ constexpr OptionRow kSearchPage[] = {
      .rect = {7, 31, 37, 8},
      .text = ids::kTextSearchIn,
      .buddy = ids::kLocationsBox},
+    {.control = ids::kPatternModeLabel,
+     .kind = Label,
+     .rect = {176, 74, 36, 8},
+     .text = ids::kTextPatterns,
+     .buddy = ids::kPatternModeList},
 };
 
 // Page "Date/Size" (dialog 159); nothing on it follows the edges. Each bound

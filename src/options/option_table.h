@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "engine/search_options.h"
@@ -28,12 +30,24 @@ enum class ControlKind {
     TimePicker,  // the time part of a LocalDateTime field
     SizeEdit,    // digits only; std::uint32_t field
     UnitList,    // the unit names of kUnitNames; unit field
+    // A list of numbered texts (`items`) to choose one from; a field of one
+    // of the ListChoice enums, whose numbers are the items' positions.
+    DropDownList,
 };
 
 // The SearchOptions field a control shows; std::monostate for none.
-using OptionField = std::variant<std::monostate, bool SearchOptions::*,
-                                 std::string SearchOptions::*, LocalDateTime SearchOptions::*,
-                                 std::uint32_t SearchOptions::*, SizeUnit SearchOptions::*>;
+using OptionField =
+    std::variant<std::monostate, bool SearchOptions::*, std::string SearchOptions::*,
+                 LocalDateTime SearchOptions::*, std::uint32_t SearchOptions::*,
+                 SizeUnit SearchOptions::*, PatternMode SearchOptions::*,
+                 ContentEncoding SearchOptions::*, ContentForm SearchOptions::*>;
+
+// The fields a drop-down list shows: a SearchOptions member of an enum type
+// numbered 0, 1, ... as the list's items.
+template <class Member>
+concept ListChoice = std::is_same_v<Member, PatternMode SearchOptions::*> ||
+    std::is_same_v<Member, ContentEncoding SearchOptions::*> ||
+    std::is_same_v<Member, ContentForm SearchOptions::*>;
 
 // A rectangle of the page's template, in dialog units.
 struct UnitRect {
@@ -50,6 +64,9 @@ struct OptionRow {
     int text = 0;
     // The caption in every language when `text` is 0 (the one-letter buttons).
     std::string_view caption{};
+    // Drop-down lists: the text numbers of the items, in the order of the
+    // field's numbers.
+    std::span<const int> items{};
     OptionField field{};
     // The value's name in the settings' [Settings] section; empty when the
     // field is stored elsewhere (the history boxes) or not at all.
@@ -73,6 +90,15 @@ struct OptionRow {
     // its own that belongs to a row named elsewhere.
     int accessibleLabel = 0;
 };
+
+// The value of a drop-down list's field numbered `number` (a list index or
+// a stored number); item 0 for a number that names no item of `row`.
+template <ListChoice Member>
+auto ListChoiceAt(const OptionRow& row, Member, int number) {
+    using Value = std::remove_reference_t<decltype(std::declval<SearchOptions&>().*Member{})>;
+    const bool named = number >= 0 && static_cast<std::size_t>(number) < row.items.size();
+    return static_cast<Value>(named ? number : 0);
+}
 
 // The rows of the pages "Search", "Date/Size" and "Search In Files", each in
 // template order, which is the Tab order.

@@ -51,6 +51,8 @@ inline constexpr int kSearchOnlyTitle = 133;
 inline constexpr int kClearResultsButton = 134;  // "R"
 inline constexpr int kPatternLabel = 141;
 inline constexpr int kLocationsLabel = 144;
+inline constexpr int kPatternModeLabel = 116;
+inline constexpr int kPatternModeList = 118;  // "Patterns:"
 
 // Page "Date/Size" (CDateSize).
 inline constexpr int kDateFrom = 108;

@@ -87,6 +87,15 @@ inline constexpr int kTextResultListName = 303;     // accessible name of the re
 inline constexpr int kTextSizeUnitName = 304;       // accessible name of the unit lists 150 and 152
 // Submenus of the result list's context menu.
 inline constexpr int kTextSortBy = 310;  // the column titles, to sort the list by one
+// The "Patterns:" list of the Search page: its label and its items, in the
+// order of the stored numbers 0 to 2.
+inline constexpr int kTextPatterns = 320;                  // label 116
+inline constexpr int kTextPatternTerms = 321;              // item 0 of list 118
+inline constexpr int kTextPatternWildcards = 322;          // item 1 of list 118
+inline constexpr int kTextPatternRegularExpression = 323;  // item 2 of list 118
+// A pattern that cannot be compiled, found when Search is pressed: "%1" names
+// the box, "%2" is the reason the engine gives.
+inline constexpr int kTextPatternUnusable = 324;
 
 // The titles of result columns 0 to 6.
 inline constexpr int kColumnTitles[] = {

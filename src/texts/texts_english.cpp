@@ -85,6 +85,11 @@ constexpr NumberedText kEnglish[] = {
     {kTextResultListName, "Results"},
     {kTextSizeUnitName, "Unit"},
     {kTextSortBy, "Sort by"},
+    {kTextPatterns, "Patterns:"},
+    {kTextPatternTerms, "Terms"},
+    {kTextPatternWildcards, "Wildcards"},
+    {kTextPatternRegularExpression, "Regular expression"},
+    {kTextPatternUnusable, "The text of \"%1\" cannot be used as a pattern:\n%2"},
 };
 
 }  // namespace

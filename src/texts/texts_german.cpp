@@ -88,6 +88,11 @@ constexpr NumberedText kGerman[] = {
     {kTextResultListName, "Ergebnisse"},
     {kTextSizeUnitName, "Einheit"},
     {kTextSortBy, "Sortieren nach"},
+    {kTextPatterns, "Muster:"},
+    {kTextPatternTerms, "Begriffe"},
+    {kTextPatternWildcards, "Platzhalter"},
+    {kTextPatternRegularExpression, "Regulärer Ausdruck"},
+    {kTextPatternUnusable, "Der Text in „%1“ ist als Muster nicht verwendbar:\n%2"},
 };
 
 }  // namespace

@@ -86,6 +86,11 @@ constexpr NumberedText kJapanese[] = {
     {kTextResultListName, "検索結果"},
     {kTextSizeUnitName, "単位"},
     {kTextSortBy, "並べ替え"},
+    {kTextPatterns, "パターン"},
+    {kTextPatternTerms, "語句"},
+    {kTextPatternWildcards, "ワイルドカード"},
+    {kTextPatternRegularExpression, "正規表現"},
+    {kTextPatternUnusable, "「%1」のテキストはパターンとして使用できません:\n%2"},
 };
 
 }  // namespace

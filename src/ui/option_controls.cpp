@@ -93,6 +93,17 @@ QComboBox* UnitList(QWidget* page) {
     return list;
 }
 
+// A list of texts to choose one from, in English until the page is
+// labelled. Its size hint follows the texts, so that the layout measures the
+// longest item of each language.
+QComboBox* DropDownList(const OptionRow& row, QWidget* page) {
+    auto* list = new QComboBox(page);
+    list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (const int item : row.items)
+        list->addItem(QString::fromStdString(LoadLanguageString(kLanguageEnglish, item)));
+    return list;
+}
+
 template <class Field, class Member>
 constexpr bool kIs = std::is_same_v<Member, Field SearchOptions::*>;
 
@@ -116,6 +127,8 @@ QWidget* MakeOptionControl(const OptionRow& row, QWidget* page) {
             return SizeEdit(page);
         case ControlKind::UnitList:
             return UnitList(page);
+        case ControlKind::DropDownList:
+            return DropDownList(row, page);
     }
     return nullptr;
 }
@@ -149,6 +162,9 @@ void ReadControl(const OptionRow& row, const QWidget& control, SearchOptions& op
                     ParseSizeField(static_cast<const QLineEdit&>(control).text().toStdString());
             } else if constexpr (kIs<SizeUnit, Member>) {
                 options.*field = SizeUnitAt(static_cast<const QComboBox&>(control).currentIndex());
+            } else if constexpr (ListChoice<Member>) {
+                options.*field =
+                    ListChoiceAt(row, field, static_cast<const QComboBox&>(control).currentIndex());
             }
         },
         row.field);
@@ -176,6 +192,8 @@ void ShowValue(const OptionRow& row, QWidget& control, const SearchOptions& opti
                 static_cast<QLineEdit&>(control).setText(QString::number(options.*field));
             } else if constexpr (kIs<SizeUnit, Member>) {
                 static_cast<QComboBox&>(control).setCurrentIndex(SizeUnitIndex(options.*field));
+            } else if constexpr (ListChoice<Member>) {
+                static_cast<QComboBox&>(control).setCurrentIndex(static_cast<int>(options.*field));
             }
         },
         row.field);
@@ -190,6 +208,7 @@ void ResetControl(const OptionRow& row, QWidget& control) {
             static_cast<QLineEdit&>(control).setText(QStringLiteral("0"));
             break;
         case ControlKind::UnitList:
+        case ControlKind::DropDownList:
             static_cast<QComboBox&>(control).setCurrentIndex(0);
             break;
         default:

@@ -23,7 +23,7 @@ void ReadControl(const OptionRow& row, const QWidget& control, SearchOptions& op
 void ShowValue(const OptionRow& row, QWidget& control, const SearchOptions& options);
 
 // Puts `control` back to its start: check boxes unchecked, sizes "0",
-// units "B". Boxes keep their text and pickers their date.
+// units "B", drop-down lists at their first item. Boxes keep their text and pickers their date.
 void ResetControl(const OptionRow& row, QWidget& control);
 
 }  // namespace sorvane

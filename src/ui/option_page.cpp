@@ -98,6 +98,11 @@ void OptionPage::ApplyTexts(const std::function<QString(int)>& text) {
             else if (auto* label = qobject_cast<QLabel*>(&control))
                 label->setText(text(row.text));
         }
+        if (row.kind == ControlKind::DropDownList) {
+            auto& list = static_cast<QComboBox&>(control);
+            for (std::size_t item = 0; item < row.items.size(); ++item)
+                list.setItemText(static_cast<int>(item), text(row.items[item]));
+        }
         if (row.accessibleName != 0) {
             control.setAccessibleName(text(row.accessibleName));
             // A button whose caption does not say what it does.

@@ -144,14 +144,14 @@ TEST(ParseCommandLine, OptionsForScriptsAndLargeTrees) {
                 "--one-file-system", "--content-encoding", "utf-8", "--jobs=3", "--json"});
     EXPECT_EQ(line.excludes, (std::vector<std::string>{".git", "node_modules", "-dash"}));
     EXPECT_TRUE(line.oneFileSystem);
-    EXPECT_EQ(line.contentEncoding, ContentEncoding::Utf8);
+    EXPECT_EQ(line.options.contentEncoding, ContentEncoding::Utf8);
     EXPECT_EQ(line.jobs, 3u);
     EXPECT_EQ(line.output, OutputForm::Json);
 
     const CommandLine defaults = Parsed({"--csv"});
     EXPECT_TRUE(defaults.excludes.empty());
     EXPECT_FALSE(defaults.oneFileSystem);
-    EXPECT_EQ(defaults.contentEncoding, ContentEncoding::Latin1);
+    EXPECT_EQ(defaults.options.contentEncoding, ContentEncoding::Latin1);
     EXPECT_EQ(defaults.jobs, 0u);
     EXPECT_EQ(defaults.output, OutputForm::Csv);
 }

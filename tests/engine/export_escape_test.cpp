@@ -1,6 +1,7 @@
 // The CSV and JSON Lines escaping of exported rows, read back by a JSON
 // parser where JSON is written.
 #include "engine/export_escape.h"
+#include "engine/utf8_text.h"
 
 #include <gtest/gtest.h>
 

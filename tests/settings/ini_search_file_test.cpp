@@ -64,6 +64,7 @@ TEST(SearchFile, ReadsEveryOptionOfTheLayout) {
     EXPECT_EQ(o.sizeTo, 2u);
     EXPECT_EQ(o.sizeToUnit, SizeUnit::NoUnit);
     EXPECT_EQ(values.language, "Japanese");
+    EXPECT_EQ(o.patternMode, PatternMode::Terms) << "a file without a mode: today's terms";
 }
 
 TEST(SearchFile, OnlyARegularFileOfAtMost16MegabytesIsRead) {

@@ -27,6 +27,7 @@ StoredSettings EveryValueSet() {
     o.sizeFromUnit = SizeUnit::Kilobytes;
     o.sizeTo = 2147483647;
     o.sizeToUnit = SizeUnit::NoUnit;
+    o.patternMode = PatternMode::RegularExpression;
     s.currentTab = 2;
     s.language = "Japanese";
     return s;
@@ -54,6 +55,7 @@ void ExpectSame(const StoredSettings& a, const StoredSettings& b) {
     EXPECT_EQ(x.dateTo, y.dateTo);
     EXPECT_EQ(std::tie(x.sizeFrom, x.sizeFromUnit, x.sizeTo, x.sizeToUnit, a.currentTab),
               std::tie(y.sizeFrom, y.sizeFromUnit, y.sizeTo, y.sizeToUnit, b.currentTab));
+    EXPECT_EQ(x.patternMode, y.patternMode);
     EXPECT_EQ(a.language, b.language);
 }
 
@@ -69,7 +71,8 @@ TEST(StoredSettings, WritesTheSearchFileLayoutAndReadsEveryValueBack) {
               "[Columns]\r\nFile=1\r\nDirectory=2\r\nSize=3\r\nAttribute=4\r\nType=5\r\n"
               "Date modified=6\r\nDate created=7\r\n"
               "[Settings]\r\nSearch for Folders=1\r\nSearch only Folders=1\r\n"
-              "No Subdirectory=1\r\nMatch case=1\r\nSearch only Title=1\r\nSearch for Date=1\r\n"
+              "No Subdirectory=1\r\nMatch case=1\r\nSearch only Title=1\r\nPattern Mode=2\r\n"
+              "Search for Date=1\r\n"
               "Date/Time from=2009/03/14 - 08:05:00\r\nDate/Time to=2024/02/29 - 23:59:59\r\n"
               "Search for Size=1\r\nSize from=5\r\nSize type from=1\r\nSize to=2147483647\r\n"
               "Size type to=-1\r\nSearch In Files=1\r\nSearch In Files Match case=1\r\n"
@@ -182,6 +185,15 @@ TEST(StoredSettings, CorrectsValuesTheControlsCannotTake) {
     IniDocument negative;
     negative.SetNumber("Settings", "Current Tab", -1);
     EXPECT_EQ(ReadStoredSettings(negative).currentTab, 0);
+
+    // A number that names no item of a list reads as its first.
+    for (const char* mode : {"3", "-1", "x", "1.5"}) {
+        IniDocument one;
+        one.Set("Settings", "Pattern Mode", mode);
+        EXPECT_EQ(ReadStoredSettings(one).options.patternMode,
+                  std::string_view(mode) == "1.5" ? PatternMode::Wildcards : PatternMode::Terms)
+            << mode;
+    }
 }
 
 }  // namespace

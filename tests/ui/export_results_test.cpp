@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/export_escape.h"
+#include "engine/utf8_text.h"
 #include "results/result_list_view.h"
 #include "results/result_model.h"
 #include "search_ui_support.h"

@@ -48,10 +48,11 @@ protected:
 
 TEST_F(KeyboardTest, TabWalksTheWindowInTemplateOrderAndLeavesTheList) {
     Get(ids::kPatternBox)->setFocus(Qt::TabFocusReason);
-    const std::vector<int> expected = {
-        ids::kLocationsBox,     ids::kBrowseButton,   ids::kAppendLocationButton,
-        ids::kSearchForFolders, ids::kNoSubdirectory, ids::kMatchCase,
-        ids::kSearchOnlyTitle,  ids::kSearchButton,   ids::kResultList};
+    const std::vector<int> expected = {ids::kLocationsBox,         ids::kBrowseButton,
+                                       ids::kAppendLocationButton, ids::kSearchForFolders,
+                                       ids::kNoSubdirectory,       ids::kMatchCase,
+                                       ids::kSearchOnlyTitle,      ids::kPatternModeList,
+                                       ids::kSearchButton,         ids::kResultList};
     for (int id : expected)
         EXPECT_EQ(Control(Press(Qt::Key_Tab)), Get(id)) << "Tab to control " << id;
 

@@ -4,6 +4,7 @@
 // otherwise go unnoticed.
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 
 #include <string>
@@ -74,6 +75,13 @@ TEST_F(OptionTableTest, EveryRowIsLabelledInEveryLanguage) {
                 EXPECT_FALSE(row.accessibleName != 0 && control.accessibleName().isEmpty());
                 EXPECT_FALSE(row.accessibleDescription != 0 &&
                              control.accessibleDescription().isEmpty());
+                if (row.kind == ControlKind::DropDownList) {
+                    const auto& list = static_cast<const QComboBox&>(control);
+                    ASSERT_EQ(list.count(), static_cast<int>(row.items.size()));
+                    for (int item = 0; item < list.count(); ++item)
+                        EXPECT_EQ(list.itemText(item).toStdString(),
+                                  LoadLanguageString(language, row.items[item]));
+                }
             }
         }
         // Every button and check box has a caption, whether or not its row
@@ -83,6 +91,31 @@ TEST_F(OptionTableTest, EveryRowIsLabelledInEveryLanguage) {
                 EXPECT_FALSE(button->text().isEmpty())
                     << language << ' ' << button->objectName().toStdString();
     }
+}
+
+// A drop-down list shows and reads its field by the items' numbers, and the
+// stored settings keep that number under the row's key.
+TEST_F(OptionTableTest, ThePatternsListShowsReadsAndStoresItsMode) {
+    OptionPage& page = Window().Tabs().Page(0);
+    auto* list = page.Find<QComboBox>(ids::kPatternModeList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->isEditable());
+    EXPECT_EQ(list->currentIndex(), 0);
+    SearchOptions options;
+    options.patternMode = PatternMode::RegularExpression;
+    page.Apply(options);
+    EXPECT_EQ(list->currentText().toStdString(), "Regular expression");
+    list->setCurrentIndex(1);
+    page.ReadInto(options);
+    EXPECT_EQ(options.patternMode, PatternMode::Wildcards);
+    const OptionRow* row = nullptr;
+    for (const OptionRow& r : page.Rows())
+        if (r.control == ids::kPatternModeList)
+            row = &r;
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->key, "Pattern Mode");
+    page.ResetControls();
+    EXPECT_EQ(list->currentIndex(), 0);
 }
 
 }  // namespace

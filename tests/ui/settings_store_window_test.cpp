@@ -64,6 +64,8 @@ TEST_F(SettingsStoreTest, EveryStoredOptionRowSurvivesFromOneWindowToTheNext) {
                         changed.*field = 1000 + n;
                     else if constexpr (std::is_same_v<Field, SizeUnit SearchOptions::*>)
                         changed.*field = SizeUnitAt(1 + n % 3);
+                    else if constexpr (ListChoice<Field>)
+                        changed.*field = ListChoiceAt(row, field, 1 + n % 2);
                     else
                         ADD_FAILURE() << "no changed value for " << row.key;
                 },

@@ -122,6 +122,8 @@ void ReadOption(const IniDocument& document, const OptionRow& row, StoredSetting
                 o.*field = static_cast<std::uint32_t>(std::max(number, 0));
             } else if constexpr (std::is_same_v<Field, SizeUnit SearchOptions::*>) {
                 o.*field = SizeUnitAt(number);
+            } else if constexpr (ListChoice<Field>) {
+                o.*field = ListChoiceAt(row, field, number);
             }
         },
         row.field);
@@ -136,7 +138,9 @@ void WriteOption(const StoredSettings& s, const OptionRow& row, IniDocument& doc
                 document.SetNumber(kSettings, row.key, o.*field ? 1 : 0);
             } else if constexpr (std::is_same_v<Field, LocalDateTime SearchOptions::*>) {
                 document.Set(kSettings, row.key, HasDate(s, field) ? StoredText(o.*field) : "");
-            } else if constexpr (std::is_same_v<Field, std::uint32_t SearchOptions::*>) {
+            } else if constexpr (std::is_same_v<Field, std::uint32_t SearchOptions::*> ||
+                                 ListChoice<Field>) {
+                // A list stores the number of its item.
                 document.SetNumber(kSettings, row.key, static_cast<int>(o.*field));
             } else if constexpr (std::is_same_v<Field, SizeUnit SearchOptions::*>) {
                 document.SetNumber(kSettings, row.key, SizeUnitIndex(o.*field));

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/search_options.h"
+
+namespace sorvane {
+
+// A box whose text cannot be compiled in the mode its options choose.
+struct PatternProblem {
+    enum class Box { SearchFor, SearchContent } box;
+    std::string reason;  // the engine's own reason, e.g. RE2's error text or "unclosed ["
+};
+
+// The first pattern of `options` that cannot be compiled, or nothing. The
+// front ends ask before a run starts, so that no run begins with a pattern
+// that would find nothing for a reason the user cannot see.
+std::optional<PatternProblem> CheckPatterns(const SearchOptions& options);
+
+}  // namespace sorvane

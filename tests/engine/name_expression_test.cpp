@@ -1,0 +1,227 @@
+#include "engine/name_expression.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/pattern_check.h"
+
+namespace sorvane {
+namespace {
+
+// The names every case is tried on: ASCII, German, Greek, Japanese and the
+// Kelvin sign (which folds to "k") in UTF-8, then a Latin-1 name, bytes that
+// are no UTF-8, a UTF-8 sequence cut short, and names holding the glob
+// characters themselves.
+const char* const kNames[] = {
+    "IMG_2026.jpg",
+    "img_20.JPG",
+    ".hidden.log",
+    "a.log",
+    "b.LOG",
+    "ca.log",
+    "data-01.csv",
+    "data-1.csv",
+    "report final.txt",
+    "Report",
+    "Gr\xC3\xB6\xC3\x9F"
+    "e.txt",
+    "GR\xC3\x96SSE.TXT",
+    "\xC3\xA4rger.md",
+    "\xC3\x84RGER.md",
+    "\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3.txt",
+    "\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82.txt",
+    "\xE6\xA4\x9C\xE7\xB4\xA2\xE7\xB5\x90\xE6\x9E\x9C.txt",
+    "\xE2\x84\xAA"
+    "elvin",
+    "Gr\xF6\xDF"
+    "e.txt",
+    "bad\xFF\xFE.txt",
+    "cut\xE6\x97.txt",
+    "star*[x].txt",
+    "back\\slash",
+};
+
+struct ModeCase {
+    const char* text;
+    bool matchCase;
+    bool onlyTitle;
+    std::vector<int> found;  // indexes into kNames
+};
+
+// The expected names were computed by Python 3.11 on the same names decoded
+// with "surrogateescape" (each byte of no valid sequence one character that
+// only wildcards match): the terms split at ";" (any) or else ":" (all),
+// each glob re.fullmatch'ed as fnmatch.translate gives it (regular
+// expressions re.search'ed), with re.IGNORECASE without Match Case, and
+// with Search only Title fullmatch'ed against the name or the name before
+// its last ".".
+const ModeCase kGlobCases[] = {
+    {"*.jpg", false, false, {0, 1}},
+    {"IMG_20*.jpg", false, false, {0, 1}},
+    {"IMG_20*.jpg", true, false, {0}},
+    {"*report*", false, false, {8, 9}},
+    {"data-??.csv", false, false, {6}},
+    {"[ab]*.log", false, false, {3, 4}},
+    {"[!a]*.log", false, false, {2, 4, 5}},
+    {"[!a]*.log", true, false, {2, 5}},
+    {".*", false, false, {2}},
+    {"*", false, false, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                         12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}},
+    {"?", false, false, {}},
+    {"*.txt;*.md", false, false, {8, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21}},
+    {"*.txt:*e*", false, false, {8, 10, 11, 18}},
+    {"gr\xC3\xB6\xC3\x9F"
+     "e*",
+     false,
+     false,
+     {10}},
+    {"gr\xC3\xB6\xC3\x9F"
+     "e*",
+     true,
+     false,
+     {}},
+    {"\xC3\xA4rger.*", false, false, {12, 13}},
+    {"*\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x83*", false, false, {14, 15}},
+    {"\xE6\xA4\x9C\xE7\xB4\xA2*", false, false, {16}},
+    {"kelvin", false, false, {17}},
+    {"gr??e.txt", false, false, {10, 18}},
+    {"bad*", false, false, {19}},
+    {"cut??.txt", false, false, {20}},
+    {"*[*]*", false, false, {21}},
+    {"*[[]x]*", false, false, {21}},
+    {"back\\slash", false, false, {22}},
+    {"[z-a]*", false, false, {}},
+    {"[!z-a]*", false, false, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                               12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}},
+    {"[]]*;*[!]]", true, false, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}},
+    {"[a-c-]*.log", false, false, {3, 4, 5}},
+    {"report", false, true, {9}},
+    {"*.TXT", false, true, {8, 10, 11, 14, 15, 16, 18, 19, 20, 21}},
+    {"g*e", false, true, {10, 11, 18}},
+    {"data-*", false, true, {6, 7}},
+    {"img_20*", false, true, {0, 1}},
+};
+
+const ModeCase kRegexCases[] = {
+    {"^IMG_\\d+\\.jpg$", false, false, {0, 1}},
+    {"\\.jpg$", true, false, {0}},
+    {"report", false, false, {8, 9}},
+    {"^[ab]\\.log$", false, false, {3, 4}},
+    {"data-\\d{2}\\.", false, false, {6}},
+    {"\xC3\xA4rger", false, false, {12, 13}},
+    {"\xC3\xA4rger", true, false, {12}},
+    {"^\xCE\x9F\xCE\x94\xCE\x9F\xCE\xA3", false, false, {14, 15}},
+    {"\xCE\xBF\xCE\xB4\xCE\xBF\xCF\x82\\.", false, false, {14, 15}},
+    {"\xE6\xA4\x9C\xE7\xB4\xA2", false, false, {16}},
+    {"K", false, false, {17, 22}},
+    {"\\bfinal\\b", false, false, {8}},
+    {"a;b|\\.md", false, false, {12, 13}},
+    {"x:y|^b.*", false, false, {4, 19, 22}},
+    {"gr.*e\\.txt", false, false, {10, 11, 18}},
+    {"^bad..\\.txt$", false, false, {19}},
+    {"^cut..\\.", false, false, {20}},
+    {"^.{4}$", false, false, {}},
+    {"\\*", false, false, {21}},
+    {"", false, false, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                        12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22}},
+    {"report", false, true, {9}},
+    {"gr..e", false, true, {10, 18}},
+    {"[a-c]", false, true, {3, 4}},
+    {"i.*", false, true, {0, 1}},
+};
+
+void ExpectFinds(PatternMode mode, const ModeCase& c) {
+    auto compiled = NameExpressions::Compile(c.text, mode, c.matchCase, c.onlyTitle);
+    ASSERT_TRUE(std::holds_alternative<NameExpressions>(compiled))
+        << c.text << ": " << std::get<std::string>(compiled);
+    const auto& expressions = std::get<NameExpressions>(compiled);
+    std::vector<int> found;
+    for (int i = 0; i < static_cast<int>(std::size(kNames)); ++i)
+        if (expressions.Matches(kNames[i]))
+            found.push_back(i);
+    EXPECT_EQ(found, c.found) << '"' << c.text << "\" case=" << c.matchCase
+                              << " title=" << c.onlyTitle;
+}
+
+TEST(NameExpressions, WildcardsFindWhatFnmatchFinds) {
+    for (const ModeCase& c : kGlobCases)
+        ExpectFinds(PatternMode::Wildcards, c);
+}
+
+TEST(NameExpressions, RegularExpressionsFindWhatPythonFinds) {
+    for (const ModeCase& c : kRegexCases)
+        ExpectFinds(PatternMode::RegularExpression, c);
+}
+
+TEST(NameExpressions, RefusesWhatCannotBeCompiledWithTheReason) {
+    const struct {
+        PatternMode mode;
+        const char* text;
+        const char* reason;  // the start of the reason
+    } cases[] = {
+        {PatternMode::Wildcards, "*.txt;[abc", "unclosed [: [abc"},
+        {PatternMode::Wildcards, "[!]", "unclosed ["},
+        {PatternMode::Wildcards, "[]", "unclosed ["},
+        {PatternMode::Wildcards, "bad\xFF*", "invalid UTF-8"},
+        {PatternMode::RegularExpression, "(a", "missing )"},
+        {PatternMode::RegularExpression, "a**", "bad repetition operator"},
+        {PatternMode::RegularExpression, "[b-a]", "invalid character class range"},
+        {PatternMode::RegularExpression, "bad\xFF", "invalid UTF-8"},
+        {PatternMode::RegularExpression, "(a{1000}){1000}", "invalid repetition size"},
+    };
+    for (const auto& c : cases) {
+        auto compiled = NameExpressions::Compile(c.text, c.mode, false, false);
+        ASSERT_TRUE(std::holds_alternative<std::string>(compiled)) << c.text;
+        EXPECT_EQ(std::get<std::string>(compiled).rfind(c.reason, 0), 0u)
+            << c.text << ": " << std::get<std::string>(compiled);
+    }
+}
+
+TEST(NameExpressions, RefusesAnExpressionBeyondTheMemoryLimit) {
+    // Ten thousand alternatives, each with a repeated set: more than the
+    // limit an expression may take. Ten thousand words are fine.
+    std::string text;
+    for (int i = 0; i < 10000; ++i)
+        text += (i ? "|" : "") + std::to_string(i * 7919) + "[a-z]{20}";
+    auto compiled = NameExpressions::Compile(text, PatternMode::RegularExpression, false, false);
+    ASSERT_TRUE(std::holds_alternative<std::string>(compiled));
+    EXPECT_EQ(std::get<std::string>(compiled), "pattern too large - compile failed");
+    std::string words;
+    for (int i = 0; i < 10000; ++i)
+        words += (i ? "|" : "") + std::string("word") + std::to_string(i * 7919);
+    EXPECT_TRUE(std::holds_alternative<NameExpressions>(
+        NameExpressions::Compile(words, PatternMode::RegularExpression, false, false)));
+}
+
+TEST(NameExpressions, PathologicalExpressionsMatchLongNamesAtOnce) {
+    // Backtracking engines take exponential time on these; RE2 is linear.
+    const std::string name(255, 'a');
+    for (const char* text : {"(a*)*b", "(a+a+)+b", "(a|aa)+$b"}) {
+        auto compiled =
+            NameExpressions::Compile(text, PatternMode::RegularExpression, false, false);
+        ASSERT_TRUE(std::holds_alternative<NameExpressions>(compiled)) << text;
+        EXPECT_FALSE(std::get<NameExpressions>(compiled).Matches(name)) << text;
+    }
+}
+
+TEST(CheckPatterns, NamesTheSearchForBoxOnlyInTheModesThatCompile) {
+    SearchOptions options;
+    options.patternText = "[abc";
+    EXPECT_FALSE(CheckPatterns(options));  // Terms: "[" is a character
+    options.patternMode = PatternMode::Wildcards;
+    const auto problem = CheckPatterns(options);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->box, PatternProblem::Box::SearchFor);
+    EXPECT_EQ(problem->reason, "unclosed [: [abc");
+    options.patternMode = PatternMode::RegularExpression;
+    EXPECT_EQ(CheckPatterns(options)->reason, "missing ]: [abc");
+    options.patternText = "[abc]";
+    EXPECT_FALSE(CheckPatterns(options));
+}
+
+}  // namespace
+}  // namespace sorvane
