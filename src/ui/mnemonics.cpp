@@ -49,7 +49,7 @@ QString WithLetterAfter(const QString& text, QChar letter) {
 }  // namespace
 
 bool MnemonicAfterText(std::string_view languageName) {
-    return languageName == kLanguageJapanese;
+    return ChosenLanguageName(languageName) == kLanguageJapanese;
 }
 
 QStringList WithMnemonics(const std::vector<MenuLabel>& labels, bool after) {

@@ -15,8 +15,9 @@ struct MenuLabel {
     QString english;
 };
 
-// Whether the language shows a menu's mnemonic after the text, as "(&F)",
-// with the letter of the English text: Japanese.
+// Whether the language `languageName` chooses (the locale's when it names
+// none) shows a menu's mnemonic after the text, as "(&F)", with the letter of
+// the English text: Japanese.
 bool MnemonicAfterText(std::string_view languageName);
 
 // The texts of one menu's items in menu order, each with a mnemonic no other

@@ -150,6 +150,19 @@ TEST_F(SearchWindowTest, MenuTitlesAndLanguageItemsTakeTheirLettersAsEachLanguag
     }
 }
 
+// With no language chosen the locale's is the window's, its mnemonics too.
+class JapaneseLocaleMenuTest : public MainWindowFixture<> {
+protected:
+    JapaneseLocaleMenuTest() : MainWindowFixture("ja_JP.UTF-8") {}
+};
+
+TEST_F(JapaneseLocaleMenuTest, TitlesTakeTheEnglishLettersAfterTheText) {
+    std::vector<std::string> titles;
+    for (const QAction* action : Window().menuBar()->actions())
+        titles.push_back(action->text().toStdString());
+    EXPECT_EQ(titles, (std::vector<std::string>{"ファイル(&F)", "オプション(&O)", "ヘルプ(&H)"}));
+}
+
 // Alt and a title's letter open its menu; the letters inside it choose.
 TEST_F(SearchWindowTest, AltLetterOpensAMenuAndLettersChooseInIt) {
     CSorvaneDlg& window = Window();
