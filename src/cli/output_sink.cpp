@@ -30,44 +30,45 @@ void OutputSink::OnEntrySearched(std::string_view, std::string_view) {
     m_searched.store(m_searched.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-void OutputSink::OnLocationUnreadable(std::string_view location, int error) {
+void OutputSink::OnReport(const WalkReport& report) {
     Report([&] {
-        ++m_unreadableLocations;
-        // Shown as the user wrote it, without the "/" that every location gets.
-        if (location.size() > 1 && location.back() == '/')
-            location.remove_suffix(1);
-        const std::string text(location);
-        std::fprintf(m_messages, "sorvane-find: cannot read %s: %s\n", text.c_str(),
-                     std::strerror(error));
+        switch (report.kind) {
+            case WalkReport::Kind::kLocationUnreadable:
+                ReportUnreadableLocation(report.path, report.error);
+                break;
+            case WalkReport::Kind::kFolderUnreadable:
+                ++m_unreadableFolders[report.error];
+                break;
+            case WalkReport::Kind::kPseudoFileSystemSkipped:
+                ++m_pseudoSkipped;
+                break;
+            case WalkReport::Kind::kOtherDeviceSkipped:
+                ++m_otherDeviceSkipped;
+                break;
+            case WalkReport::Kind::kExcluded:
+                ++m_excluded;
+                break;
+            case WalkReport::Kind::kEntryVanished:
+                ++m_vanished;
+                break;
+            case WalkReport::Kind::kEntryUnexamined:
+                ++m_unexamined[report.error];
+                break;
+            case WalkReport::Kind::kFileUnopened:
+                ++m_unopenedFiles[report.error];
+                break;
+        }
     });
 }
 
-void OutputSink::OnFolderUnreadable(std::string_view, int error) {
-    Report([&] { ++m_unreadableFolders[error]; });
-}
-
-void OutputSink::OnPseudoFileSystemSkipped(std::string_view) {
-    Report([&] { ++m_pseudoSkipped; });
-}
-
-void OutputSink::OnOtherDeviceSkipped(std::string_view) {
-    Report([&] { ++m_otherDeviceSkipped; });
-}
-
-void OutputSink::OnExcluded(std::string_view) {
-    Report([&] { ++m_excluded; });
-}
-
-void OutputSink::OnEntryVanished(std::string_view, std::string_view) {
-    Report([&] { ++m_vanished; });
-}
-
-void OutputSink::OnEntryUnexamined(std::string_view, std::string_view, int error) {
-    Report([&] { ++m_unexamined[error]; });
-}
-
-void OutputSink::OnFileUnopened(std::string_view, std::string_view, int error) {
-    Report([&] { ++m_unopenedFiles[error]; });
+void OutputSink::ReportUnreadableLocation(std::string_view location, int error) {
+    ++m_unreadableLocations;
+    // Shown as the user wrote it, without the "/" that every location gets.
+    if (location.size() > 1 && location.back() == '/')
+        location.remove_suffix(1);
+    const std::string text(location);
+    std::fprintf(m_messages, "sorvane-find: cannot read %s: %s\n", text.c_str(),
+                 std::strerror(error));
 }
 
 void OutputSink::WriteStats(std::FILE* to) const {

@@ -30,14 +30,7 @@ public:
     void OnEntrySearched(std::string_view directory, std::string_view name) override;
     void OnRowFound(ResultRow&& row) override;
     bool NeedsRowTexts() const noexcept override { return m_needsRowTexts; }
-    void OnLocationUnreadable(std::string_view location, int error) override;
-    void OnFolderUnreadable(std::string_view path, int error) override;
-    void OnPseudoFileSystemSkipped(std::string_view path) override;
-    void OnOtherDeviceSkipped(std::string_view path) override;
-    void OnExcluded(std::string_view path) override;
-    void OnEntryVanished(std::string_view directory, std::string_view name) override;
-    void OnEntryUnexamined(std::string_view directory, std::string_view name, int error) override;
-    void OnFileUnopened(std::string_view directory, std::string_view name, int error) override;
+    void OnReport(const WalkReport& report) override;
 
     // Drops every report from here on, of a search that is left running:
     // Finish and WriteStats then write what it reported until now.
@@ -59,6 +52,8 @@ public:
 
 private:
     void Write(const ResultRow& row);
+    // Counts a location that cannot be read and says so on the messages stream.
+    void ReportUnreadableLocation(std::string_view location, int error);
     // Applies `change` to what is kept unless the sink is closed.
     template <typename Change>
     void Report(Change&& change) {

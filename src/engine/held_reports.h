@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,45 +35,28 @@ public:
     bool NeedsRowTexts() const noexcept override { return m_sink.NeedsRowTexts(); }
     void OnEntrySearched(std::string_view directory, std::string_view name) override;
     void OnRowFound(ResultRow&& row) override;
-    void OnLocationUnreadable(std::string_view location, int error) override;
-    void OnFolderUnreadable(std::string_view path, int error) override;
-    void OnPseudoFileSystemSkipped(std::string_view path) override;
-    void OnOtherDeviceSkipped(std::string_view path) override;
-    void OnExcluded(std::string_view path) override;
-    void OnEntryVanished(std::string_view directory, std::string_view name) override;
-    void OnEntryUnexamined(std::string_view directory, std::string_view name, int error) override;
-    void OnFileUnopened(std::string_view directory, std::string_view name, int error) override;
+    void OnReport(const WalkReport& report) override;
 
 private:
-    enum class What : unsigned char {
-        kEntrySearched,
-        kRowFound,
-        kLocationUnreadable,
-        kFolderUnreadable,
-        kPseudoFileSystemSkipped,
-        kOtherDeviceSkipped,
-        kExcluded,
-        kEntryVanished,
-        kEntryUnexamined,
-        kFileUnopened,
-    };
-    struct Report {
-        What what;
+    // A report held back, with copies of its texts: an entry searched, a row
+    // found or a walk report.
+    struct Held {
+        std::uint64_t asked = 0;               // the questions asked before it
+        std::optional<WalkReport::Kind> kind;  // a walk report's; none for the others
+        std::string path;
+        std::string name;
         int error = 0;
-        std::uint64_t asked = 0;  // the questions asked before it
-        std::string first;
-        std::string second;
-        std::unique_ptr<ResultRow> row;
+        std::unique_ptr<ResultRow> row;  // a row found's
     };
 
     // Whether a report made now goes straight on: nothing held before it,
     // every question answered.
     bool PassesNow() const { return m_held.empty() && m_unanswered == m_asked; }
-    void Hold(What what, std::string_view first, std::string_view second = {}, int error = 0);
-    void Pass(Report& report);
+    Held& Hold(std::string_view path, std::string_view name);
+    void Pass(Held& held);
 
     SearchSink& m_sink;
-    std::deque<Report> m_held;
+    std::deque<Held> m_held;
     std::uint64_t m_asked = 0;
     std::uint64_t m_unanswered = 0;  // the first question not answered, as last told
 };

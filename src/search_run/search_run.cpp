@@ -68,9 +68,10 @@ public:
 
     // What could not be searched counts once per folder or file; a location
     // that cannot be read and an entry gone meanwhile do not.
-    void OnFolderUnreadable(std::string_view, int) override { Increment(m_notSearched); }
-    void OnFileUnopened(std::string_view, std::string_view, int) override {
-        Increment(m_notSearched);
+    void OnReport(const WalkReport& report) override {
+        if (report.kind == WalkReport::Kind::kFolderUnreadable ||
+            report.kind == WalkReport::Kind::kFileUnopened)
+            Increment(m_notSearched);
     }
 
     // UI thread: asks the walk to stop and wakes it if it waits for room.
@@ -81,10 +82,10 @@ public:
     // UI thread: the run lets go of this worker; rows it finds from now on are dropped.
     void LetGo() { m_letGo.store(true, std::memory_order_relaxed); }
     // UI thread: the newest counts and entry.
-    Counts Read() const {
-        Counts counts{m_found.load(), m_searched.load(), m_notSearched.load(), {}};
+    RunCounts Read() const {
+        RunCounts counts{m_found.load(), m_searched.load(), m_notSearched.load(), {}};
         std::lock_guard lock(m_pathMutex);
-        counts.path = m_currentPath;
+        counts.currentPath = m_currentPath;
         return counts;
     }
 
@@ -159,17 +160,12 @@ bool SearchRun::Start(Work work, std::string runLanguage) {
         return false;
     }
     m_state.runLanguage = std::move(runLanguage);
-    m_state.foundCount = 0;
-    m_state.searchedCount = 0;
-    m_state.notSearchedCount = 0;
+    m_state.Counts() = {};
+    m_progressShown = false;
     m_state.SetLastAddedPath({});
     m_state.clearAfterStop = false;
     m_state.stopRequested = false;
     m_state.running = true;
-    m_shownFound = -1;
-    m_shownSearched = -1;
-    m_shownNotSearched = -1;
-    m_shownPath.clear();
     m_taken.clear();
     m_delivered = 0;
     m_final.reset();
@@ -255,7 +251,7 @@ void SearchRun::LetGo() {
     // The counts are frozen here: found is what the list receives, so that
     // the run ends with the Found counter equal to its rows.
     m_final = m_sink->Read();
-    m_final->found = m_delivered + static_cast<std::int64_t>(m_backlog.size() - m_backlogNext);
+    m_final->foundCount = m_delivered + static_cast<std::int64_t>(m_backlog.size() - m_backlogNext);
     WorkerKeeper::Process().Keep(std::move(m_worker), [sink = m_sink] { return sink->Done(); });
     m_workerEnded = true;
 }
@@ -289,20 +285,14 @@ bool SearchRun::Deliver() {
 void SearchRun::EmitProgress() {
     // Found is the walk's count, which may run ahead of the rows handed over
     // by those still waiting; after the end both are equal.
-    Counts counts = m_final ? *m_final : m_sink->Read();
-    m_state.foundCount = counts.found;
-    m_state.searchedCount = counts.searched;
-    m_state.notSearchedCount = counts.notSearched;
-    if (counts.found == m_shownFound && counts.searched == m_shownSearched &&
-        counts.notSearched == m_shownNotSearched && counts.path == m_shownPath)
+    RunCounts counts = m_final ? *m_final : m_sink->Read();
+    if (m_progressShown && counts == m_state.Counts())
         return;
-    m_shownFound = counts.found;
-    m_shownSearched = counts.searched;
-    m_shownNotSearched = counts.notSearched;
-    m_shownPath = std::move(counts.path);
-    emit ProgressChanged(
-        m_shownFound, m_shownSearched, m_shownNotSearched,
-        QString::fromUtf8(m_shownPath.data(), static_cast<qsizetype>(m_shownPath.size())));
+    m_progressShown = true;
+    m_state.Counts() = std::move(counts);
+    const std::string& path = m_state.currentPath;
+    emit ProgressChanged(m_state.foundCount, m_state.searchedCount, m_state.notSearchedCount,
+                         QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())));
 }
 
 void SearchRun::EndRun() {
@@ -314,9 +304,10 @@ void SearchRun::EndRun() {
     m_final.reset();
     m_backlog.clear();
     m_backlogNext = 0;
-    m_state.foundCount = 0;
-    m_state.searchedCount = 0;
-    m_state.notSearchedCount = 0;
+    // What could not be searched stays for the status line.
+    const std::int64_t notSearched = m_state.notSearchedCount;
+    m_state.Counts() = {};
+    m_state.notSearchedCount = notSearched;
     m_state.stopRequested = false;
     m_state.running = false;
     m_inTick = false;

@@ -82,28 +82,22 @@ signals:
     // Rows found since the last delivery, in walk order, each row once. The
     // vector lives only during the emission; receivers may move from it.
     void RowsArrived(std::vector<sorvane::ResultRow>* rows);
-    // The counts of the run: rows found (rows not yet delivered included;
-    // once the run has let go of its worker, the rows the list receives),
-    // entries examined, folders and files that could not be searched, and
-    // the entry being examined (display text). Emitted at a refresh when one
-    // of them changed; while a backlog of rows is handed over, at most once
-    // per refresh interval and once more with its last slice.
+    // The counts of the run, as State() has them from now on: rows found
+    // (rows not yet delivered included; once the run has let go of its
+    // worker, the rows the list receives), entries examined, folders and
+    // files that could not be searched, and the entry being examined
+    // (display text). Emitted at a refresh when one of them changed; while a backlog of rows is
+    // handed over, at most once per refresh interval and once more with its last slice.
     void ProgressChanged(qint64 found, qint64 searched, qint64 notSearched,
                          const QString& currentPath);
     // The worker has ended and been joined (or, stopped and blocked, let go
     // of), every row has been delivered and the state is idle again
-    // (counters 0). `stopped`: the walk was asked to stop before it finished.
+    // (counts 0 but the count of what could not be searched, see
+    // SearchRunState). `stopped`: the walk was asked to stop before it finished.
     void Finished(bool stopped);
 
 private:
     class Sink;
-    // The counters of a run and the entry being examined.
-    struct Counts {
-        std::int64_t found = 0;
-        std::int64_t searched = 0;
-        std::int64_t notSearched = 0;
-        std::string path;
-    };
 
     void OnTick();
     // Hands the blocked worker of a stopped run to the keeper and takes what
@@ -128,12 +122,9 @@ private:
     bool m_letGo = false;              // the worker was let go of: its channel is not read
     bool m_stopOverdue = false;        // the worker did not end within kLetGoAfterMs of the stop
     std::int64_t m_delivered = 0;      // rows handed over by the active run
-    std::optional<Counts> m_final;     // the counts of a run that let go of its worker
+    std::optional<RunCounts> m_final;  // the counts of a run that let go of its worker
     QElapsedTimer m_sinceProgress;     // since the counters were last reported
-    std::int64_t m_shownFound = -1;
-    std::int64_t m_shownSearched = -1;
-    std::int64_t m_shownNotSearched = -1;
-    std::string m_shownPath;
+    bool m_progressShown = false;      // the active run's counts were reported once
 };
 
 }  // namespace sorvane

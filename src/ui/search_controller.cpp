@@ -63,7 +63,6 @@ void SearchController::StartOrStop() {
     // worker runs, so nothing it reads can change under it.
     const std::string runLanguage = m_controls.language();
     m_run.Start(m_makeWork(PrepareSearch(ReadOptions(), runLanguage)), runLanguage);
-    m_notSearched = 0;
     RefreshCounters();
     ShowStatus(ids::kTextSearchInProgress);
 }
@@ -101,8 +100,9 @@ void SearchController::ClearResults() {
     m_controls.searchedValue.setText(QString::number(m_run.State().searchedCount));
     // Once idle, the count of the last run goes with its rows; a running
     // search shows its own at the next refresh.
-    if (!IsRunning() && m_notSearched != 0) {
-        m_notSearched = 0;
+    SearchRunState& state = m_run.State();
+    if (!IsRunning() && state.notSearchedCount != 0) {
+        state.notSearchedCount = 0;
         ShowStatus(ids::kTextReady);
     }
 }
@@ -131,14 +131,12 @@ void SearchController::EnableSearchControls(bool enable) {
         m_controls.keptText(enable ? ids::kTextSearchButton : ids::kTextCancel));
 }
 
-void SearchController::OnProgress(qint64 found, qint64 searched, qint64 notSearched,
+void SearchController::OnProgress(qint64 found, qint64 searched, qint64 /*notSearched*/,
                                   const QString& currentPath) {
     m_controls.foundValue.setText(QString::number(found));
     m_controls.searchedValue.setText(QString::number(searched));
-    const bool countChanged = notSearched != m_notSearched;
-    m_notSearched = notSearched;
-    if (!currentPath.isEmpty() || countChanged)
-        ShowStatus(ids::kTextSearchInProgress, currentPath);
+    // The count of what could not be searched ends the line (ShowStatus).
+    ShowStatus(ids::kTextSearchInProgress, currentPath);
 }
 
 void SearchController::ShowStatus(int textId, const QString& path) {
@@ -146,10 +144,11 @@ void SearchController::ShowStatus(int textId, const QString& path) {
     if (!path.isEmpty())
         text += QLatin1Char(' ') + path;
     // At the end, where the line stays in view however long the path is.
-    if (m_notSearched > 0)
+    const std::int64_t notSearched = m_run.State().notSearchedCount;
+    if (notSearched > 0)
         text += QStringLiteral(" \u2014 ") +
                 m_controls.keptText(ids::kTextNotSearched)
-                    .replace(QStringLiteral("%d"), QString::number(m_notSearched));
+                    .replace(QStringLiteral("%d"), QString::number(notSearched));
     m_controls.statusLine.setText(text);
 }
 

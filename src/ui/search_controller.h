@@ -111,8 +111,6 @@ private:
     SearchWorkFactory m_makeWork;
     QWidget& m_window;
     SearchRun m_run;
-    // Folders and files the shown run could not search; kept after its end.
-    qint64 m_notSearched = 0;
 };
 
 }  // namespace sorvane

@@ -112,8 +112,12 @@ public:
         events.push_back("row " + row.file);
         RecordingSink::OnRowFound(std::move(row));
     }
-    void OnFileUnopened(std::string_view, std::string_view name, int error) override {
-        events.push_back("unopened " + std::string(name) + " " + std::strerror(error));
+    void OnReport(const WalkReport& report) override {
+        if (report.kind == WalkReport::Kind::kFileUnopened)
+            events.push_back("unopened " + std::string(report.name) + " " +
+                             std::strerror(report.error));
+        else
+            RecordingSink::OnReport(report);
     }
     std::vector<std::string> events;
 };

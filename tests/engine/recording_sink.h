@@ -23,20 +23,28 @@ public:
     }
     void OnRowFound(ResultRow&& row) override { rows.push_back(std::move(row)); }
     bool NeedsRowTexts() const noexcept override { return m_needsRowTexts; }
-    void OnLocationUnreadable(std::string_view location, int error) override {
-        unreadable.push_back({std::string(location), error});
-    }
-    void OnFolderUnreadable(std::string_view path, int error) override {
-        unreadable.push_back({std::string(path), error});
-    }
-    void OnPseudoFileSystemSkipped(std::string_view path) override {
-        pseudoSkipped.push_back(std::string(path));
-    }
-    void OnEntryVanished(std::string_view directory, std::string_view name) override {
-        vanished.push_back(std::string(directory) + std::string(name));
-    }
-    void OnEntryUnexamined(std::string_view directory, std::string_view name, int error) override {
-        unexamined.push_back({std::string(directory) + std::string(name), error});
+    void OnReport(const WalkReport& report) override {
+        const std::string path(report.path);
+        const std::string entry = path + std::string(report.name);
+        switch (report.kind) {
+            case WalkReport::Kind::kLocationUnreadable:
+            case WalkReport::Kind::kFolderUnreadable:
+                unreadable.push_back({path, report.error});
+                break;
+            case WalkReport::Kind::kPseudoFileSystemSkipped:
+                pseudoSkipped.push_back(path);
+                break;
+            case WalkReport::Kind::kEntryVanished:
+                vanished.push_back(entry);
+                break;
+            case WalkReport::Kind::kEntryUnexamined:
+                unexamined.push_back({entry, report.error});
+                break;
+            case WalkReport::Kind::kOtherDeviceSkipped:
+            case WalkReport::Kind::kExcluded:
+            case WalkReport::Kind::kFileUnopened:
+                break;
+        }
     }
 
     std::vector<std::string> Paths() const {

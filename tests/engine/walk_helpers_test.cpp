@@ -69,8 +69,11 @@ public:
         if (onEntry)
             onEntry(directory);
     }
-    void OnFileUnopened(std::string_view directory, std::string_view name, int error) override {
-        unopened.push_back({std::string(directory) + std::string(name), error});
+    void OnReport(const WalkReport& report) override {
+        if (report.kind == WalkReport::Kind::kFileUnopened)
+            unopened.push_back({std::string(report.path) + std::string(report.name), report.error});
+        else
+            RecordingSink::OnReport(report);
     }
 
     std::function<void(std::string_view directory)> onEntry;
@@ -646,7 +649,10 @@ public:
         else
             m_found[level] = true;
     }
-    void OnFileUnopened(std::string_view, std::string_view, int) override { ++unopened; }
+    void OnReport(const WalkReport& report) override {
+        if (report.kind == WalkReport::Kind::kFileUnopened)
+            ++unopened;
+    }
 
     std::size_t Found() const {
         return static_cast<std::size_t>(std::count(m_found.begin(), m_found.end(), true));

@@ -25,7 +25,12 @@ using ::testing::UnorderedElementsAreArray;
 // Remembers what the walk excluded.
 class ExclusionSink : public testing::RecordingSink {
 public:
-    void OnExcluded(std::string_view path) override { excluded.emplace_back(path); }
+    void OnReport(const WalkReport& report) override {
+        if (report.kind == WalkReport::Kind::kExcluded)
+            excluded.emplace_back(report.path);
+        else
+            RecordingSink::OnReport(report);
+    }
     std::vector<std::string> excluded;
 };
 

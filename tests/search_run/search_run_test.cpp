@@ -218,13 +218,16 @@ TEST(SearchRunTest, ProgressCountsTheFoldersAndFilesNotSearched) {
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_EQ(seen.progress.back().notSearched, 3) << "folders and files, nothing else";
     EXPECT_EQ(seen.progress.back().path, QStringLiteral("/n/a"));
-    EXPECT_EQ(run.State().notSearchedCount, 0);
+    // Kept after the end, for the status line; the other counts are idle.
+    EXPECT_EQ(run.State().notSearchedCount, 3);
+    EXPECT_EQ(run.State().searchedCount, 0);
 
     // The next run counts from 0.
     ASSERT_TRUE(run.Start(FakeWalk("clean", 2, 1), "English"));
     ASSERT_TRUE(finished.wait(kWaitMs));
     EXPECT_EQ(seen.progress.back().searched, 2);
     EXPECT_EQ(seen.progress.back().notSearched, 0);
+    EXPECT_EQ(run.State().notSearchedCount, 0);
 }
 
 TEST(SearchRunTest, StopEndsTheRunAndKeepsTheRowsFoundSoFar) {
