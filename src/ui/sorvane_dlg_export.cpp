@@ -2,6 +2,8 @@
 // as CSV or JSON Lines.
 #include <QApplication>
 
+#include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "platform/shell/platform_services.h"
@@ -16,10 +18,15 @@
 namespace sorvane {
 namespace {
 
-// The save dialog's file types, in the order of ExportFormat.
-QStringList ExportTypes() {
-    return {QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON Lines (*.jsonl)")};
-}
+// The file types the save dialog offers, and the form each writes.
+struct ExportType {
+    const char* filter;
+    ExportFormat format;
+};
+constexpr ExportType kExportTypes[] = {
+    {"CSV (*.csv)", ExportFormat::Csv},
+    {"JSON Lines (*.jsonl)", ExportFormat::JsonLines},
+};
 
 }  // namespace
 
@@ -30,11 +37,16 @@ bool CSorvaneDlg::CanExportResults() const {
 void CSorvaneDlg::ExportResults() {
     if (!CanExportResults())
         return;
+    QStringList filters;
+    for (const ExportType& type : kExportTypes)
+        filters << QString::fromLatin1(type.filter);
     const std::optional<PlatformServices::SaveChoice> chosen =
-        m_services.ChooseFileToSave(this, QString(), ExportTypes());
+        m_services.ChooseFileToSave(this, QString(), filters);
     if (!chosen)
         return;
-    const ExportFormat format = chosen->type == 1 ? ExportFormat::JsonLines : ExportFormat::Csv;
+    const ExportFormat format =
+        kExportTypes[std::clamp(chosen->type, 0, static_cast<int>(std::size(kExportTypes)) - 1)]
+            .format;
     // Two or more selected rows are what the user means to export; a single
     // selected row is most often only where the last click landed.
     std::vector<int> rows = m_list->SelectedRows();
