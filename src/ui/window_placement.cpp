@@ -101,7 +101,7 @@ void WindowPlacement::StartTimer0() {
 
 bool WindowPlacement::IsSettled() const {
     return !m_placedFrame && !m_timer0.isActive() && !m_answerWait.isActive() &&
-           !m_maximizeAgainQueued;
+           !m_maximizeAgainQueued && !m_usersReportQueued;
 }
 
 void WindowPlacement::NoteSettling() {
@@ -236,6 +236,24 @@ void WindowPlacement::NoteRestoredGeometry() {
         m_settleTimer.stop();
         return;
     }
+    // Under X11 a window manager that maximizes the window may report the
+    // maximized rectangle before the maximized state: a report counts as the
+    // user's only if the window is still restored once the reports waiting
+    // now have been handled.
+    if (FrameComesLater()) {
+        if (!std::exchange(m_usersReportQueued, true))
+            QTimer::singleShot(0, this, [this] {
+                m_usersReportQueued = false;
+                if (IsRestored(m_window.windowState()) && !m_placedFrame)
+                    TakeUsersGeometry();
+                NoteSettling();
+            });
+        return;
+    }
+    TakeUsersGeometry();
+}
+
+void WindowPlacement::TakeUsersGeometry() {
     const QRect frame = m_window.frameGeometry();
     if (!m_restoredFrame && frame != m_window.geometry())
         m_restoredFrame = FrameMargins();

@@ -110,6 +110,9 @@ private:
     // A move or size change of the restored window: the user's, which
     // renews the normal rectangle, or a step of a placement of ours.
     void NoteRestoredGeometry();
+    // The restored window's rectangle as the user left it renews the normal
+    // rectangle.
+    void TakeUsersGeometry();
     bool PlacementDone() const;
     // The outer rectangle of the restored window, counted with its own frame.
     QRect RestoredOuterRect() const;
@@ -163,6 +166,9 @@ private:
     // A request to maximize dropped by the window manager is asked again
     // at the next turn of the event loop.
     bool m_maximizeAgainQueued = false;
+    // A move or size change of the restored window waits to be taken as the
+    // user's until the next turn of the event loop.
+    bool m_usersReportQueued = false;
     // Whether a placement was seen under way and has not been reported
     // settled yet.
     bool m_unsettled = false;
