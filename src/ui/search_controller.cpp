@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/directory_walk.h"
+#include "engine/pattern_check.h"
 #include "platform/shell/platform_services.h"
 #include "results/result_list_view.h"
 #include "results/result_model.h"
@@ -45,6 +46,10 @@ void SearchController::StartOrStop() {
         m_run.Stop();
         return;
     }
+    // A pattern that cannot be compiled stops the start before anything of
+    // it happens: the controls, the histories and the list stay as they are.
+    if (RefusedPattern())
+        return;
     CSearch& search = m_controls.tabs.SearchPage();
     // An empty location box asks for a folder first; the run starts whether
     // or not one was chosen (and then finds nothing).
@@ -65,6 +70,27 @@ void SearchController::StartOrStop() {
     m_run.Start(m_makeWork(PrepareSearch(ReadOptions(), runLanguage)), runLanguage);
     RefreshCounters();
     ShowStatus(ids::kTextSearchInProgress);
+}
+
+bool SearchController::RefusedPattern() {
+    const std::optional<PatternProblem> problem = CheckPatterns(ReadOptions());
+    if (!problem)
+        return false;
+    const bool content = problem->box == PatternProblem::Box::SearchContent;
+    // The box is named as its label (without the colon) or its check box
+    // names it.
+    QString boxName = m_controls.keptText(content ? ids::kTextSearchContent : ids::kTextSearchFor);
+    if (boxName.endsWith(QLatin1Char(':')))
+        boxName.chop(1);
+    m_services.ShowMessage(&m_window,
+                           m_controls.keptText(ids::kTextPatternUnusable)
+                               .arg(boxName, QString::fromStdString(problem->reason)),
+                           PlatformServices::MessageKind::Error);
+    QComboBox& box = content ? *m_controls.tabs.SearchInFilesPage().ContentBox()
+                             : *m_controls.tabs.SearchPage().PatternBox();
+    m_controls.tabs.SelectPage(content ? 2 : 0);
+    box.setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void SearchController::Stop() {

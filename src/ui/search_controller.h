@@ -99,6 +99,9 @@ signals:
     void CountersRefreshed();
 
 private:
+    // Whether a box's text cannot be compiled in its mode: then says why in
+    // a message and puts the focus into that box, its page shown.
+    bool RefusedPattern();
     void EnableSearchControls(bool enable);
     void OnProgress(qint64 found, qint64 searched, qint64 notSearched, const QString& currentPath);
     // Shows text `textId`, then `path` if any, then the count of what could
