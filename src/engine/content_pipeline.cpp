@@ -90,6 +90,11 @@ constexpr std::uint64_t kTallyWaited = std::uint64_t{1} << 32;
 constexpr std::size_t kWakeBatchShare = 4;
 constexpr std::size_t kMostWakeBatch = 64;
 
+// Files from the page cache the walk queues before it lets the workers
+// claim them: each count it publishes is a cache line that the workers,
+// reading it at every claim, take from the walk's processor.
+constexpr std::size_t kPublishEvery = 8;
+
 // No descriptor to be had, in the process or in the system: the open may
 // succeed once others are closed.
 bool OutOfDescriptors(int error) {
@@ -187,7 +192,7 @@ void ContentPipeline::Adapt() {
     // One more worker only if the ones there are have more than they can
     // take: files wait in the queue and none of them is free.
     if (!m_useHelpers || m_stopped ||
-        m_taken.load(std::memory_order_relaxed) >= m_submitted.load(std::memory_order_relaxed))
+        m_taken.load(std::memory_order_relaxed) >= m_published.load(std::memory_order_relaxed))
         return;
     m_helpers->Grow(m_workerCap);
 }
@@ -210,6 +215,8 @@ bool ContentPipeline::ShareFolder(int dirFd, const FolderPath::Ref& folder) {
     // open; m_folderOf keeps it alive, so that its address is not reused.
     if (m_folder && m_folderWalkFd == dirFd && m_folderOf == folder)
         return true;
+    // The files of the folder before are all queued.
+    Publish();
     m_folder.reset();
     if (m_sharedFolders.load(std::memory_order_relaxed) >= m_folderBound)
         return false;  // many folders of one file each: the walk opens the files
@@ -364,19 +371,29 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     // file system's files are plain; never on a share.
     slot.listed = plainFile && workerOpens && cached && !m_latency;
     slot.state.store(kQueued, std::memory_order_relaxed);
-    // Published with the slot: a worker that sees the count sees the slot.
-    // Sequentially consistent with the pool's count of idle workers, which
-    // Offer reads: either a worker falling asleep sees the file, or Offer
-    // sees the worker asleep.
-    const std::uint64_t submitted = m_submitted.load(std::memory_order_relaxed) + 1;
-    m_submitted.store(submitted, std::memory_order_seq_cst);
-    // Files that wait for their requests are worth a worker each.
+    ++m_submitted;
+    // Files that wait for their requests are worth a worker each, and are
+    // published at once; files from the page cache a few at a time.
     const std::size_t batch = workerOpens && cached && !m_latency ? m_wakeBatch : 1;
     if (m_batchNow.load(std::memory_order_relaxed) != batch)
         m_batchNow.store(batch, std::memory_order_relaxed);
-    if (submitted - m_taken.load(std::memory_order_relaxed) >= batch)
+    if (batch == 1 || m_submitted - m_publishedByWalk >= kPublishEvery)
+        Publish();
+    m_peakInFlight = std::max<std::size_t>(m_peakInFlight, m_submitted - m_reported);
+}
+
+void ContentPipeline::Publish() {
+    if (m_publishedByWalk == m_submitted)
+        return;
+    // With the slots: a worker that sees the count sees the slots.
+    // Sequentially consistent with the pool's count of idle workers, which
+    // Offer reads: either a worker falling asleep sees the files, or Offer
+    // sees the worker asleep.
+    m_publishedByWalk = m_submitted;
+    m_published.store(m_submitted, std::memory_order_seq_cst);
+    if (m_submitted - m_taken.load(std::memory_order_relaxed) >=
+        m_batchNow.load(std::memory_order_relaxed))
         m_helpers->Offer();
-    m_peakInFlight = std::max<std::size_t>(m_peakInFlight, submitted - m_reported);
 }
 
 void ContentPipeline::Drain() {
@@ -435,7 +452,7 @@ bool ContentPipeline::WaitFor(std::uint64_t front) {
     Flush();
     {
         MutexLock lock(m_mutex);
-        m_wakeAt = std::min(front, m_submitted.load(std::memory_order_relaxed));
+        m_wakeAt = std::min(front, m_submitted);
         // Every file before m_reported has been tested and reported.
         m_testedFront = std::max(m_testedFront, m_reported);
         m_waitingForTests = true;
@@ -455,10 +472,18 @@ bool ContentPipeline::WaitFor(std::uint64_t front) {
 }
 
 void ContentPipeline::AdvanceTested() {
-    const std::uint64_t submitted = m_submitted.load(std::memory_order_acquire);
-    while (m_testedFront < submitted &&
-           SlotOf(m_testedFront).state.load(std::memory_order_seq_cst) != kQueued)
-        ++m_testedFront;
+    const std::uint64_t submitted = m_published.load(std::memory_order_acquire);
+    for (;;) {
+        while (m_testedFront < submitted &&
+               SlotOf(m_testedFront).state.load(std::memory_order_seq_cst) != kQueued)
+            ++m_testedFront;
+        m_frontNow.store(m_testedFront, std::memory_order_seq_cst);
+        // A worker may have ended the test of the front as it was shown,
+        // having seen it elsewhere: looked at again after the showing.
+        if (m_testedFront >= submitted ||
+            SlotOf(m_testedFront).state.load(std::memory_order_seq_cst) == kQueued)
+            return;
+    }
 }
 
 bool ContentPipeline::AllTested() {
@@ -469,16 +494,18 @@ bool ContentPipeline::AllTested() {
 }
 
 void ContentPipeline::Flush() {
-    const std::uint64_t submitted = m_submitted.load(std::memory_order_relaxed);
-    if (!m_useHelpers || m_taken.load(std::memory_order_relaxed) >= submitted)
+    if (!m_useHelpers)
         return;
-    m_flushTo.store(submitted, std::memory_order_seq_cst);
+    Publish();
+    if (m_taken.load(std::memory_order_relaxed) >= m_submitted)
+        return;
+    m_flushTo.store(m_submitted, std::memory_order_seq_cst);
     m_helpers->Offer();
 }
 
 bool ContentPipeline::WorthWaking() const {
     const std::uint64_t taken = m_taken.load(std::memory_order_seq_cst);
-    const std::uint64_t submitted = m_submitted.load(std::memory_order_seq_cst);
+    const std::uint64_t submitted = m_published.load(std::memory_order_seq_cst);
     if (taken >= submitted || m_closing.load(std::memory_order_relaxed) ||
         m_running.load(std::memory_order_relaxed) >= m_workerCap)
         return false;
@@ -492,7 +519,7 @@ bool ContentPipeline::Claim(std::uint64_t& sequence) {
         // The count of files queued is read with acquire: the slot below it
         // is filled.
         if (m_closing.load(std::memory_order_relaxed) ||
-            taken >= m_submitted.load(std::memory_order_acquire))
+            taken >= m_published.load(std::memory_order_acquire))
             return false;
         if (m_taken.compare_exchange_weak(taken, taken + 1, std::memory_order_relaxed)) {
             sequence = taken;
@@ -518,13 +545,14 @@ bool ContentPipeline::Run(std::size_t helper) {
         // wakes for them, before this one may be held up by a slow file.
         if (WorthWaking())
             m_helpers->Offer();
-        TestSlot(SlotOf(sequence), *state);
+        TestSlot(sequence, *state);
     }
     m_running.fetch_sub(1, std::memory_order_relaxed);
     return ran;
 }
 
-void ContentPipeline::TestSlot(Slot& slot, WorkerState& state) {
+void ContentPipeline::TestSlot(std::uint64_t sequence, WorkerState& state) {
+    Slot& slot = SlotOf(sequence);
     bool measured = false;
     if (slot.folder) {
         if (!m_cancel.load(std::memory_order_relaxed)) {
@@ -580,9 +608,12 @@ void ContentPipeline::TestSlot(Slot& slot, WorkerState& state) {
                               : slot.error != 0 ? kUnopened
                                                 : kNoMatch;
     // Either the walk, setting the flag before it looks at the outcomes,
-    // sees this one, or this sees the flag (see WaitFor).
+    // sees this one, or this sees the flag (see WaitFor); and either the
+    // thread that moved the front to this file sees it tested as it looks
+    // again, or this sees the front here (see AdvanceTested).
     slot.state.store(outcome, std::memory_order_seq_cst);
-    if (!m_walkWaiting.load(std::memory_order_seq_cst))
+    if (!m_walkWaiting.load(std::memory_order_seq_cst) ||
+        m_frontNow.load(std::memory_order_seq_cst) != sequence)
         return;
     bool wake = false;
     {

@@ -204,11 +204,15 @@ private:
     bool Run(std::size_t helper) override;
     // Claims the next queued file for a worker; false when none is queued.
     bool Claim(std::uint64_t& sequence);
-    // Opens and tests the file of `slot` on a worker and sets its outcome.
-    void TestSlot(Slot& slot, WorkerState& state);
-    // Wakes a worker for the files queued so far, however few.
+    // Opens and tests the file `sequence` on a worker and sets its outcome.
+    void TestSlot(std::uint64_t sequence, WorkerState& state);
+    // Lets the workers claim every file queued so far; wakes one if they
+    // make a batch.
+    void Publish();
+    // Publishes the files queued so far and wakes a worker for them, however few.
     void Flush();
-    // Moves m_testedFront over the files tested, while the walk waits.
+    // Moves m_testedFront over the files tested, while the walk waits, and
+    // shows it in m_frontNow.
     void AdvanceTested() REQUIRES(m_mutex);
     // Counts a test ended on a worker, whose open and first read waited or not.
     void Tally(WaitMeter::Verdict verdict);
@@ -273,9 +277,14 @@ private:
     std::size_t m_peakInFlight = 0;
     std::uint64_t m_waitsForRoom = 0;
     bool m_stopped = false;
-    bool m_latency;                   // tests wait for their requests: the workers open the files
-    bool m_useHelpers = false;        // the pipeline hands files to workers
-    bool m_attached = false;          // to m_helpers
+    bool m_latency;             // tests wait for their requests: the workers open the files
+    bool m_useHelpers = false;  // the pipeline hands files to workers
+    bool m_attached = false;    // to m_helpers
+    // Files queued so far, and those of them published to the workers: while
+    // the files come from the page cache the walk publishes a few at a time,
+    // as the workers read the count at every file they claim.
+    std::uint64_t m_submitted = 0;
+    std::uint64_t m_publishedByWalk = 0;
     WaitMeter m_walkMeter;            // the walk's opens
     std::uint64_t m_tallyJudged = 0;  // m_tally at the last judgment
 
@@ -286,11 +295,11 @@ private:
     // Tests ended (low half) and those of them that waited (high half).
     std::atomic<std::uint64_t> m_tally{0};
 
-    // The queue: files queued so far (written by the walk thread alone,
-    // once a file's slot is filled), files claimed by a worker, and the files
-    // queued before the walk last waited, which a worker is woken for
-    // however few they are.
-    std::atomic<std::uint64_t> m_submitted{0};
+    // The queue: files queued so far that the workers may claim (written by
+    // the walk thread alone, once the files' slots are filled), files claimed
+    // by a worker, and the files queued before the walk last waited, which a
+    // worker is woken for however few they are.
+    std::atomic<std::uint64_t> m_published{0};
     std::atomic<std::uint64_t> m_taken{0};
     std::atomic<std::uint64_t> m_flushTo{0};
     // The wake-up batch in force: m_wakeBatch, or 1 where each file waits.
@@ -308,6 +317,10 @@ private:
     std::uint64_t m_testedFront GUARDED_BY(m_mutex) = 0;
     std::uint64_t m_wakeAt GUARDED_BY(m_mutex) = 0;
     bool m_waitingForTests GUARDED_BY(m_mutex) = false;
+    // m_testedFront as last moved: while the walk waits, only the worker
+    // that ends the test of this file takes the lock, to move the front
+    // past it and the files tested behind it.
+    std::atomic<std::uint64_t> m_frontNow{0};
 };
 
 }  // namespace sorvane
