@@ -1,6 +1,7 @@
 #include "engine/walk/helper_pool.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace sorvane {
@@ -22,11 +23,13 @@ HelperPool::~HelperPool() {
 }
 
 void HelperPool::Attach(Client& client) {
+    assert(m_walkThread.IsCurrent());
     const MutexLock lock(m_mutex);
     m_clients.push_back(&client);
 }
 
 void HelperPool::Detach(Client& client) {
+    assert(m_walkThread.IsCurrent());
     MutexLock lock(m_mutex);
     std::erase(m_clients, &client);
     while (client.m_users > 0)
@@ -49,6 +52,7 @@ bool HelperPool::StartOne() {
 }
 
 std::size_t HelperPool::Reserve(std::size_t count) {
+    assert(m_walkThread.IsCurrent());
     const MutexLock lock(m_mutex);
     while (m_threads.size() < count && StartOne()) {
     }
@@ -56,6 +60,7 @@ std::size_t HelperPool::Reserve(std::size_t count) {
 }
 
 bool HelperPool::Grow(std::size_t most) {
+    assert(m_walkThread.IsCurrent());
     if (Threads() >= std::min(most, m_maxThreads) || Idle() > 0)
         return false;
     const MutexLock lock(m_mutex);

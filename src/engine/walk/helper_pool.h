@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/walk/annotated_mutex.h"
+#include "engine/walk/thread_owner.h"
 #include "engine/walk/walk_seams.h"
 
 namespace sorvane {
@@ -46,6 +47,9 @@ public:
     HelperPool(const HelperPool&) = delete;
     HelperPool& operator=(const HelperPool&) = delete;
 
+    // Attach, Detach, Reserve and Grow are the walk thread's (the thread
+    // that first calls one of them), Offer any thread's.
+    //
     // Makes `client` one whose work the helpers take, until Detach.
     void Attach(Client& client) EXCLUDES(m_mutex);
     // Takes `client` off; returns once no helper runs its work.
@@ -75,6 +79,7 @@ private:
 
     const std::size_t m_maxThreads;
     const WalkSeams& m_seams;
+    ThreadOwner m_walkThread;
     mutable Mutex m_mutex;
     std::condition_variable m_wake;  // work worth a helper, or the end
     std::condition_variable m_left;  // a helper left a client's Run
