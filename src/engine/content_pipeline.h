@@ -142,6 +142,12 @@ public:
     // queue whose test has ended.
     void Drain();
 
+    // The walk is about to do what may wait (read a folder, open a
+    // location): the files queued so far go to the workers now, however few,
+    // so that their rows are not held back meanwhile. Costs nothing when
+    // none is queued or no worker is idle.
+    void HandOver() { Flush(); }
+
     // Waits for every queued file and reports the remaining rows, then stops
     // the workers. After a stop nothing more is reported; the workers drop
     // what they hold within one read.

@@ -318,6 +318,10 @@ void Walker::ClaimLocations(const std::vector<std::string>& locations) {
 void Walker::SearchDirectory(const std::string& location) {
     if (location.empty())
         return;
+    // Opening the location may wait long (a share): the files queued
+    // before are tested meanwhile.
+    if (m_content)
+        m_content->HandOver();
     if (m_context.exclusions.HasPathGlobs()) {
         std::string absolute = location;
         if (absolute.front() != '/') {
@@ -755,9 +759,14 @@ void Walker::NoteEntered(const FileIdentity& identity) {
 // Enters the top folder's entry `name`; `listedAsFolder` when its listing
 // gave it as a folder (not a link to one), as the lookahead knows it.
 void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
-    // Listers that wait for a server take no processor time from the test.
-    if (m_lookahead && m_content && !m_expectWaits)
-        JudgeLookahead();
+    if (m_content) {
+        // Reading the folder may wait (a disk, a share): the files queued
+        // before are tested meanwhile, and their rows are not held back.
+        m_content->HandOver();
+        // Listers that wait for a server take no processor time from the test.
+        if (m_lookahead && !m_expectWaits)
+            JudgeLookahead();
+    }
     const FolderLevel& top = m_folders.Top();
     const FileIdentity parent = top.identity;
     const ListingTraits parentListing = top.listing;

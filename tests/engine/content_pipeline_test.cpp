@@ -992,6 +992,40 @@ TEST(ContentPipeline, WorkersAreWokenForBatchesOfFiles) {
     EXPECT_LE(pool.WakeUps(), kFiles / batch + kWorkers);
 }
 
+// Fewer files than a batch, queued before the walk goes on to what may
+// wait (a folder on a share): they are tested meanwhile, not held back until
+// the walk comes back. Hangs if they are not.
+TEST(ContentPipeline, FilesHandedOverBeforeTheWalkWaitsAreTestedMeanwhile) {
+    TempTree tree;
+    for (const char* name : {"f1", "f2", "f3"})
+        tree.File(std::string("d/") + name, "needle");
+    std::mutex mutex;
+    std::condition_variable testedChanged;
+    std::size_t tested = 0;
+    ContentPipelineSetup setup;
+    setup.workers = 2;
+    setup.openOnWorkers = true;
+    setup.beforeTest = [&](const ContentCandidate&, int) {
+        const std::lock_guard lock(mutex);
+        ++tested;
+        testedChanged.notify_all();
+    };
+    const ContentMatcher matcher("needle", false);
+    RecordingSink sink(false);
+    Submitter submitter(tree.Path("d"));
+    ContentPipeline pipeline(matcher, sink, PathRow, setup);
+    ASSERT_GT(pipeline.MaxQueued() / 4, 3u);  // fewer than a batch
+    for (const char* name : {"f1", "f2", "f3"})
+        submitter.Submit(pipeline, name);
+    pipeline.HandOver();
+    {
+        std::unique_lock lock(mutex);
+        testedChanged.wait(lock, [&] { return tested == 3; });
+    }
+    pipeline.Finish();
+    EXPECT_EQ(sink.rows.size(), 3u);
+}
+
 // The default number of workers follows the processors the process may use.
 TEST(ContentPipeline, DefaultWorkersFollowANarrowedAffinityMask) {
     TempTree tree;
