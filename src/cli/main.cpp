@@ -14,6 +14,8 @@
 #include "cli/interrupt.h"
 #include "cli/output_sink.h"
 #include "engine/directory_walk.h"
+#include "engine/pattern_check.h"
+#include "texts/language_texts.h"
 #include "settings/ini/search_file.h"
 
 namespace {
@@ -49,6 +51,11 @@ int main(int argc, char** argv) {
     if (line.help || line.version) {
         std::fputs((line.help ? cli::UsageText() : cli::VersionText()).c_str(), stdout);
         return 0;
+    }
+    if (const auto problem = CheckPatterns(line.options)) {
+        std::fprintf(stderr, "sorvane-find: %s\n",
+                     PatternProblemMessage(*problem, kLanguageEnglish).c_str());
+        return 2;
     }
 
     // A terminal sees each line at once; a pipe or file gets large blocks.

@@ -62,6 +62,16 @@ Applied ChooseOutput(Parsing& p, OutputForm form) {
     return std::nullopt;
 }
 
+// --glob and --regex exclude each other; either overrides a loaded file's
+// mode.
+Applied ChoosePatternMode(Parsing& p, PatternMode mode) {
+    if (!p.patternOption.empty() && p.line.options.patternMode != mode)
+        return Message({p.patternOption, " and ", p.option, " cannot be combined"});
+    p.line.options.patternMode = mode;
+    p.patternOption = p.option;
+    return std::nullopt;
+}
+
 Applied Load(Parsing& p, const std::string& path) {
     auto loaded = p.load(path);
     if (const auto* refusal = std::get_if<std::string>(&loaded))
@@ -85,11 +95,32 @@ constexpr std::array kRows = {
               "case, the name from its last '.' on, or the whole name\n"
               "if it has no '.': '*.txt' finds a.TXT, '*txt' only a\n"
               "file named txt, '*.*' only names ending in '.*'.\n"
+              "--glob and --regex read PATTERN their way.\n"
               "Default: every name.",
               false,
               [](Parsing& p, Value v) -> Applied {
                   p.line.options.patternText = v;
                   return std::nullopt;
+              }},
+    OptionRow{"--glob", 0, nullptr, nullptr,
+              "read each term of PATTERN as a glob that must match the\n"
+              "whole name: * any characters (a leading '.' too), ? one,\n"
+              "[abc] one of a set, [!abc] one outside it, [a-z] a range;\n"
+              "[*] finds a '*' itself. Without --match-case, case folds\n"
+              "for every script (ä finds Ä). --for 'IMG_20*.jpg',\n"
+              "--for '*report*;data-??.csv'.",
+              false, [](Parsing& p, Value) -> Applied {
+                  return ChoosePatternMode(p, PatternMode::Wildcards);
+              }},
+    OptionRow{"--regex", 0, nullptr, nullptr,
+              "read the whole PATTERN (';' and ':' included) as one\n"
+              "regular expression (RE2 syntax, linear time) found\n"
+              "anywhere in the name unless anchored; case folds as with\n"
+              "--glob. --for '^IMG_\\d{8}\\.jpe?g$', --for 'draft|final'.\n"
+              "With --only-title, a glob or the expression must match\n"
+              "the whole name or the name without its extension.",
+              false, [](Parsing& p, Value) -> Applied {
+                  return ChoosePatternMode(p, PatternMode::RegularExpression);
               }},
     OptionRow{"--in", 0, "LOCATIONS", nullptr,
               "folders to search, separated by ';', in that order.\n"

@@ -3,6 +3,8 @@
 #include <variant>
 
 #include "engine/name_expression.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
 
 namespace sorvane {
 
@@ -14,6 +16,23 @@ std::optional<PatternProblem> CheckPatterns(const SearchOptions& options) {
             return PatternProblem{PatternProblem::Box::SearchFor, *reason};
     }
     return std::nullopt;
+}
+
+std::string PatternProblemMessage(const PatternProblem& problem, std::string_view languageName) {
+    const bool content = problem.box == PatternProblem::Box::SearchContent;
+    // The box is named as its label (without the colon) or its check box
+    // names it.
+    std::string box =
+        LoadLanguageString(languageName, content ? ids::kTextSearchContent : ids::kTextSearchFor);
+    if (box.ends_with(':'))
+        box.pop_back();
+    std::string message = LoadLanguageString(languageName, ids::kTextPatternUnusable);
+    // The reason goes in last, so that a "%1" in it stays as it is.
+    if (const std::size_t at = message.find("%1"); at != std::string::npos)
+        message.replace(at, 2, box);
+    if (const std::size_t at = message.find("%2"); at != std::string::npos)
+        message.replace(at, 2, problem.reason);
+    return message;
 }
 
 }  // namespace sorvane

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/search_options.h"
 
@@ -17,5 +18,9 @@ struct PatternProblem {
 // front ends ask before a run starts, so that no run begins with a pattern
 // that would find nothing for a reason the user cannot see.
 std::optional<PatternProblem> CheckPatterns(const SearchOptions& options);
+
+// The message about `problem` in the language named `languageName`: the box
+// by its caption, then the engine's reason (which is English).
+std::string PatternProblemMessage(const PatternProblem& problem, std::string_view languageName);
 
 }  // namespace sorvane

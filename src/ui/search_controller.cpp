@@ -77,15 +77,9 @@ bool SearchController::RefusedPattern() {
     if (!problem)
         return false;
     const bool content = problem->box == PatternProblem::Box::SearchContent;
-    // The box is named as its label (without the colon) or its check box
-    // names it.
-    QString boxName = m_controls.keptText(content ? ids::kTextSearchContent : ids::kTextSearchFor);
-    if (boxName.endsWith(QLatin1Char(':')))
-        boxName.chop(1);
-    m_services.ShowMessage(&m_window,
-                           m_controls.keptText(ids::kTextPatternUnusable)
-                               .arg(boxName, QString::fromStdString(problem->reason)),
-                           PlatformServices::MessageKind::Error);
+    m_services.ShowMessage(
+        &m_window, QString::fromStdString(PatternProblemMessage(*problem, m_controls.language())),
+        PlatformServices::MessageKind::Error);
     QComboBox& box = content ? *m_controls.tabs.SearchInFilesPage().ContentBox()
                              : *m_controls.tabs.SearchPage().PatternBox();
     m_controls.tabs.SelectPage(content ? 2 : 0);

@@ -17,9 +17,9 @@ namespace {
 
 // Texts kept for the search's status line and button, and the question
 // before opening several files.
-constexpr int kKeptForSearch[] = {
-    ids::kTextSearchInProgress, ids::kTextReady,       ids::kTextSearchButton,   ids::kTextCancel,
-    ids::kTextExecuteFiles,     ids::kTextNotSearched, ids::kTextPatternUnusable};
+constexpr int kKeptForSearch[] = {ids::kTextSearchInProgress, ids::kTextReady,
+                                  ids::kTextSearchButton,     ids::kTextCancel,
+                                  ids::kTextExecuteFiles,     ids::kTextNotSearched};
 
 // Tab titles, tabs 0 to 2.
 constexpr int kTabTitles[] = {ids::kTextTabSearch, ids::kTextTabDateSize, ids::kTextSearchContent};

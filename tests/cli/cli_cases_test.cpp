@@ -41,6 +41,10 @@ TEST(SorvaneFindCases, ExitStatusOutputAndMessage) {
     tree.File("empty.qvr", "");
     tree.File("other.qvr", "; another program's\r\n\r\n[Other]\r\nname=value\r\n");
     tree.File("latin1.qvr", "# f\xFCr alle\r\n[MRUList]\r\nFileList=ab\r\n");
+    tree.File("glob.qvr", "[MRUList]\r\nFileList=a.?xt\r\n[Settings]\r\nPattern Mode=1\r\n");
+    tree.File("regex.qvr", "[MRUList]\r\nFileList=^a\\.t\r\n[Settings]\r\nPattern Mode=2\r\n");
+    const std::string unusable =
+        "sorvane-find: The text of \"Search for\" cannot be used as a pattern:\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -91,6 +95,22 @@ TEST(SorvaneFindCases, ExitStatusOutputAndMessage) {
         {{"--for", "a*b"}, 0, "./*b\n", ""},
         {{"--for", "*", "--no-subdirectory"}, 1, "", ""},
         {{"--for", "*.TXT", "--no-subdirectory", "--match-case"}, 0, "./a.txt\n", ""},
+        // --glob reads each term as a glob over the whole name, --regex the
+        // text as one expression; a search file's mode holds unless one is
+        // given, and one that cannot be compiled stops before the search.
+        {{"--glob", "--for", "A.?XT"}, 0, "./a.txt\n", ""},
+        {{"--glob", "--for", "[*]?;x*"}, 0, "./*b\n", ""},
+        {{"--regex", "--for", "^\\*|^x;y"}, 0, "./*b\n", ""},
+        {{"--load", "glob.qvr"}, 0, "./a.txt\n", ""},
+        {{"--load", "regex.qvr"}, 0, "./a.txt\n", ""},
+        {{"--load", "regex.qvr", "--glob"}, 1, "", ""},
+        {{"--load", "glob.qvr", "--regex", "--for", "^\\*"}, 0, "./*b\n", ""},
+        {{"--glob", "--for", "*.txt;[ab"}, 2, "", unusable + "unclosed [: [ab\n"},
+        {{"--regex", "--for", "(a"}, 2, "", unusable + "missing ): (a\n"},
+        {{"--glob", "--regex"},
+         2,
+         "",
+         "sorvane-find: --glob and --regex cannot be combined\nTry 'sorvane-find --help'.\n"},
     };
     const std::string root = tree.Root();
     for (const Case& c : cases) {

@@ -27,6 +27,8 @@ using ::testing::HasSubstr;
 // type stays as it is.
 const std::vector<std::string> kSpellings = {
     "--for PATTERN",
+    "--glob",
+    "--regex",
     "--in LOCATIONS",
     "--folders",
     "--only-folders",

@@ -104,6 +104,7 @@ TEST(ParseCommandLine, UsageErrorsSayWhatIsWrong) {
         {{"--sort", "7"}, "bad column '7'"},
         {{"--reverse"}, "--reverse needs --sort"},
         {{"--rows", "--print0"}, "--rows and --print0 cannot be combined"},
+        {{"--regex", "--glob"}, "--regex and --glob cannot be combined"},
         {{"--language", "german"}, "unknown language 'german'"},
         {{"--load", "/nowhere.qvr"},
          "cannot read search file '/nowhere.qvr': No such file or directory"},

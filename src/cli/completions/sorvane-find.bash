@@ -52,7 +52,7 @@ _sorvane_find() {
             ;;
     esac
 
-    COMPREPLY=($(compgen -W '--for --in --folders --only-folders --no-subdirectory
+    COMPREPLY=($(compgen -W '--for --glob --regex --in --folders --only-folders --no-subdirectory
         --match-case --only-title --exclude --one-file-system --date-from --date-to
         --size-from --size-to --content --content-match-case --content-encoding
         --load --language --rows --print0 --json --csv --sort --reverse --stats

@@ -2,6 +2,8 @@
 
 complete -c sorvane-find -f
 complete -c sorvane-find -l for -x -d 'Names to find: terms separated by ; (any) or : (all)'
+complete -c sorvane-find -l glob -d 'Each term of --for is a glob over the whole name'
+complete -c sorvane-find -l regex -d '--for is one regular expression'
 complete -c sorvane-find -l in -x -a '(__fish_complete_directories (string replace -r ".*;" "" -- (commandline -ct)))' -d 'Folders to search, separated by ;'
 complete -c sorvane-find -l folders -d 'List folders as well as files'
 complete -c sorvane-find -l only-folders -d 'List folders only'
