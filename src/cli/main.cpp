@@ -15,8 +15,8 @@
 #include "cli/output_sink.h"
 #include "engine/directory_walk.h"
 #include "engine/pattern_check.h"
-#include "texts/language_texts.h"
 #include "settings/ini/search_file.h"
+#include "texts/language_texts.h"
 
 namespace {
 
