@@ -46,4 +46,27 @@ std::string AsciiUppered(std::string_view text) {
     return out;
 }
 
+bool ContainsLowered(std::string_view name, std::string_view text) {
+    if (text.size() > name.size())
+        return false;
+    if (text.empty())
+        return true;
+    // A lowered letter is found in either case by setting the bit that
+    // tells a to z from A to Z; what that lets through is compared in full.
+    const char first = text.front();
+    const bool letter = first >= 'a' && first <= 'z';
+    const std::size_t last = name.size() - text.size();
+    for (std::size_t at = 0; at <= last; ++at) {
+        const char c = name[at];
+        if ((letter ? static_cast<char>(c | 0x20) : c) != first)
+            continue;
+        std::size_t next = 1;
+        while (next < text.size() && AsciiLower(name[at + next]) == text[next])
+            ++next;
+        if (next == text.size())
+            return true;
+    }
+    return false;
+}
+
 }  // namespace sorvane

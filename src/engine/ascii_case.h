@@ -26,6 +26,9 @@ std::string_view TrimAsciiSpace(std::string_view text);
 // `text` without blanks and tabs at either end (line ends stay).
 std::string_view TrimBlanksAndTabs(std::string_view text);
 
+// Whether `name` with A to Z lowered holds `text` (taken as it is).
+bool ContainsLowered(std::string_view name, std::string_view text);
+
 // Returns text with A to Z changed to a to z.
 std::string AsciiLowered(std::string_view text);
 // Returns text with a to z changed to A to Z.

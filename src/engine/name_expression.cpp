@@ -2,9 +2,12 @@
 
 #include <re2/re2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <utility>
 
+#include "engine/ascii_case.h"
 #include "engine/utf8_text.h"
 
 namespace sorvane {
@@ -88,6 +91,48 @@ void AppendReplaced(std::string& readable, std::string_view name) {
     }
 }
 
+// The index after the set that starts with the "[" at `at`, or the end.
+std::size_t AfterSet(std::string_view expression, std::size_t at) {
+    std::size_t i = at + 1;
+    if (i < expression.size() && expression[i] == '^')
+        ++i;
+    if (i < expression.size() && expression[i] == ']')
+        ++i;
+    while (i < expression.size() && expression[i] != ']') {
+        if (expression[i] == '\\')
+            ++i;
+        else if (expression.compare(i, 2, "[:") == 0)
+            if (const std::size_t end = expression.find(":]", i + 2); end != std::string_view::npos)
+                i = end + 1;
+        ++i;
+    }
+    return i + 1;
+}
+
+// The index after the group that starts with the "(" at `at`, or the end.
+std::size_t AfterGroup(std::string_view expression, std::size_t at) {
+    int depth = 0;
+    for (std::size_t i = at; i < expression.size();) {
+        const char c = expression[i];
+        if (c == '\\') {
+            i += 2;
+        } else if (c == '[') {
+            i = AfterSet(expression, i);
+        } else {
+            if (c == '(')
+                ++depth;
+            else if (c == ')' && --depth == 0)
+                return i + 1;
+            ++i;
+        }
+    }
+    return expression.size();
+}
+
+bool IsAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
 bool FullyMatches(const re2::RE2& expression, std::string_view text) {
     return expression.Match(re2::StringPiece(text.data(), text.size()), 0, text.size(),
                             re2::RE2::ANCHOR_BOTH, nullptr, 0);
@@ -98,11 +143,21 @@ bool FullyMatches(const re2::RE2& expression, std::string_view text) {
 GlobReading ReadGlob(std::string_view glob) {
     std::vector<char32_t> codes;
     if (!Codes(glob, codes))
-        return {{}, "invalid UTF-8"};
+        return {{}, "invalid UTF-8", {}};
     GlobReading reading;
     std::string& expression = reading.expression;
+    std::string run;  // the ASCII characters written last, one after the other
+    const auto endRun = [&] {
+        if (run.size() > reading.literal.size())
+            reading.literal = run;
+        run.clear();
+    };
     for (std::size_t at = 0; at < codes.size();) {
         const char32_t code = codes[at];
+        if (code >= 0x80 || code == U'*' || code == U'?' || code == U'[')
+            endRun();
+        else
+            run.push_back(static_cast<char>(code));
         if (code == U'*') {
             while (at < codes.size() && codes[at] == U'*')
                 ++at;
@@ -130,11 +185,84 @@ GlobReading ReadGlob(std::string_view glob) {
         while (close < codes.size() && codes[close] != U']')
             ++close;
         if (close == codes.size())
-            return {{}, "unclosed ["};
+            return {{}, "unclosed [", {}};
         AppendSet(expression, codes.data() + first, codes.data() + close, outside);
         at = close + 1;
     }
+    endRun();
     return reading;
+}
+
+std::string RequiredLiteral(std::string_view expression) {
+    // Flags may turn case folding on or off part of the way, and quoted text
+    // hides what is an operator: such expressions are matched without a
+    // literal test.
+    if (expression.find("(?") != std::string_view::npos ||
+        expression.find("\\Q") != std::string_view::npos)
+        return {};
+    std::string best;
+    std::string run;
+    const auto endRun = [&] {
+        if (run.size() > best.size())
+            best = run;
+        run.clear();
+    };
+    for (std::size_t i = 0; i < expression.size();) {
+        const char c = expression[i];
+        if (c == '|' || c == ')')
+            return {};  // alternatives at the top: no text every match holds
+        if (c == '*' || c == '?' || c == '{') {
+            // The character before may be missing from a match.
+            if (!run.empty())
+                run.pop_back();
+            endRun();
+            if (c == '{') {
+                const std::size_t end = expression.find('}', i);
+                i = end == std::string_view::npos ? expression.size() : end + 1;
+            } else {
+                ++i;
+            }
+        } else if (c == '+' || c == '.' || c == '^' || c == '$' ||
+                   static_cast<unsigned char>(c) >= 0x80) {
+            // An operator, or a byte of a character outside ASCII.
+            endRun();
+            ++i;
+        } else if (c == '(') {
+            endRun();
+            i = AfterGroup(expression, i);
+        } else if (c == '[') {
+            endRun();
+            i = AfterSet(expression, i);
+        } else if (c == '\\') {
+            if (i + 1 >= expression.size())
+                return {};
+            const char next = expression[i + 1];
+            if (next >= '0' && next <= '9')
+                return {};
+            if (static_cast<unsigned char>(next) < 0x80 && !IsAsciiAlnum(next)) {
+                run.push_back(next);  // an escaped operator is itself
+                i += 2;
+                continue;
+            }
+            // A class (\d, \pL, \p{Greek}), an assertion (\b) or a code
+            // (\x41, \x{263a}): no literal character.
+            endRun();
+            i += 2;
+            if ((next == 'x' || next == 'p' || next == 'P') && i < expression.size()) {
+                if (expression[i] == '{') {
+                    const std::size_t end = expression.find('}', i);
+                    i = end == std::string_view::npos ? expression.size() : end + 1;
+                } else {
+                    i += next == 'x' ? 2 : 1;
+                }
+            }
+        } else {
+            run.push_back(c);
+            ++i;
+        }
+    }
+    endRun();
+    return best;
 }
 
 std::variant<NameExpressions, std::string> NameExpressions::Compile(std::string_view text,
@@ -143,38 +271,57 @@ std::variant<NameExpressions, std::string> NameExpressions::Compile(std::string_
                                                                     bool searchOnlyTitle) {
     NameExpressions compiled;
     compiled.m_onlyTitle = searchOnlyTitle;
-    std::vector<std::string> expressions;
+    compiled.m_matchCase = matchCase;
+    // Each expression with the literals one of which a name must hold.
+    std::vector<std::pair<std::string, std::vector<std::string>>> expressions;
+    const auto literal = [matchCase](const std::string& text) {
+        return matchCase ? text : AsciiLowered(text);
+    };
     if (mode == PatternMode::Wildcards) {
         compiled.m_whole = true;
         const NamePattern terms = ParseNamePattern(text, true);
         std::string alternatives;
+        std::vector<std::string> anyLiteral;
+        bool everyAlternativeHasOne = true;
         for (const std::string& term : terms.terms) {
             GlobReading glob = ReadGlob(term);
             if (!glob.problem.empty())
                 return glob.problem + ": " + term;
             // "." matches a line end as well: a name may hold one.
             glob.expression.insert(0, "(?s:").append(")");
-            if (terms.mode == MatchAll)
-                expressions.push_back(std::move(glob.expression));
-            else
-                alternatives.append(alternatives.empty() ? "" : "|").append(glob.expression);
+            std::vector<std::string> literals;
+            if (!glob.literal.empty())
+                literals.push_back(literal(glob.literal));
+            if (terms.mode == MatchAll) {
+                expressions.emplace_back(std::move(glob.expression), std::move(literals));
+                continue;
+            }
+            alternatives.append(alternatives.empty() ? "" : "|").append(glob.expression);
+            everyAlternativeHasOne = everyAlternativeHasOne && !literals.empty();
+            anyLiteral.insert(anyLiteral.end(), literals.begin(), literals.end());
         }
-        if (!alternatives.empty())
-            expressions.push_back(std::move(alternatives));
+        if (!alternatives.empty()) {
+            if (!everyAlternativeHasOne)
+                anyLiteral.clear();
+            expressions.emplace_back(std::move(alternatives), std::move(anyLiteral));
+        }
     } else if (!text.empty()) {
         compiled.m_whole = searchOnlyTitle;
-        expressions.emplace_back(text);
+        std::vector<std::string> literals;
+        if (const std::string required = RequiredLiteral(text); !required.empty())
+            literals.push_back(literal(required));
+        expressions.emplace_back(std::string(text), std::move(literals));
     }
     re2::RE2::Options options;
     options.set_log_errors(false);
     options.set_max_mem(kMaxExpressionMemory);
     options.set_case_sensitive(matchCase);
     options.set_never_capture(true);
-    for (const std::string& expression : expressions) {
+    for (auto& [expression, literals] : expressions) {
         auto re = std::make_unique<re2::RE2>(expression, options);
         if (!re->ok())
             return re->error();
-        compiled.m_all.push_back(std::move(re));
+        compiled.m_all.push_back({std::move(re), std::move(literals)});
     }
     return compiled;
 }
@@ -184,6 +331,9 @@ NameExpressions& NameExpressions::operator=(NameExpressions&&) noexcept = defaul
 NameExpressions::~NameExpressions() = default;
 
 bool NameExpressions::Matches(std::string_view name) const {
+    for (const Expression& expression : m_all)
+        if (!MayMatch(expression, name))
+            return false;
     if (m_all.empty())
         return true;
     if (IsValidUtf8(name))
@@ -193,18 +343,35 @@ bool NameExpressions::Matches(std::string_view name) const {
     return MatchesValid(readable);
 }
 
+bool NameExpressions::MayMatch(const Expression& expression, std::string_view name) const {
+    if (expression.literals.empty())
+        return true;
+    for (const std::string& literal : expression.literals) {
+        if (m_matchCase ? name.find(literal) != std::string_view::npos
+                        : ContainsLowered(name, literal))
+            return true;
+        // Unicode folds two letters outside ASCII to ASCII ones: the Kelvin
+        // sign to "k", the long s to "s". A name with either may match
+        // without holding the literal as ASCII.
+        if (!m_matchCase && literal.find_first_of("ks") != std::string::npos &&
+            std::any_of(name.begin(), name.end(),
+                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+            return true;
+    }
+    return false;
+}
+
 bool NameExpressions::MatchesValid(std::string_view name) const {
     const std::size_t dot = m_onlyTitle ? name.rfind('.') : std::string_view::npos;
-    for (const auto& expression : m_all) {
+    for (const Expression& expression : m_all) {
+        const re2::RE2& re = *expression.re;
         bool found = false;
         if (m_onlyTitle)
-            found =
-                FullyMatches(*expression, name) ||
-                (dot != std::string_view::npos && FullyMatches(*expression, name.substr(0, dot)));
+            found = FullyMatches(re, name) ||
+                    (dot != std::string_view::npos && FullyMatches(re, name.substr(0, dot)));
         else
-            found = expression->Match(re2::StringPiece(name.data(), name.size()), 0, name.size(),
-                                      m_whole ? re2::RE2::ANCHOR_BOTH : re2::RE2::UNANCHORED,
-                                      nullptr, 0);
+            found = re.Match(re2::StringPiece(name.data(), name.size()), 0, name.size(),
+                             m_whole ? re2::RE2::ANCHOR_BOTH : re2::RE2::UNANCHORED, nullptr, 0);
         if (!found)
             return false;
     }

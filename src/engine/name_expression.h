@@ -23,8 +23,17 @@ namespace sorvane {
 struct GlobReading {
     std::string expression;
     std::string problem;  // empty when the glob was read
+    // The longest run of ASCII characters that every name it matches holds,
+    // as written; empty when it has none.
+    std::string literal;
 };
 GlobReading ReadGlob(std::string_view glob);
+
+// The longest run of ASCII characters that every name a regular expression
+// finds holds (case as written), as far as a look at its top level tells:
+// empty when it has none, holds alternatives or flags, or is not plain
+// enough to tell. Never a run that a match may lack.
+std::string RequiredLiteral(std::string_view expression);
 
 // The "Search for:" text of the modes that compile it: each term a glob
 // (Wildcards, terms split as in Terms mode), or the whole text one regular
@@ -53,14 +62,25 @@ public:
     bool Matches(std::string_view name) const;
 
 private:
+    // An expression and the texts one of which a name must hold for it to
+    // match (none: no such test), lowered unless case is kept. Names are
+    // tested for them first: most fail there, at the cost of a substring
+    // search.
+    struct Expression {
+        std::unique_ptr<re2::RE2> re;
+        std::vector<std::string> literals;
+    };
+
     NameExpressions() = default;
+    bool MayMatch(const Expression& expression, std::string_view name) const;
     bool MatchesValid(std::string_view name) const;
 
     // Every expression must match (one, or one per ":" term); terms
     // separated by ";" are one alternation.
-    std::vector<std::unique_ptr<re2::RE2>> m_all;
+    std::vector<Expression> m_all;
     bool m_whole = false;  // anchored at both ends of the name
     bool m_onlyTitle = false;
+    bool m_matchCase = false;
 };
 
 }  // namespace sorvane

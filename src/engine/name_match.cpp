@@ -4,34 +4,6 @@
 
 namespace sorvane {
 
-namespace {
-
-// Whether `name` with A to Z lowered holds `text` (taken as it is).
-bool LoweredContains(std::string_view name, std::string_view text) {
-    if (text.size() > name.size())
-        return false;
-    if (text.empty())
-        return true;
-    // A lowered letter is found in either case by setting the bit that
-    // tells a to z from A to Z; what that lets through is compared in full.
-    const char first = text.front();
-    const bool letter = first >= 'a' && first <= 'z';
-    const std::size_t last = name.size() - text.size();
-    for (std::size_t at = 0; at <= last; ++at) {
-        const char c = name[at];
-        if ((letter ? static_cast<char>(c | 0x20) : c) != first)
-            continue;
-        std::size_t next = 1;
-        while (next < text.size() && AsciiLower(name[at + next]) == text[next])
-            ++next;
-        if (next == text.size())
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 NameMatcher::NameMatcher(const NamePattern& pattern, bool matchCase, bool searchOnlyTitle)
     : m_mode(pattern.mode), m_matchCase(matchCase), m_onlyTitle(searchOnlyTitle) {
     for (const std::string& term : pattern.terms) {
@@ -59,7 +31,7 @@ bool NameMatcher::TermMatches(const Term& term, std::string_view name) const {
     };
     if (!m_onlyTitle)
         return m_matchCase ? name.find(term.text) != std::string_view::npos
-                           : LoweredContains(name, term.text);
+                           : ContainsLowered(name, term.text);
     if (equals(name, term.text))
         return true;
     const std::size_t dot = name.rfind('.');

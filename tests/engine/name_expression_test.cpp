@@ -208,6 +208,43 @@ TEST(NameExpressions, PathologicalExpressionsMatchLongNamesAtOnce) {
     }
 }
 
+// The literal test in front of the expression may only drop names the
+// expression cannot match: a run it takes must be in every match.
+TEST(RequiredLiteral, TakesOnlyRunsEveryMatchHolds) {
+    const struct {
+        const char* expression;
+        const char* literal;
+    } cases[] = {
+        {"needle", "needle"},
+        {"^IMG_\\d+\\.jpg$", "IMG_"},
+        {"\\d+\\.jpeg$", ".jpeg"},
+        {"ab*c", "a"},
+        {"colou?r", "colo"},
+        {"a{2}bc", "bc"},
+        {"ab+c", "ab"},
+        {"x(ab|cd)yz", "yz"},
+        {"[abc\\]]def", "def"},
+        {"[[:alpha:]]xy", "xy"},
+        {"\\pLabc", "abc"},
+        {"\\p{Greek}xy", "xy"},
+        {"\\x41bc", "bc"},
+        {"\\x{263a}bc", "bc"},
+        {"gr\xC3\xB6\xC3\x9F"
+         "e",
+         "gr"},
+        {"a|b", ""},
+        {"abc|", ""},
+        {"(?i)abc", ""},
+        {"\\Qa|b\\E", ""},
+        {"\\1abc", ""},
+        {".*", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RequiredLiteral(c.expression), c.literal) << c.expression;
+    EXPECT_EQ(ReadGlob("IMG_20*.jpg").literal, "IMG_20");
+    EXPECT_EQ(ReadGlob("a?bc[x]de\u00E4f").literal, "bc");
+}
+
 TEST(CheckPatterns, NamesTheSearchForBoxOnlyInTheModesThatCompile) {
     SearchOptions options;
     options.patternText = "[abc";
