@@ -163,7 +163,7 @@ public:
                     return exclusions.MayExcludeFolderNamed(name);
                 });
             if (m_held)
-                m_nameChecks.emplace(kMaxNameChecks, context.seams);
+                m_nameChecks.emplace(m_helpers, kMaxNameChecks, context.seams);
         }
         if (context.content) {
             ContentPipelineSetup setup;
@@ -265,6 +265,10 @@ private:
     // The kernel opens a folder only if it lies on the mount it is named in.
     bool m_opensOnMount = true;
     const JobShares m_jobs;
+    // The run's helpers, which the content test's workers and the name
+    // checks' are; declared before both, they outlive them, and are stopped
+    // and joined as the walk ends.
+    HelperPool m_helpers{kMaxHelpers, m_context.seams};
     const DescriptorShares m_shares;
     // The folders that may be parked at once, their descriptors taken from
     // the folder stack's share.
@@ -296,9 +300,6 @@ private:
     FileIdentity m_askInIdentity;
     std::uint64_t m_answersSeen = 0;
     std::vector<FileIdentity> m_searchedLocations;
-    // The run's helpers, which the content test's workers are; they outlive
-    // the test, and are stopped and joined as the walk ends.
-    HelperPool m_helpers{kMaxHelpers, m_context.seams};
     std::optional<ContentPipeline> m_content;  // set when the content test applies
     // The content test's waits for room last seen, and the entries visited
     // then: the lookahead is paused while the test sets the pace.

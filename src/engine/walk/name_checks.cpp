@@ -8,20 +8,14 @@
 
 namespace sorvane {
 
-NameChecks::NameChecks(std::size_t maxThreads, const WalkSeams& seams)
-    : m_maxThreads(maxThreads), m_seams(seams) {}
+NameChecks::NameChecks(HelperPool& helpers, std::size_t maxThreads, const WalkSeams& seams)
+    : m_helpers(helpers), m_maxThreads(maxThreads), m_seams(seams) {}
 
 NameChecks::~NameChecks() {
-    std::vector<std::thread> threads;
-    {
-        const std::lock_guard lock(m_mutex);
-        m_ending = true;
-        threads.swap(m_threads);
-    }
-    m_work.notify_all();
-    // No thread is added once m_ending is set, so the list taken is whole.
-    for (std::thread& thread : threads)
-        thread.join();
+    // Once detached no helper asks any more; questions still waiting have
+    // no one to read their answers.
+    if (m_attached)
+        m_helpers.Detach(*this);
 }
 
 NameChecks::FolderRef NameChecks::Share(int fd) {
@@ -42,23 +36,49 @@ NameChecks::CheckRef NameChecks::Ask(const FolderRef& folder, std::string_view n
     check->m_folder = folder;
     check->m_name = std::string(name);
     check->m_identity = identity;
-    {
-        std::unique_lock lock(m_mutex);
-        if (m_idle == 0 && m_threads.size() < m_maxThreads && !m_noThreads && !m_ending) {
-            if (std::optional<std::thread> thread = StartHelperThread(m_seams, [this] { Work(); }))
-                m_threads.push_back(std::move(*thread));
-            else
-                m_noThreads = true;
-        }
-        if (!m_threads.empty()) {
-            m_questions.push_back(check);
-            lock.unlock();
-            m_work.notify_one();
-            return check;
-        }
+    if (!m_attached) {
+        m_helpers.Attach(*this);
+        m_attached = true;
     }
-    Reply(*check);  // no helper to be had: asked here, as the walk alone would
+    // One more helper while none is idle: every question waits for the
+    // server, so as many are asked at once as there are helpers.
+    m_helpers.Grow(m_maxThreads);
+    if (m_helpers.Threads() == 0) {
+        Reply(*check);  // no helper to be had: asked here, as the walk alone would
+        return check;
+    }
+    {
+        const MutexLock lock(m_mutex);
+        m_questions.push_back(check);
+        // Sequentially consistent with the pool's count of idle helpers.
+        m_waiting.store(m_questions.size(), std::memory_order_seq_cst);
+    }
+    m_helpers.Offer();
     return check;
+}
+
+bool NameChecks::WorthWaking() const {
+    return m_waiting.load(std::memory_order_seq_cst) > 0;
+}
+
+bool NameChecks::Run(std::size_t) {
+    bool ran = false;
+    for (;;) {
+        CheckRef check;
+        {
+            const MutexLock lock(m_mutex);
+            if (m_questions.empty())
+                return ran;
+            check = std::move(m_questions.front());
+            m_questions.pop_front();
+            m_waiting.store(m_questions.size(), std::memory_order_seq_cst);
+        }
+        // Others wait: the next idle helper asks one of them meanwhile.
+        if (WorthWaking())
+            m_helpers.Offer();
+        ran = true;
+        Reply(*check);
+    }
 }
 
 void NameChecks::Reply(Check& check) {
@@ -69,32 +89,16 @@ void NameChecks::Reply(Check& check) {
     {
         // Under the lock, so that a waiter between reading Answers() and
         // waiting cannot miss the notification.
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         m_answers.fetch_add(1, std::memory_order_release);
     }
     m_answered.notify_all();
 }
 
 void NameChecks::WaitForAnswer(std::uint64_t answers, std::chrono::milliseconds timeout) {
-    std::unique_lock lock(m_mutex);
-    m_answered.wait_for(lock, timeout, [&] { return Answers() != answers; });
-}
-
-void NameChecks::Work() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        ++m_idle;
-        m_work.wait(lock, [&] { return m_ending || !m_questions.empty(); });
-        --m_idle;
-        if (m_ending)
-            return;
-        CheckRef check = std::move(m_questions.front());
-        m_questions.pop_front();
-        lock.unlock();
-        Reply(*check);
-        check.reset();
-        lock.lock();
-    }
+    MutexLock lock(m_mutex);
+    if (Answers() == answers)
+        lock.WaitFor(m_answered, timeout);
 }
 
 }  // namespace sorvane

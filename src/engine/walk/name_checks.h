@@ -7,13 +7,11 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
-#include <vector>
 
+#include "engine/walk/annotated_mutex.h"
+#include "engine/walk/helper_pool.h"
 #include "engine/walk/walk_seams.h"
 #include "platform/fs/directory_listing.h"
 #include "platform/fs/unique_fd.h"
@@ -24,8 +22,8 @@ namespace sorvane {
 // folder it was: on a network file system every such question waits for the
 // server, and a walk that asked them one at a time would wait once for every
 // folder. The walk goes on meanwhile and holds back what depends on the
-// answer.
-class NameChecks {
+// answer. The helpers are the run's pool's.
+class NameChecks : private HelperPool::Client {
 public:
     enum class Answer : unsigned char { kPending, kSame, kChanged };
 
@@ -47,9 +45,10 @@ public:
     // closed when the last is answered.
     using FolderRef = std::shared_ptr<const UniqueFd>;
 
-    // At most `maxThreads` helpers, each started through `seams`.
-    NameChecks(std::size_t maxThreads, const WalkSeams& seams);
-    ~NameChecks();
+    // Asks on at most `maxThreads` helpers of `helpers`, which outlives the
+    // checks; `seams` too.
+    NameChecks(HelperPool& helpers, std::size_t maxThreads, const WalkSeams& seams);
+    ~NameChecks() override;
     NameChecks(const NameChecks&) = delete;
     NameChecks& operator=(const NameChecks&) = delete;
 
@@ -68,19 +67,20 @@ public:
     static bool StillNamed(int dirFd, const char* name, const FileIdentity& identity);
 
 private:
-    void Work();
+    // HelperPool::Client: a question waits; a helper answers questions
+    // until none is left.
+    bool WorthWaking() const override;
+    bool Run(std::size_t helper) override;
     void Reply(Check& check);
 
+    HelperPool& m_helpers;
     const std::size_t m_maxThreads;
     const WalkSeams& m_seams;
-    std::mutex m_mutex;
-    std::condition_variable m_work;      // a question came, or the end
+    bool m_attached = false;  // walk thread only
+    mutable Mutex m_mutex;
     std::condition_variable m_answered;  // an answer came
-    std::deque<CheckRef> m_questions;    // behind m_mutex
-    std::size_t m_idle = 0;              // behind m_mutex
-    bool m_ending = false;               // behind m_mutex
-    bool m_noThreads = false;            // behind m_mutex
-    std::vector<std::thread> m_threads;  // behind m_mutex; joined at the end
+    std::deque<CheckRef> m_questions GUARDED_BY(m_mutex);
+    std::atomic<std::size_t> m_waiting{0};  // m_questions' size, read without the lock
     std::atomic<std::uint64_t> m_answers{0};
 };
 
