@@ -216,6 +216,34 @@ TEST(DirectoryWalk, DateFilterUsesTheModificationTimeToTheSecond) {
     EXPECT_EQ(sink.rows[0].dateModified, "28.03.2021 - 03:30:00");
 }
 
+// The walk reads "Search for:" in the options' mode; an invalid pattern (which
+// the front ends refuse first) finds nothing rather than everything.
+TEST_F(SmallTree, TheWalkTakesThePatternModeOfTheOptions) {
+    const struct {
+        PatternMode mode;
+        const char* pattern;
+        std::vector<std::string> found;
+    } cases[] = {
+        {PatternMode::Terms, "*.txt", {"a.txt", "sub/c.txt", "sub/d.txt"}},
+        {PatternMode::Wildcards, "[!a]*.txt;*e", {".profile", "sub/c.txt", "sub/d.txt"}},
+        {PatternMode::RegularExpression, "^\\.|^A", {".profile", "a.txt"}},
+        {PatternMode::Wildcards, "[", {}},
+    };
+    for (const auto& c : cases) {
+        m_options.patternMode = c.mode;
+        m_options.patternText = c.pattern;
+        SearchContext context = PrepareSearch(m_options, "");
+        context.maxJobs = 4;
+        RecordingSink sink;
+        RunSearch(context, sink);
+        std::vector<std::string> expected;
+        for (const std::string& name : c.found)
+            expected.push_back(P(name));
+        EXPECT_THAT(sink.Paths(), UnorderedElementsAreArray(expected)) << c.pattern;
+        EXPECT_EQ(sink.searched, 6u) << c.pattern;
+    }
+}
+
 // What the window and the command line start a run from: the "Search for:"
 // text read with the options' own case rule, the size bounds in their units,
 // and a content test only when there is a text to look for.
