@@ -272,56 +272,76 @@ std::variant<NameExpressions, std::string> NameExpressions::Compile(std::string_
     NameExpressions compiled;
     compiled.m_onlyTitle = searchOnlyTitle;
     compiled.m_matchCase = matchCase;
-    // Each expression with the literals one of which a name must hold.
-    std::vector<std::pair<std::string, std::vector<std::string>>> expressions;
+    // Each expression with the literals one of which a name must hold, and
+    // whether holding one is all the expression asks.
+    struct Pending {
+        std::string expression;
+        std::vector<std::string> literals;
+        bool literalDecides = false;
+    };
+    std::vector<Pending> expressions;
     const auto literal = [matchCase](const std::string& text) {
         return matchCase ? text : AsciiLowered(text);
     };
     if (mode == PatternMode::Wildcards) {
         compiled.m_whole = true;
         const NamePattern terms = ParseNamePattern(text, true);
-        std::string alternatives;
-        std::vector<std::string> anyLiteral;
+        Pending alternatives;
+        alternatives.literalDecides = !searchOnlyTitle;
         bool everyAlternativeHasOne = true;
         for (const std::string& term : terms.terms) {
             GlobReading glob = ReadGlob(term);
             if (!glob.problem.empty())
                 return glob.problem + ": " + term;
+            // "*text*" with ASCII text and no wildcard in it: the name holds it.
+            const bool holdsLiteral =
+                !searchOnlyTitle && !glob.literal.empty() && term == "*" + glob.literal + "*";
             // "." matches a line end as well: a name may hold one.
             glob.expression.insert(0, "(?s:").append(")");
             std::vector<std::string> literals;
             if (!glob.literal.empty())
                 literals.push_back(literal(glob.literal));
             if (terms.mode == MatchAll) {
-                expressions.emplace_back(std::move(glob.expression), std::move(literals));
+                expressions.push_back(
+                    {std::move(glob.expression), std::move(literals), holdsLiteral});
                 continue;
             }
-            alternatives.append(alternatives.empty() ? "" : "|").append(glob.expression);
+            std::string& any = alternatives.expression;
+            any.append(any.empty() ? "" : "|").append(glob.expression);
             everyAlternativeHasOne = everyAlternativeHasOne && !literals.empty();
-            anyLiteral.insert(anyLiteral.end(), literals.begin(), literals.end());
+            alternatives.literalDecides = alternatives.literalDecides && holdsLiteral;
+            alternatives.literals.insert(alternatives.literals.end(), literals.begin(),
+                                         literals.end());
         }
-        if (!alternatives.empty()) {
-            if (!everyAlternativeHasOne)
-                anyLiteral.clear();
-            expressions.emplace_back(std::move(alternatives), std::move(anyLiteral));
+        if (!alternatives.expression.empty()) {
+            if (!everyAlternativeHasOne) {
+                alternatives.literals.clear();
+                alternatives.literalDecides = false;
+            }
+            expressions.push_back(std::move(alternatives));
         }
     } else if (!text.empty()) {
         compiled.m_whole = searchOnlyTitle;
-        std::vector<std::string> literals;
-        if (const std::string required = RequiredLiteral(text); !required.empty())
-            literals.push_back(literal(required));
-        expressions.emplace_back(std::string(text), std::move(literals));
+        Pending whole{std::string(text), {}, false};
+        if (const std::string required = RequiredLiteral(text); !required.empty()) {
+            whole.literals.push_back(literal(required));
+            // No operator at all: the expression is its own literal.
+            whole.literalDecides = !searchOnlyTitle && required == text &&
+                                   text.find_first_of("\\.+*?()|[]{}^$") == std::string_view::npos;
+        }
+        expressions.push_back(std::move(whole));
     }
     re2::RE2::Options options;
     options.set_log_errors(false);
     options.set_max_mem(kMaxExpressionMemory);
     options.set_case_sensitive(matchCase);
     options.set_never_capture(true);
-    for (auto& [expression, literals] : expressions) {
-        auto re = std::make_unique<re2::RE2>(expression, options);
+    for (Pending& pending : expressions) {
+        auto re = std::make_unique<re2::RE2>(pending.expression, options);
         if (!re->ok())
             return re->error();
-        compiled.m_all.push_back({std::move(re), std::move(literals)});
+        compiled.m_all.push_back(
+            {std::move(re), std::move(pending.literals), pending.literalDecides});
     }
     return compiled;
 }
@@ -331,40 +351,50 @@ NameExpressions& NameExpressions::operator=(NameExpressions&&) noexcept = defaul
 NameExpressions::~NameExpressions() = default;
 
 bool NameExpressions::Matches(std::string_view name) const {
-    for (const Expression& expression : m_all)
-        if (!MayMatch(expression, name))
+    // The expressions the literal test leaves to RE2, one bit each; those
+    // past the 64th always go to RE2.
+    std::uint64_t undecided = 0;
+    for (std::size_t i = 0; i < m_all.size(); ++i) {
+        const Test test = LiteralTest(m_all[i], name);
+        if (test == Test::Fails)
             return false;
-    if (m_all.empty())
+        if (test == Test::Undecided && i < 64)
+            undecided |= std::uint64_t{1} << i;
+    }
+    if (undecided == 0 && m_all.size() <= 64)
         return true;
     if (IsValidUtf8(name))
-        return MatchesValid(name);
+        return MatchesValid(name, undecided);
     std::string readable;
     AppendReplaced(readable, name);
-    return MatchesValid(readable);
+    return MatchesValid(readable, undecided);
 }
 
-bool NameExpressions::MayMatch(const Expression& expression, std::string_view name) const {
+NameExpressions::Test NameExpressions::LiteralTest(const Expression& expression,
+                                                   std::string_view name) const {
     if (expression.literals.empty())
-        return true;
+        return Test::Undecided;
     for (const std::string& literal : expression.literals) {
         if (m_matchCase ? name.find(literal) != std::string_view::npos
                         : ContainsLowered(name, literal))
-            return true;
+            return expression.literalDecides ? Test::Passes : Test::Undecided;
         // Unicode folds two letters outside ASCII to ASCII ones: the Kelvin
         // sign to "k", the long s to "s". A name with either may match
         // without holding the literal as ASCII.
         if (!m_matchCase && literal.find_first_of("ks") != std::string::npos &&
             std::any_of(name.begin(), name.end(),
                         [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-            return true;
+            return Test::Undecided;
     }
-    return false;
+    return Test::Fails;
 }
 
-bool NameExpressions::MatchesValid(std::string_view name) const {
+bool NameExpressions::MatchesValid(std::string_view name, std::uint64_t undecided) const {
     const std::size_t dot = m_onlyTitle ? name.rfind('.') : std::string_view::npos;
-    for (const Expression& expression : m_all) {
-        const re2::RE2& re = *expression.re;
+    for (std::size_t i = 0; i < m_all.size(); ++i) {
+        if (i < 64 && (undecided & (std::uint64_t{1} << i)) == 0)
+            continue;
+        const re2::RE2& re = *m_all[i].re;
         bool found = false;
         if (m_onlyTitle)
             found = FullyMatches(re, name) ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,11 +70,16 @@ private:
     struct Expression {
         std::unique_ptr<re2::RE2> re;
         std::vector<std::string> literals;
+        // The expression finds exactly the names that hold one of the
+        // literals ("*report*", "report"), but for names outside ASCII, so
+        // RE2 is asked only about those.
+        bool literalDecides = false;
     };
+    enum class Test { Fails, Passes, Undecided };
 
     NameExpressions() = default;
-    bool MayMatch(const Expression& expression, std::string_view name) const;
-    bool MatchesValid(std::string_view name) const;
+    Test LiteralTest(const Expression& expression, std::string_view name) const;
+    bool MatchesValid(std::string_view name, std::uint64_t undecided) const;
 
     // Every expression must match (one, or one per ":" term); terms
     // separated by ";" are one alternation.

@@ -208,6 +208,30 @@ TEST(NameExpressions, PathologicalExpressionsMatchLongNamesAtOnce) {
     }
 }
 
+// The long s and the Kelvin sign fold to "s" and "k": the literal test in
+// front of the expression must not drop their names. (Python's re agrees.)
+TEST(NameExpressions, LettersOutsideAsciiThatFoldToAsciiOnesAreFound) {
+    const struct {
+        PatternMode mode;
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {PatternMode::Wildcards, "*ss*", "gro\u017Fs.txt"},
+        {PatternMode::Wildcards, "*kelvin*", "\u212Aelvin"},
+        {PatternMode::RegularExpression, "ss", "gro\u017Fs.txt"},
+        {PatternMode::RegularExpression, "kelvin", "\u212Aelvin"},
+        {PatternMode::RegularExpression, "^kel", "\u212Aelvin"},
+    };
+    for (const auto& c : cases) {
+        for (const bool matchCase : {false, true}) {
+            auto compiled = NameExpressions::Compile(c.text, c.mode, matchCase, false);
+            ASSERT_TRUE(std::holds_alternative<NameExpressions>(compiled));
+            EXPECT_EQ(std::get<NameExpressions>(compiled).Matches(c.name), !matchCase)
+                << c.text << " case=" << matchCase;
+        }
+    }
+}
+
 // The literal test in front of the expression may only drop names the
 // expression cannot match: a run it takes must be in every match.
 TEST(RequiredLiteral, TakesOnlyRunsEveryMatchHolds) {
