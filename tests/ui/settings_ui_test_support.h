@@ -14,12 +14,15 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
+#include "options/option_table.h"
 #include "results/result_list_view.h"
 #include "settings/history_list.h"
 #include "support/main_window_fixture.h"
 #include "support/widget_lookup.h"
 #include "ui/date_size_page.h"
+#include "ui/option_page.h"
 #include "ui/search_in_files_page.h"
 #include "ui/search_page.h"
 #include "ui/sorvane_dlg.h"
@@ -49,6 +52,16 @@ inline QStringList Entries(const QComboBox& box) {
 }
 
 // Puts a value other than the default into every stored control.
+// The drop-down lists of the option pages, from their rows.
+inline std::vector<QComboBox*> DropDownLists(const CSorvaneDlg& window) {
+    std::vector<QComboBox*> lists;
+    for (int page = 0; page < CSorvaneTabs::kPageCount; ++page)
+        for (const OptionRow& row : window.Tabs().Page(page).Rows())
+            if (row.kind == ControlKind::DropDownList)
+                lists.push_back(window.Tabs().Page(page).Find<QComboBox>(row.control));
+    return lists;
+}
+
 inline void SetEveryOption(CSorvaneDlg& window) {
     CSearch& search = window.Tabs().SearchPage();
     CDateSize& dateSize = window.Tabs().DateSizePage();
@@ -76,6 +89,8 @@ inline void SetEveryOption(CSorvaneDlg& window) {
     dateSize.SizeToUnit()->setCurrentIndex(3);
     dateSize.UpdateControls();
     content.UpdateControls();
+    for (QComboBox* list : DropDownLists(window))
+        list->setCurrentIndex(list->count() - 1);
     for (int column = 0; column < 7; ++column)
         window.ResultList().SetColumnWidth(column, 60 + column);
     window.SelectPage(1);
@@ -111,6 +126,8 @@ inline void ExpectEveryOption(const CSorvaneDlg& window) {
     EXPECT_EQ(dateSize.SizeFromUnit()->currentIndex(), 1);
     EXPECT_EQ(dateSize.SizeTo()->text(), QStringLiteral("2147483647"));
     EXPECT_EQ(dateSize.SizeToUnit()->currentIndex(), 3);
+    for (const QComboBox* list : DropDownLists(window))
+        EXPECT_EQ(list->currentIndex(), list->count() - 1) << list->objectName().toStdString();
     for (int column = 0; column < 7; ++column)
         EXPECT_EQ(window.ResultList().ColumnWidth(column), 60 + column);
     EXPECT_EQ(window.Tabs().currentIndex(), 1);
