@@ -20,6 +20,14 @@ if(SORVANE_WERROR)
 endif()
 target_compile_definitions(sorvane_config INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_CONTEXTLESS_CONNECT _FILE_OFFSET_BITS=64)
+# On a share the walk goes into a folder listed ahead before a helper has
+# answered whether its parent still names it, and holds back the reports
+# until the answer comes. OFF builds a walk that asks itself, to measure what
+# that buys (bench/run --share); not meant for builds that are shipped.
+option(SORVANE_SHARE_SPECULATION "Enter folders listed ahead on a share before they are checked" ON)
+if(NOT SORVANE_SHARE_SPECULATION)
+  target_compile_definitions(sorvane_config INTERFACE SORVANE_SHARE_SPECULATION=0)
+endif()
 # The assert()s that check the engine's invariants run in the test builds:
 # RelWithDebInfo, which the tests are built in, defines NDEBUG, and -UNDEBUG
 # comes after it on our targets' command lines. Release builds keep NDEBUG,

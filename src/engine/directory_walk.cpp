@@ -91,13 +91,20 @@ JobShares ShareJobs(std::size_t maxJobs, bool testsContent) {
     return shares;
 }
 
+// Off only in builds made to measure what asking ahead buys.
+#if defined(SORVANE_SHARE_SPECULATION) && !SORVANE_SHARE_SPECULATION
+constexpr bool kShareSpeculation = false;
+#else
+constexpr bool kShareSpeculation = true;
+#endif
+
 // Where every request waits for a server, the walk does not wait for the
 // answer whether a folder listed ahead is still named so before it goes on
 // into it: helpers ask, and the walk's reports wait for the answers. The
 // content test's rows come from its own queue, in walk order: with it, the
 // walk asks itself.
 bool AsksAhead(const SearchContext& context, bool expectWaits) {
-    return expectWaits && !context.content && !context.options.noSubdirectory;
+    return kShareSpeculation && expectWaits && !context.content && !context.options.noSubdirectory;
 }
 
 // A folder listed ahead that the walk went into before it knew whether its
