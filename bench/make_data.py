@@ -3,6 +3,7 @@
 
   make_data.py tree PATH ENTRIES [--mean-folder N]
   make_data.py corpus PATH MEGABYTES [--files N]
+  make_data.py links SOURCE PATH LINKS
 
 tree:   at least ENTRIES entries (folders and files) with names of made-up
         words; about one name in 200 holds "needle" in some letter case.
@@ -14,6 +15,12 @@ corpus: text files of made-up words, together at least MEGABYTES megabytes;
         about one file in 50 holds the phrase "quixotic zephyr" in some case.
         File sizes vary widely (log-normal), about 60 KB in the middle, or
         with --files, sized for about N files in all.
+links:  a copy of the tree SOURCE in which every file is a hard link to
+        SOURCE's (so it takes no room), with LINKS symbolic links added in
+        folders picked at random, each to a file picked at random elsewhere in
+        the copy (relative, as a source tree's links are), named after it
+        with ".link" at the end. Links only to files: a walk that follows
+        links into folders and one that does not then report the same paths.
 Each is made with a fixed seed, so every run measures the same data.
 """
 import argparse
@@ -125,6 +132,39 @@ def make_corpus(root, megabytes, files=None):
     return index, total
 
 
+def make_links(source, root, links):
+    rng = random.Random(4)
+    folders, files = [], []
+    for path, dirs, names in os.walk(source):
+        relative = os.path.relpath(path, source)
+        target = os.path.normpath(os.path.join(root, relative))
+        if relative != ".":
+            os.mkdir(target)
+        folders.append(relative)
+        for name in names:
+            from_path = os.path.join(path, name)
+            if os.path.islink(from_path):
+                os.symlink(os.readlink(from_path), os.path.join(target, name))
+            else:
+                os.link(from_path, os.path.join(target, name))
+                files.append(os.path.join(relative, name))
+        for name in dirs:  # links to folders stay links, not walked into
+            if os.path.islink(os.path.join(path, name)):
+                os.symlink(os.readlink(os.path.join(path, name)), os.path.join(target, name))
+    folders.sort()
+    files.sort()
+    made = 0
+    while made < links:
+        folder = rng.choice(folders)
+        target = rng.choice(files)
+        link = os.path.normpath(os.path.join(root, folder, os.path.basename(target) + ".link"))
+        if os.path.lexists(link):
+            continue
+        os.symlink(os.path.relpath(target, folder), link)
+        made += 1
+    return len(folders), len(files), made
+
+
 def main():
     parser = argparse.ArgumentParser(description="Makes benchmark data when it is missing.")
     kinds = parser.add_subparsers(dest="kind", required=True)
@@ -136,6 +176,10 @@ def main():
     corpus.add_argument("path")
     corpus.add_argument("megabytes", type=int)
     corpus.add_argument("--files", type=int)
+    links = kinds.add_parser("links")
+    links.add_argument("source")
+    links.add_argument("path")
+    links.add_argument("links", type=int)
     args = parser.parse_args()
     path = args.path.rstrip("/")
     if os.path.isdir(path):
@@ -152,6 +196,11 @@ def main():
         else:
             made = make_tree(path + ".tmp", args.entries)
             print("  %d entries" % made, flush=True)
+    elif args.kind == "links":
+        print("making a copy of %s with %d links to files in %s ..."
+              % (args.source, args.links, path), flush=True)
+        folders, files, made = make_links(args.source, path + ".tmp", args.links)
+        print("  %d folders, %d files, %d links added" % (folders, files, made), flush=True)
     else:
         print("making a corpus of %d MB in %s ..." % (args.megabytes, path), flush=True)
         files, total = make_corpus(path + ".tmp", args.megabytes, args.files)
