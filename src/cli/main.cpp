@@ -71,8 +71,7 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 && !std::ferror(stdout);
     };
     try {
-        SearchContext context =
-            PrepareSearch(line.options, line.language, line.options.contentEncoding);
+        SearchContext context = PrepareSearch(line.options, line.language);
         context.exclusions = Exclusions(line.excludes, line.options.matchCase);
         context.oneFileSystem = line.oneFileSystem;
         context.maxJobs = line.jobs;

@@ -1,268 +1,351 @@
 #include "engine/content_matcher.h"
 
-#include <cstdint>
+#include <re2/re2.h>
 
-#include "engine/ascii_case.h"
+#include <algorithm>
+#include <cstring>
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
+#include "engine/text_transcode.h"
+#include "engine/utf8_text.h"
 
 namespace sorvane {
 
 namespace {
 
-// UTF-8 text to characters 0..255, one byte each. False when the text holds
-// a character above 255. A byte that does not start a valid sequence stands
-// for the character of its own code.
-bool DecodeToLatin1(std::string_view text, std::string& out) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80                   ? 1
-                             : lead >= 0xC2 && lead < 0xE0 ? 2
-                             : lead >= 0xE0 && lead < 0xF0 ? 3
-                             : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                           : 0;
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (!valid || length == 1) {
-            out.push_back(static_cast<char>(lead));
-            ++i;
+// The same bound on an expression's memory as for names: RE2 refuses one
+// that needs more, and the run is not started.
+constexpr std::int64_t kMaxExpressionMemory = std::int64_t{8} << 20;
+
+// An expression is tested on whole lines: the bytes after a block's last line
+// end wait for the next block, up to this many; a longer line is tested in
+// pieces that overlap by as much.
+constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
+// The most bytes of UTF-8 and of UTF-16 one character takes.
+constexpr std::size_t kLongestCharacter = 4;
+
+bool Matches(const re2::RE2& expression, const char* data, std::size_t size) {
+    return expression.Match(re2::StringPiece(data, size), 0, size, re2::RE2::UNANCHORED, nullptr,
+                            0);
+}
+
+bool Matches(const re2::RE2& expression, const unsigned char* data, std::size_t size) {
+    return Matches(expression, reinterpret_cast<const char*>(data), size);
+}
+
+re2::RE2::Options ExpressionOptions(bool matchCase) {
+    re2::RE2::Options options;
+    options.set_encoding(re2::RE2::Options::EncodingUTF8);
+    options.set_case_sensitive(matchCase);
+    options.set_log_errors(false);
+    options.set_max_mem(kMaxExpressionMemory);
+    return options;
+}
+
+// Whether A to Z folding finds every case form of `word` that Unicode simple
+// folding finds: it holds ASCII other than k and s (whose other forms are the
+// Kelvin sign and the long s), and characters of scripts without case.
+bool FoldsAsAscii(std::string_view word) {
+    for (std::size_t at = 0; at < word.size();) {
+        const auto lead = static_cast<unsigned char>(word[at]);
+        if (lead < 0x80) {
+            const char lower = static_cast<char>(lead | 0x20);
+            if (lower == 'k' || lower == 's')
+                return false;
+            ++at;
             continue;
         }
-        if (length > 2)
-            return false;  // three or four bytes: a character above 255
-        const unsigned code =
-            ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-        if (code > 0xFF)
+        const std::size_t length = Utf8SequenceLength(word, at);
+        if (length != 3)
             return false;
-        out.push_back(static_cast<char>(code));
-        i += 2;
+        const unsigned code = ((lead & 0x0Fu) << 12) |
+                              ((static_cast<unsigned char>(word[at + 1]) & 0x3Fu) << 6) |
+                              (static_cast<unsigned char>(word[at + 2]) & 0x3Fu);
+        // CJK symbols, kana and ideographs; Hangul syllables.
+        if (!((code >= 0x3000 && code <= 0x9FFF) || (code >= 0xAC00 && code <= 0xD7A3)))
+            return false;
+        at += length;
     }
     return true;
 }
 
-// How often a byte turns up in ordinary text, roughly; the rarest bytes of the
-// search text are tested first, so few positions need the full comparison.
-int Commonness(unsigned char c) {
-    constexpr std::string_view kLetters = "etaoinshrdlcumwfgypbvkjxqz";
-    if (c == ' ')
-        return 1000;
-    if (c >= 'a' && c <= 'z')
-        return 600 - 20 * static_cast<int>(kLetters.find(static_cast<char>(c)));
-    if (c >= 'A' && c <= 'Z')
-        return 60 - 2 * static_cast<int>(kLetters.find(static_cast<char>(c - 'A' + 'a')));
-    if (c == ',' || c == '-' || c == '\'' || c == '"' || c == '/' || c == '_' || c == '=')
-        return 80;
-    if (c >= '0' && c <= '9')
-        return 50;
-    return c < 128 ? 20 : 5;
+bool IsAsciiText(std::string_view word) {
+    return IsAscii(reinterpret_cast<const unsigned char*>(word.data()), word.size());
+}
+
+// Whether data[0, size), a UTF-16 block, has every second byte 0: the first
+// of each pair when big-endian, else the second.
+bool LooksLikeUtf16(const unsigned char* data, std::size_t size, bool& bigEndian) {
+    if (size < 2)
+        return false;
+    bool little = true;
+    bool big = true;
+    for (std::size_t i = 0; i + 1 < size && (little || big); i += 2) {
+        little = little && data[i + 1] == 0;
+        big = big && data[i] == 0;
+    }
+    bigEndian = !little && big;
+    return little || big;
 }
 
 }  // namespace
 
-ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_t vectorBytes,
-                               ContentEncoding encoding) {
-#if defined(__x86_64__)
-    m_useAvx512 = vectorBytes >= 64 && __builtin_cpu_supports("avx512bw");
-    m_useAvx2 = vectorBytes >= 32 && __builtin_cpu_supports("avx2");
-    m_useSse2 = vectorBytes >= 16;  // every x86-64 processor has SSE2
-#else
-    static_cast<void>(vectorBytes);
-#endif
-    for (unsigned b = 0; b < 256; ++b) {
-        const auto c = static_cast<char>(b);
-        m_reads[b] = static_cast<unsigned char>(b < 32 ? '.' : matchCase ? c : AsciiLower(c));
+std::vector<std::string> SplitContentWords(std::string_view text) {
+    constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+    std::vector<std::string> words;
+    std::string word;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t blank = 0;
+        if (text[at] == ' ' || text[at] == '\t')
+            blank = 1;
+        else if (text.substr(at, kIdeographicSpace.size()) == kIdeographicSpace)
+            blank = kIdeographicSpace.size();
+        if (blank == 0) {
+            word.push_back(text[at++]);
+            continue;
+        }
+        if (!word.empty())
+            words.push_back(std::move(word));
+        word.clear();
+        at += blank;
     }
+    if (!word.empty())
+        words.push_back(std::move(word));
+    return words;
+}
+
+bool ContentMatcher::Probe::Occurs(const unsigned char* data, std::size_t size) const {
+    if (literal)
+        return literal->Occurs(data, size);
+    return expression && Matches(*expression, data, size);
+}
+
+ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_t vectorBytes,
+                               ContentEncoding encoding, ContentForm form)
+    : m_encoding(encoding), m_form(form) {
     if (text.empty())
         return;
-    if (encoding == ContentEncoding::Utf8)
-        m_needle = text;
-    else if (!DecodeToLatin1(text, m_needle))
-        return;
-    if (!matchCase)
-        m_needle = AsciiLowered(m_needle);
-    for (char c : m_needle)
-        if (static_cast<unsigned char>(c) < 32)
+    if (form == ContentForm::RegularExpression) {
+        // Compiled once as typed, for RE2's own reason should it fail; then
+        // with "^" and "$" at every line's ends, matches kept within a line.
+        re2::RE2::Options options = ExpressionOptions(matchCase);
+        options.set_never_nl(true);
+        const re2::RE2 typed(re2::StringPiece(text.data(), text.size()), options);
+        if (!typed.ok()) {
+            m_problem = typed.error();
             return;
-    m_canMatch = true;
+        }
+        auto expression = std::make_shared<re2::RE2>("(?m)" + std::string(text), options);
+        if (!expression->ok()) {
+            m_problem = expression->error();
+            return;
+        }
+        m_expression = std::move(expression);
+        m_maxCarry = kLongestLine + 2;
+        m_canMatch = true;
+        return;
+    }
+    const std::vector<std::string> words = form == ContentForm::AllWords
+                                               ? SplitContentWords(text)
+                                               : std::vector<std::string>{std::string(text)};
+    m_words = words.size();
+    const bool latin1 = encoding != ContentEncoding::Utf8;
+    const bool utf8 = encoding != ContentEncoding::Latin1;
+    bool canMatch = m_words > 0;
+    std::size_t longest = 0;
+    for (const std::string& word : words) {
+        longest = std::max(longest, word.size());
+        Probe& inLatin1 = m_latin1.emplace_back();
+        if (latin1) {
+            inLatin1.literal.emplace(word, matchCase, vectorBytes, LiteralReading::Latin1);
+            if (inLatin1.literal->CanMatch())
+                inLatin1.reach = inLatin1.literal->Length() - 1;
+            else
+                inLatin1.literal.reset();
+        }
+        Probe& inUtf8 = m_utf8.emplace_back();
+        if (utf8) {
+            std::shared_ptr<re2::RE2> folded;
+            if (!matchCase && !FoldsAsAscii(word)) {
+                folded =
+                    std::make_shared<re2::RE2>(re2::RE2::QuoteMeta(word), ExpressionOptions(false));
+                if (!folded->ok())
+                    folded.reset();  // no UTF-8: no other case forms to find
+            }
+            if (folded) {
+                inUtf8.expression = std::move(folded);
+                inUtf8.reach = kLongestCharacter * word.size() - 1;
+            } else {
+                inUtf8.literal.emplace(word, matchCase, vectorBytes, LiteralReading::Bytes);
+                inUtf8.reach = word.size() - 1;
+            }
+        }
+        // Where the word is ASCII and A to Z fold it fully, whatever its UTF-8
+        // bytes match, its Latin-1 reading matches too.
+        m_latin1Covers.push_back(latin1 && inLatin1.literal && inUtf8.literal && IsAsciiText(word));
+        canMatch = canMatch && (inLatin1.literal || inUtf8.literal || inUtf8.expression);
+    }
+    m_canMatch = canMatch;
+    m_maxCarry = std::max(Reach(m_latin1), Reach(m_utf8));
+    if (encoding == ContentEncoding::Any)
+        m_maxCarry = std::max(m_maxCarry, kLongestCharacter * longest) + 2;
+}
 
-    // Anchors: the two rarest positions whose character a plain byte
-    // comparison can test ("." also stands for every control byte).
-    int best[2] = {1 << 30, 1 << 30};
-    for (std::size_t i = 0; i < m_needle.size(); ++i) {
-        const auto c = static_cast<unsigned char>(m_needle[i]);
-        if (c == '.')
+std::size_t ContentMatcher::Reach(const Reading& reading) {
+    std::size_t reach = 0;
+    for (const Probe& probe : reading)
+        reach = std::max(reach, probe.reach);
+    return reach;
+}
+
+void ContentMatcher::Begin(ContentScanState& state) const {
+    state.offset = 0;
+    state.begun = false;
+    state.utf16Only = false;
+    state.alsoUtf16 = false;
+    state.bigEndian = false;
+    state.notUtf8 = false;
+    state.carry = 0;
+    state.found.assign(m_words, 0);
+}
+
+bool ContentMatcher::TestWords(ContentScanState& state, const Reading& reading, bool skipCovered,
+                               const unsigned char* data, std::size_t size) const {
+    bool all = true;
+    for (std::size_t word = 0; word < reading.size(); ++word) {
+        if (state.found[word] != 0)
             continue;
-        const bool folded = !matchCase && c >= 'a' && c <= 'z';
-        const int score = Commonness(c) + (folded ? Commonness(c - 'a' + 'A') : 0);
-        const unsigned char fold = folded ? 0x20 : 0;
-        if (score < best[0]) {
-            best[1] = best[0];
-            m_anchor[1] = m_anchor[0];
-            m_anchorByte[1] = m_anchorByte[0];
-            m_anchorFold[1] = m_anchorFold[0];
-            best[0] = score;
-            m_anchor[0] = i;
-            m_anchorByte[0] = c;
-            m_anchorFold[0] = fold;
-        } else if (score < best[1]) {
-            best[1] = score;
-            m_anchor[1] = i;
-            m_anchorByte[1] = c;
-            m_anchorFold[1] = fold;
-        }
-        m_anchored = true;
+        if (!(skipCovered && m_latin1Covers[word]) && reading[word].Occurs(data, size))
+            state.found[word] = 1;
+        else
+            all = false;
     }
-    if (m_anchored && best[1] == 1 << 30) {  // one testable position: test it twice
-        m_anchor[1] = m_anchor[0];
-        m_anchorByte[1] = m_anchorByte[0];
-        m_anchorFold[1] = m_anchorFold[0];
-    }
+    return all;
 }
 
-bool ContentMatcher::Verify(const unsigned char* at) const {
-    for (std::size_t k = 0; k < m_needle.size(); ++k)
-        if (m_reads[at[k]] != static_cast<unsigned char>(m_needle[k]))
-            return false;
-    return true;
-}
-
-bool ContentMatcher::VerifyEach(const unsigned char* data, std::uint64_t starts) const {
-    for (; starts != 0; starts &= starts - 1)
-        if (Verify(data + __builtin_ctzll(starts)))
-            return true;
+bool ContentMatcher::TestLines(ContentScanState& state, const unsigned char* data,
+                               std::size_t size) const {
+    const re2::RE2& expression = *m_expression;
+    switch (m_encoding) {
+        case ContentEncoding::Utf8:
+            return Matches(expression, data, size);
+        case ContentEncoding::Latin1:
+            if (IsAscii(data, size))
+                return Matches(expression, data, size);
+            state.converted.clear();
+            AppendLatin1AsUtf8(data, size, state.converted);
+            return Matches(expression, state.converted.data(), state.converted.size());
+        case ContentEncoding::Any:
+            if (Matches(expression, data, size))
+                return true;
+            // A file that is no valid UTF-8 is also read as Latin-1, from its
+            // first such block on.
+            if (!state.notUtf8 &&
+                !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(data), size)))
+                state.notUtf8 = true;
+            if (!state.notUtf8)
+                return false;
+            state.converted.clear();
+            AppendLatin1AsUtf8(data, size, state.converted);
+            return Matches(expression, state.converted.data(), state.converted.size());
+    }
     return false;
 }
 
-#if defined(__x86_64__)
-// The test of the SSE2 loop below, 64 candidate starts at a time, for
-// processors that have AVX-512 (chosen at run time; the build assumes only
-// SSE2). The loop runs through every byte of every file, so its few
-// instructions count. While the rarest anchor's byte seldom turns up, only it
-// is tested, 256 starts at a time, with loads aligned on 64 bytes: the second
-// anchor is loaded for the rare vectors that hold a hit (this is about twice
-// as fast). Where the byte is common, the test of both anchors at every start
-// takes over for the rest of the data.
-[[gnu::target("avx512f,avx512bw")]] bool ContentMatcher::ScanAvx512(const unsigned char* data,
-                                                                    std::size_t last,
-                                                                    std::size_t& start) const {
-    const __m512i byte0 = _mm512_set1_epi8(static_cast<char>(m_anchorByte[0]));
-    const __m512i fold0 = _mm512_set1_epi8(static_cast<char>(m_anchorFold[0]));
-    const __m512i byte1 = _mm512_set1_epi8(static_cast<char>(m_anchorByte[1]));
-    const __m512i fold1 = _mm512_set1_epi8(static_cast<char>(m_anchorFold[1]));
-    const unsigned char* at0 = data + m_anchor[0];
-    const unsigned char* at1 = data + m_anchor[1];
-    auto bothAnchors = [&](std::size_t from) __attribute__((target("avx512f,avx512bw"))) {
-        return _mm512_mask_cmpeq_epi8_mask(
-            _mm512_cmpeq_epi8_mask(_mm512_or_si512(_mm512_loadu_si512(at0 + from), fold0), byte0),
-            _mm512_or_si512(_mm512_loadu_si512(at1 + from), fold1), byte1);
-    };
-
-    // The starts before the first one whose anchor byte is aligned.
-    const std::size_t head = (64 - reinterpret_cast<std::uintptr_t>(at0 + start) % 64) % 64;
-    if (head != 0 && start + 64 + 256 <= last + 1) {
-        if (VerifyEach(data + start, bothAnchors(start) & ((std::uint64_t{1} << head) - 1)))
-            return true;
-        start += head;
-    }
-    if (reinterpret_cast<std::uintptr_t>(at0 + start) % 64 == 0) {
-        std::size_t busy = 0;  // blocks that held a hit
-        for (std::size_t blocks = 1; start + 256 <= last + 1; start += 256, ++blocks) {
-            __mmask64 hits[4];
-            for (int k = 0; k < 4; ++k)
-                hits[k] = _mm512_cmpeq_epi8_mask(
-                    _mm512_or_si512(_mm512_load_si512(at0 + start + 64 * k), fold0), byte0);
-            if (_kortestz_mask64_u8(_kor_mask64(hits[0], hits[1]), _kor_mask64(hits[2], hits[3])))
-                continue;
-            for (int k = 0; k < 4; ++k) {
-                const std::size_t from = start + 64 * static_cast<std::size_t>(k);
-                if (hits[k] != 0 && VerifyEach(data + from, bothAnchors(from)))
-                    return true;
-            }
-            if (++busy > 16 + blocks / 16) {
-                start += 256;
-                break;  // a common byte: both anchors at every start from here on
-            }
+std::size_t ContentMatcher::LinesEnd(const unsigned char* data, std::size_t size, bool last,
+                                     std::size_t unit, bool bigEndian, std::size_t& keep) {
+    if (last)
+        return size;
+    // The end of the last line end in the block, in steps of `unit` bytes.
+    std::size_t end = 0;
+    if (unit == 1) {
+        if (const void* newline = ::memrchr(data, '\n', size))
+            end = static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - data) + 1;
+    } else {
+        for (std::size_t at = size & ~std::size_t{1}; at >= 2 && end == 0; at -= 2) {
+            const bool newline = bigEndian ? data[at - 2] == 0 && data[at - 1] == '\n'
+                                           : data[at - 2] == '\n' && data[at - 1] == 0;
+            if (newline)
+                end = at;
         }
     }
-    for (; start + 128 <= last + 1; start += 128) {
-        const __mmask64 first = bothAnchors(start);
-        const __mmask64 second = bothAnchors(start + 64);
-        if (_kortestz_mask64_u8(first, second) == 0 &&
-            (VerifyEach(data + start, first) || VerifyEach(data + start + 64, second)))
-            return true;
+    if (size - end > kLongestLine) {
+        // A tail too long to wait for is tested now, and overlaps the next block.
+        keep = std::max(keep, kLongestLine);
+        return size;
     }
-    for (; start + 64 <= last + 1; start += 64)
-        if (VerifyEach(data + start, bothAnchors(start)))
-            return true;
-    return false;
+    keep = std::max(keep, size - end);
+    return end;
 }
 
-// The same 32 candidate starts at a time, for processors that have AVX2.
-[[gnu::target("avx2")]] bool ContentMatcher::ScanAvx2(const unsigned char* data, std::size_t last,
-                                                      std::size_t& start) const {
-    const __m256i byte0 = _mm256_set1_epi8(static_cast<char>(m_anchorByte[0]));
-    const __m256i fold0 = _mm256_set1_epi8(static_cast<char>(m_anchorFold[0]));
-    const __m256i byte1 = _mm256_set1_epi8(static_cast<char>(m_anchorByte[1]));
-    const __m256i fold1 = _mm256_set1_epi8(static_cast<char>(m_anchorFold[1]));
-    const unsigned char* at0 = data + m_anchor[0];
-    const unsigned char* at1 = data + m_anchor[1];
-    for (; start + 32 <= last + 1; start += 32) {
-        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at0 + start));
-        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at1 + start));
-        const __m256i hit0 = _mm256_cmpeq_epi8(_mm256_or_si256(x0, fold0), byte0);
-        const __m256i hit1 = _mm256_cmpeq_epi8(_mm256_or_si256(x1, fold1), byte1);
-        if (VerifyEach(data + start,
-                       static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hit0, hit1)))))
-            return true;
+bool ContentMatcher::TestBytes(ContentScanState& state, const unsigned char* data, std::size_t size,
+                               bool last, std::size_t& keep) const {
+    if (m_form != ContentForm::RegularExpression) {
+        keep = std::max(keep, std::min(m_maxCarry, size));
+        const bool latin1 = m_encoding != ContentEncoding::Utf8;
+        return (latin1 && TestWords(state, m_latin1, false, data, size)) ||
+               (m_encoding != ContentEncoding::Latin1 &&
+                TestWords(state, m_utf8, latin1, data, size));
     }
-    return false;
+    const std::size_t end = LinesEnd(data, size, last, 1, false, keep);
+    return end > 0 && TestLines(state, data, end);
 }
-#endif
 
-bool ContentMatcher::ScanAnchored(const unsigned char* data, std::size_t size) const {
-    // Candidate starts are 0 .. last; the loads at start + anchor never pass
-    // data + size because each anchor lies inside the text.
-    const std::size_t last = size - m_needle.size();
-    const std::size_t a0 = m_anchor[0], a1 = m_anchor[1];
-    const unsigned char byte0 = m_anchorByte[0], fold0 = m_anchorFold[0];
-    const unsigned char byte1 = m_anchorByte[1], fold1 = m_anchorFold[1];
-    std::size_t start = 0;
-#if defined(__x86_64__)
-    if (m_useAvx512 ? ScanAvx512(data, last, start) : m_useAvx2 && ScanAvx2(data, last, start))
-        return true;
-    const __m128i vbyte0 = _mm_set1_epi8(static_cast<char>(byte0));
-    const __m128i vfold0 = _mm_set1_epi8(static_cast<char>(fold0));
-    const __m128i vbyte1 = _mm_set1_epi8(static_cast<char>(byte1));
-    const __m128i vfold1 = _mm_set1_epi8(static_cast<char>(fold1));
-    for (; m_useSse2 && start + 16 <= last + 1; start += 16) {
-        const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + a0));
-        const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + start + a1));
-        const __m128i hit0 = _mm_cmpeq_epi8(_mm_or_si128(x0, vfold0), vbyte0);
-        const __m128i hit1 = _mm_cmpeq_epi8(_mm_or_si128(x1, vfold1), vbyte1);
-        if (VerifyEach(data + start,
-                       static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hit0, hit1)))))
-            return true;
+bool ContentMatcher::TestUtf16(ContentScanState& state, const unsigned char* data, std::size_t size,
+                               bool last, std::size_t& keep) const {
+    // The mark is no character of the text.
+    const std::size_t start =
+        state.offset == 0 && state.utf16Only ? std::min<std::size_t>(2, size) : 0;
+    const bool expression = m_form == ContentForm::RegularExpression;
+    std::size_t lineKeep = 0;
+    const std::size_t end =
+        expression ? std::max(start, LinesEnd(data, size, last, 2, state.bigEndian, lineKeep))
+                   : size;
+    state.converted.clear();
+    const std::size_t read = AppendUtf16AsUtf8(data + start, end - start, state.bigEndian,
+                                               last || end < size, state.converted);
+    // The bytes not converted yet wait for the next block, and so do the
+    // last line (an expression) or the reach of the longest word.
+    keep = std::max({keep, end - start - read, expression ? lineKeep : std::min(m_maxCarry, size)});
+    const auto* text = reinterpret_cast<const unsigned char*>(state.converted.data());
+    if (expression)
+        return !state.converted.empty() &&
+               Matches(*m_expression, state.converted.data(), state.converted.size());
+    return TestWords(state, m_utf8, false, text, state.converted.size());
+}
+
+bool ContentMatcher::Test(ContentScanState& state, const unsigned char* data, std::size_t size,
+                          bool last) const {
+    if (!m_canMatch)
+        return false;
+    if (!state.begun) {
+        state.begun = true;
+        if (m_encoding == ContentEncoding::Any && size >= 2) {
+            if ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF)) {
+                state.utf16Only = true;
+                state.bigEndian = data[0] == 0xFE;
+            } else {
+                state.alsoUtf16 = LooksLikeUtf16(data, size, state.bigEndian);
+            }
+        }
     }
-#endif
-    for (; start <= last; ++start)
-        if ((data[start + a0] | fold0) == byte0 && (data[start + a1] | fold1) == byte1 &&
-            Verify(data + start))
-            return true;
-    return false;
+    std::size_t keep = 0;
+    const bool found =
+        (!state.utf16Only && TestBytes(state, data, size, last, keep)) ||
+        ((state.utf16Only || state.alsoUtf16) && TestUtf16(state, data, size, last, keep));
+    keep = std::min(keep, size);
+    // UTF-16 blocks start on a code unit.
+    if ((state.utf16Only || state.alsoUtf16) && (size - keep) % 2 != 0)
+        ++keep;
+    state.carry = keep;
+    state.offset += size - keep;
+    return found;
 }
 
 bool ContentMatcher::Occurs(const unsigned char* data, std::size_t size) const {
-    if (!m_canMatch || size < m_needle.size())
-        return false;
-    if (m_anchored)
-        return ScanAnchored(data, size);
-    for (std::size_t start = 0; start + m_needle.size() <= size; ++start)
-        if (Verify(data + start))
-            return true;
-    return false;
+    ContentScanState state;
+    Begin(state);
+    return Test(state, data, size, true);
 }
 
 }  // namespace sorvane

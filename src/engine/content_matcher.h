@@ -1,64 +1,117 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/literal_scan.h"
 #include "engine/search_options.h"
+
+namespace re2 {
+class RE2;
+}
 
 namespace sorvane {
 
-// Finds a search text in file bytes read as characters: each byte stands for
-// the character of the same code, bytes below 32 read as ".", and unless the
-// match keeps case A to Z read as a to z. Built once per run; Find() is const
-// and allocation-free.
+// What the content test of one file knows between its blocks; one per reader,
+// reused from file to file.
+struct ContentScanState {
+    std::uint64_t offset = 0;          // the file offset of the block's first byte
+    bool begun = false;                // the first block has been seen
+    bool utf16Only = false;            // the file starts with a UTF-16 byte-order mark
+    bool alsoUtf16 = false;            // it looks like UTF-16 without a mark
+    bool bigEndian = false;            // its UTF-16 is big-endian
+    bool notUtf8 = false;              // a block was no valid UTF-8
+    std::size_t carry = 0;             // the block's last bytes to test again with the next
+    std::vector<unsigned char> found;  // the words found so far
+    std::string converted;             // the block as UTF-8, where it is converted
+};
+
+// Finds the content text of a run in file bytes, block by block: the text,
+// all of its words, or a regular expression, in the encodings the options
+// choose. Built once per run, before the workers start; Test() is const, so
+// the workers share one.
 class ContentMatcher {
 public:
-    // `text` is UTF-8 as typed; it is used as it stands, not trimmed. With
-    // Latin1 each of its characters is searched as one byte (a byte that is
-    // not part of a valid sequence stands for itself); with Utf8 its bytes
-    // are searched as they are. Either way only A to Z fold. The scan
-    // tests up to `vectorBytes` positions at a time (64, 32 or 16; anything
-    // less: one at a time) where the processor can; tests lower it to check
-    // each form of the scan on any processor.
+    // `text` is UTF-8 as typed, used as it stands. Latin1 reads each byte as
+    // the character of its code (bytes below 32 as ".") and folds A to Z;
+    // Utf8 searches the text's UTF-8 bytes and folds every script; Any finds
+    // the text in either reading, or in UTF-16 where a file is written so.
+    // `vectorBytes` as for LiteralScan.
     ContentMatcher(std::string_view text, bool matchCase, std::size_t vectorBytes = 64,
-                   ContentEncoding encoding = ContentEncoding::Latin1);
+                   ContentEncoding encoding = ContentEncoding::Latin1,
+                   ContentForm form = ContentForm::Text);
 
-    // False when no file can contain the text: it is empty, holds a character
-    // above code 255 (Latin1), or a control character (no byte ever reads as one).
+    // False when no file can contain the text (see LiteralScan) or the
+    // expression cannot be compiled.
     bool CanMatch() const { return m_canMatch; }
+    // Why the expression cannot be compiled; empty when it can.
+    const std::string& Problem() const { return m_problem; }
 
-    // Length of the text in bytes of a file.
-    std::size_t Length() const { return m_needle.size(); }
+    // The most bytes a state carries from one block to the next.
+    std::size_t MaxCarry() const { return m_maxCarry; }
 
-    // Whether the text occurs in data[0, size).
+    // Makes `state` ready for a new file.
+    void Begin(ContentScanState& state) const;
+    // Whether the text occurs in data[0, size), the block of the file that
+    // starts at state.offset (its first bytes, state.carry of them, the last
+    // ones of the block before); `last` when the file ends with it. Sets
+    // state.carry for the next block and advances state.offset to it.
+    bool Test(ContentScanState& state, const unsigned char* data, std::size_t size,
+              bool last) const;
+
+    // Whether the text occurs in data[0, size), a whole file.
     bool Occurs(const unsigned char* data, std::size_t size) const;
 
 private:
-    bool Verify(const unsigned char* at) const;
-    // Verifies data + i for each bit i set in `starts`.
-    bool VerifyEach(const unsigned char* data, std::uint64_t starts) const;
-    bool ScanAnchored(const unsigned char* data, std::size_t size) const;
-    // Test starts from `start` on in steps of 64 (or 32) while they fit
-    // before `last`; leave `start` at the first start not tested.
-    bool ScanAvx512(const unsigned char* data, std::size_t last, std::size_t& start) const;
-    bool ScanAvx2(const unsigned char* data, std::size_t last, std::size_t& start) const;
+    // One word (or the text, or the expression) as one reading finds it.
+    struct Probe {
+        std::optional<LiteralScan> literal;
+        std::shared_ptr<const re2::RE2> expression;
+        std::size_t reach = 0;  // the longest match in bytes, less one
+        bool Occurs(const unsigned char* data, std::size_t size) const;
+    };
+    // The probes of every word in one reading; an empty probe never matches.
+    using Reading = std::vector<Probe>;
 
-    std::string m_needle;                      // characters 0..255, folded unless matchCase
-    std::array<unsigned char, 256> m_reads{};  // the character each byte reads as
+    // Tests the words not found yet in one reading, but those its Latin-1
+    // probes cover when `skipCovered`. True once all are found.
+    bool TestWords(ContentScanState& state, const Reading& reading, bool skipCovered,
+                   const unsigned char* data, std::size_t size) const;
+    // The expression on whole lines of the file's bytes, in its encoding.
+    bool TestLines(ContentScanState& state, const unsigned char* data, std::size_t size) const;
+    // The file's bytes, and the UTF-16 they may be; each raises `keep` to
+    // the bytes the next block must test again.
+    bool TestBytes(ContentScanState& state, const unsigned char* data, std::size_t size, bool last,
+                   std::size_t& keep) const;
+    bool TestUtf16(ContentScanState& state, const unsigned char* data, std::size_t size, bool last,
+                   std::size_t& keep) const;
+    // The end of the block's whole lines (characters of `unit` bytes); raises
+    // `keep` to the bytes after them.
+    static std::size_t LinesEnd(const unsigned char* data, std::size_t size, bool last,
+                                std::size_t unit, bool bigEndian, std::size_t& keep);
+    static std::size_t Reach(const Reading& reading);
+
+    ContentEncoding m_encoding;
+    ContentForm m_form;
+    std::size_t m_words = 0;
+    Reading m_latin1;  // empty where the encoding reads no Latin-1
+    Reading m_utf8;    // empty where it reads no UTF-8 (nor UTF-16)
+    // Per word: whatever its UTF-8 probe finds in a file's bytes, its Latin-1
+    // probe finds too, so that Any tests the bytes once.
+    std::vector<bool> m_latin1Covers;
+    std::shared_ptr<const re2::RE2> m_expression;
+    std::size_t m_maxCarry = 0;
     bool m_canMatch = false;
-    bool m_anchored = false;
-    bool m_useAvx512 = false;
-    bool m_useAvx2 = false;
-    bool m_useSse2 = false;
-    std::size_t m_anchor[2] = {0, 0};  // positions in the text tested first
-    // A file byte b matches at an anchor when (b | fold) == byte: fold is 0x20
-    // for a letter whose case does not count (0x20 sets the case bit of A to
-    // Z and only those two bytes give the letter), 0 for every other byte.
-    unsigned char m_anchorByte[2] = {0, 0};
-    unsigned char m_anchorFold[2] = {0, 0};
+    std::string m_problem;
 };
+
+// The words of an "All of these words" text: split at spaces, tabs and
+// ideographic spaces, empty pieces dropped.
+std::vector<std::string> SplitContentWords(std::string_view text);
 
 }  // namespace sorvane

@@ -46,12 +46,13 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
                          WaitMeter* firstRead) {
     if (!matcher.CanMatch())
         return false;
-    const std::size_t keep = matcher.Length() - 1;  // bytes carried over for a match across reads
-    const std::size_t needed = std::max(ContentBlockSize, keep + kReadSize);
+    const std::size_t needed = std::max(ContentBlockSize, matcher.MaxCarry() + kReadSize);
     if (m_capacity < needed) {
         m_block = std::make_unique_for_overwrite<unsigned char[]>(needed);
         m_capacity = needed;
     }
+    ContentScanState& state = m_state;
+    matcher.Begin(state);
     std::uint64_t length = file.length;
     std::uint64_t position = 0;
     std::size_t carried = 0;
@@ -59,8 +60,10 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
     if (firstRead != nullptr)
         firstRead->Resume();
     while (position < length && !stopped()) {
-        const std::size_t want = static_cast<std::size_t>(
-            std::min<std::uint64_t>({kReadSize, m_capacity - carried, length - position}));
+        // A long line carried for an expression is read on with at least as
+        // many bytes, so that no byte is tested more than about twice.
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(
+            {std::max(kReadSize, carried), m_capacity - carried, length - position}));
         ssize_t got = 0;
         if (first && length == ContentLengthUnknown) {
             first = false;
@@ -90,18 +93,24 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
             return false;  // a read error, or the file shrank meanwhile
         position += static_cast<std::uint64_t>(got);
         const std::size_t total = carried + static_cast<std::size_t>(got);
-        if (matcher.Occurs(m_block.get(), total))
-            return true;
+        bool ends = false;
         if (length == ContentLengthUnknown) {
             // Opened without its status: a short read was the end. A file
             // that filled the read is checked now, and read to its length.
             struct stat st {};
-            if (static_cast<std::size_t>(got) < want || ::fstat(file.fd, &st) != 0 ||
-                !S_ISREG(st.st_mode))
+            if (static_cast<std::size_t>(got) < want)
+                ends = true;
+            else if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode))
                 return false;
-            length = static_cast<std::uint64_t>(st.st_size);
+            else
+                length = static_cast<std::uint64_t>(st.st_size);
         }
-        carried = std::min(keep, total);
+        ends = ends || position >= length;
+        if (matcher.Test(state, m_block.get(), total, ends))
+            return true;
+        if (ends)
+            return false;
+        carried = state.carry;
         std::memmove(m_block.get(), m_block.get() + total - carried, carried);
     }
     if (firstRead != nullptr)

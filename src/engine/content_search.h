@@ -99,6 +99,7 @@ private:
 
     std::unique_ptr<unsigned char[]> m_block;
     std::size_t m_capacity = 0;
+    ContentScanState m_state;  // the matcher's, for the file being tested
     DiskWait m_waitedForDisk = DiskWait::kUnknown;
 };
 

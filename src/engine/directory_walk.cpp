@@ -892,7 +892,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
 }  // namespace
 
 SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern& pattern,
-                                const std::string& runLanguage, ContentEncoding encoding) {
+                                const std::string& runLanguage) {
     SearchContext context;
     context.options = options;
     context.nameMatcher = MakeNameMatcher(options, pattern);
@@ -902,14 +902,14 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
     context.sizeLower = SizeBound(options.sizeFrom, options.sizeFromUnit);
     context.sizeUpper = SizeBound(options.sizeTo, options.sizeToUnit);
     if (options.searchContent && !options.contentText.empty())
-        context.content.emplace(options.contentText, options.contentMatchCase, 64, encoding);
+        context.content.emplace(options.contentText, options.contentMatchCase, 64,
+                                options.contentEncoding, options.contentForm);
     return context;
 }
 
-SearchContext PrepareSearch(const SearchOptions& options, const std::string& runLanguage,
-                            ContentEncoding encoding) {
+SearchContext PrepareSearch(const SearchOptions& options, const std::string& runLanguage) {
     return MakeSearchContext(options, ParseNamePattern(options.patternText, options.matchCase),
-                             runLanguage, encoding);
+                             runLanguage);
 }
 
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,

@@ -37,17 +37,15 @@ struct SearchContext {
 };
 
 // Prepares a run: the name matcher, date bounds as points in time, byte bounds, the content
-// matcher (only with searchContent and a non-empty text, reading files as
-// `encoding` says), the user's digit grouping.
+// matcher (only with searchContent and a non-empty text, in the options'
+// encoding and form), the user's digit grouping.
 SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern& pattern,
-                                const std::string& runLanguage,
-                                ContentEncoding encoding = ContentEncoding::Latin1);
+                                const std::string& runLanguage);
 
 // The run the window and the command line start from their options: the
 // "Search for:" text parsed once, with the options' own case rule, and the
 // run prepared from it as MakeSearchContext does.
-SearchContext PrepareSearch(const SearchOptions& options, const std::string& runLanguage,
-                            ContentEncoding encoding = ContentEncoding::Latin1);
+SearchContext PrepareSearch(const SearchOptions& options, const std::string& runLanguage);
 
 // A whole run: splits the locations and searches each in written order,
 // until the sink asks to stop, reporting each counted entry and each found

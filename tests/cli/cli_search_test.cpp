@@ -326,9 +326,9 @@ TEST(SorvaneFindContentEncoding, Utf8FindsTextInAnyScript) {
         {"GR\xc3\x96\xc3\x9f"
          "E",
          "utf-8",
-         {}},  // Ö and ö do not
+         {"german.txt"}},  // and so do Ö and ö
         {"\xe6\xa4\x9c\xe7\xb4\xa2", "utf-8", {"japanese.txt"}},
-        {"\xd0\xbf\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba", "utf-8", {}},  // п is not П
+        {"\xd0\xbf\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba", "utf-8", {"russian.txt"}},  // п finds П
         {"\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba", "utf-8", {"russian.txt"}},
         {"Gr\xc3\xb6\xc3\x9f"
          "e",
@@ -339,6 +339,10 @@ TEST(SorvaneFindContentEncoding, Utf8FindsTextInAnyScript) {
          nullptr,
          {"latin1.txt"}},
         {"\xe6\xa4\x9c\xe7\xb4\xa2", "latin-1", {}},
+        {"gr\xc3\xb6\xc3\x9f"
+         "e",
+         "any",
+         {"german.txt", "latin1.txt"}},
         {"\xd0\x9f\xd0\xbe\xd0\xb8\xd1\x81\xd0\xba", nullptr, {}},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,85 @@
+#include "engine/text_transcode.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace sorvane {
+
+namespace {
+
+void AppendCode(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out.push_back(static_cast<char>(code));
+    } else if (code < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else if (code < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+    }
+}
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+}  // namespace
+
+void AppendLatin1AsUtf8(const unsigned char* data, std::size_t size, std::string& out) {
+    out.reserve(out.size() + size * 2);
+    for (std::size_t i = 0; i < size; ++i)
+        AppendCode(out, data[i]);
+}
+
+std::size_t AppendUtf16AsUtf8(const unsigned char* data, std::size_t size, bool bigEndian,
+                              bool complete, std::string& out) {
+    out.reserve(out.size() + size / 2 * 3);
+    const auto unitAt = [&](std::size_t at) -> char32_t {
+        return bigEndian ? (char32_t{data[at]} << 8) | data[at + 1]
+                         : (char32_t{data[at + 1]} << 8) | data[at];
+    };
+    const std::size_t end = size & ~std::size_t{1};
+    std::size_t at = 0;
+    while (at < end) {
+        const char32_t unit = unitAt(at);
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            AppendCode(out, unit);
+            at += 2;
+        } else if (unit < 0xDC00 && at + 4 <= end) {
+            const char32_t low = unitAt(at + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendCode(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                at += 4;
+            } else {
+                AppendCode(out, kReplacement);
+                at += 2;
+            }
+        } else if (unit < 0xDC00 && !complete) {
+            break;  // its pair may be in the next block
+        } else {
+            AppendCode(out, kReplacement);
+            at += 2;
+        }
+    }
+    return at;
+}
+
+bool IsAscii(const unsigned char* data, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, data + i, 8);
+        if ((word & 0x8080808080808080u) != 0)
+            return false;
+    }
+    for (; i < size; ++i)
+        if (data[i] >= 0x80)
+            return false;
+    return true;
+}
+
+}  // namespace sorvane
