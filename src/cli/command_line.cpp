@@ -143,7 +143,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
     CommandLine line;
     line.options.dateFrom = TodayAt(0, 0, 0);
     line.options.dateTo = TodayAt(23, 59, 59);
-    Parsing parsing{line, load, {}, {}, {}};
+    Parsing parsing{line, load, {}, {}, {}, {}};
     // The search file first, so that every other option overrides it.
     for (const bool first : {true, false})
         for (const Given& g : given) {

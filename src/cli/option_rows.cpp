@@ -72,6 +72,16 @@ Applied ChoosePatternMode(Parsing& p, PatternMode mode) {
     return std::nullopt;
 }
 
+// --content-all and --content-regex exclude each other; either overrides
+// the form of a loaded search file.
+Applied ChooseContentForm(Parsing& p, ContentForm form) {
+    if (!p.contentFormOption.empty() && p.contentFormOption != p.option)
+        return Message({p.contentFormOption, " and ", p.option, " cannot be combined"});
+    p.line.options.contentForm = form;
+    p.contentFormOption = p.option;
+    return std::nullopt;
+}
+
 Applied Load(Parsing& p, const std::string& path) {
     auto loaded = p.load(path);
     if (const auto* refusal = std::get_if<std::string>(&loaded))
@@ -202,30 +212,50 @@ constexpr std::array kRows = {
     OptionRow{"--content", 0, "TEXT", nullptr,
               "files holding TEXT. Files are read as single bytes, one\n"
               "character each (Latin-1): letters outside ASCII in UTF-8\n"
-              "files are not found unless --content-encoding utf-8;\n"
-              "'.' also matches control bytes.",
+              "files are not found unless --content-encoding utf-8 or\n"
+              "any; '.' also matches control bytes.",
               false,
               [](Parsing& p, Value v) -> Applied {
                   p.line.options.contentText = v;
                   p.line.options.searchContent = true;
                   return std::nullopt;
               }},
-    OptionRow{"--content-match-case", 0, nullptr, nullptr, "TEXT keeps letter case (A-Z differ from a-z)."
+    OptionRow{"--content-all", 0, nullptr, nullptr,
+              "TEXT is words (split at blanks): files holding every\n"
+              "one of them, anywhere and in any order, such as\n"
+              "--content-all --content 'invoice 2026'.",
+              false,
+              [](Parsing& p, Value) -> Applied { return ChooseContentForm(p, ContentForm::AllWords); }},
+    OptionRow{"--content-regex", 0, nullptr, nullptr,
+              "TEXT is a regular expression (RE2 syntax) matched within\n"
+              "a line; ^ and $ match at each line's ends, as in\n"
+              "--content-regex --content '^Total: [0-9]+$'.",
+              false,
+              [](Parsing& p, Value) -> Applied {
+                  return ChooseContentForm(p, ContentForm::RegularExpression);
+              }},
+    OptionRow{"--content-match-case", 0, nullptr, nullptr, "TEXT keeps letter case (A-Z differ from "
               "a-z).", false,
               [](Parsing& p, Value) -> Applied {
                   p.line.options.contentMatchCase = true;
                   return std::nullopt;
               }},
     OptionRow{"--content-encoding", 0, "ENCODING", nullptr,
-              "latin-1 (default) or utf-8: with utf-8, TEXT is searched\n"
-              "as its UTF-8 bytes, so that any letter of any script is\n"
-              "found in UTF-8 files. Case still folds for A-Z only.",
+              "latin-1 (default), utf-8 or any. With utf-8, TEXT is\n"
+              "searched as its UTF-8 bytes and case folds for every\n"
+              "script (\"ÄRGER\" finds \"ärger\"); with any, a file is\n"
+              "found when it holds TEXT as Latin-1, as UTF-8 or, where\n"
+              "it is written so, as UTF-16.",
               false,
               [](Parsing& p, Value v) -> Applied {
-                  if (v != "latin-1" && v != "utf-8")
-                      return Message({"unknown encoding '", v, "': use latin-1 or utf-8"});
-                  p.line.options.contentEncoding =
-                      v == "utf-8" ? ContentEncoding::Utf8 : ContentEncoding::Latin1;
+                  if (v == "latin-1")
+                      p.line.options.contentEncoding = ContentEncoding::Latin1;
+                  else if (v == "utf-8")
+                      p.line.options.contentEncoding = ContentEncoding::Utf8;
+                  else if (v == "any")
+                      p.line.options.contentEncoding = ContentEncoding::Any;
+                  else
+                      return Message({"unknown encoding '", v, "': use latin-1, utf-8 or any"});
                   return std::nullopt;
               }},
     OptionRow{"--load", 0, "FILE", nullptr,

@@ -15,9 +15,10 @@ namespace sorvane::cli {
 struct Parsing {
     CommandLine& line;
     const SearchFileLoader& load;
-    std::string_view option;         // the option being applied, as its row spells it
-    std::string_view outputOption;   // the option that chose the output, if one did
-    std::string_view patternOption;  // the option that chose how --for is read, if one did
+    std::string_view option;             // the option being applied, as its row spells it
+    std::string_view outputOption;       // the option that chose the output, if one did
+    std::string_view patternOption;      // the option that chose how --for is read, if one did
+    std::string_view contentFormOption;  // the option that chose how TEXT is read, if one did
     // Bounds a search file switched on stay where the command line gives no
     // other; a filter that only the command line switches on starts from its
     // defaults.

@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "engine/content_matcher.h"
 #include "engine/name_expression.h"
 #include "texts/language_texts.h"
 #include "texts/text_ids.h"
@@ -14,6 +15,14 @@ std::optional<PatternProblem> CheckPatterns(const SearchOptions& options) {
                                                        options.matchCase, options.searchOnlyTitle);
         if (const auto* reason = std::get_if<std::string>(&compiled))
             return PatternProblem{PatternProblem::Box::SearchFor, *reason};
+    }
+    // The content text is compiled only where the run would test it.
+    if (options.searchContent && !options.contentText.empty() &&
+        options.contentForm == ContentForm::RegularExpression) {
+        const ContentMatcher content(options.contentText, options.contentMatchCase, 64,
+                                     options.contentEncoding, options.contentForm);
+        if (!content.Problem().empty())
+            return PatternProblem{PatternProblem::Box::SearchContent, content.Problem()};
     }
     return std::nullopt;
 }

@@ -12,6 +12,14 @@ using enum ControlKind;
 constexpr int kPatternModeItems[] = {ids::kTextPatternTerms, ids::kTextPatternWildcards,
                                      ids::kTextPatternRegularExpression};
 
+// The items of the "Find:" and "Encoding:" lists, numbered as ContentForm
+// and ContentEncoding.
+constexpr int kContentFormItems[] = {ids::kTextContentFormText, ids::kTextContentFormAllWords,
+                                     ids::kTextContentFormExpression};
+constexpr int kContentEncodingItems[] = {ids::kTextContentEncodingLatin1,
+                                         ids::kTextContentEncodingUtf8,
+                                         ids::kTextContentEncodingAny};
+
 // Page "Search" (dialog 162). "R" is no option: the counters enable it. The
 // boxes widen and the three buttons move with the tab control's right edge.
 constexpr OptionRow kSearchPage[] = {
@@ -245,6 +253,34 @@ constexpr OptionRow kSearchInFilesPage[] = {
      .text = ids::kTextMatchCase,
      .field = &SearchOptions::contentMatchCase,
      .key = "Search In Files Match case",
+     .lockedWhileRunning = true,
+     .follows = ids::kSearchContent},
+    {.control = ids::kContentFormLabel,
+     .kind = Label,
+     .rect = {73, 46, 50, 8},
+     .text = ids::kTextContentForm,
+     .follows = ids::kSearchContent,
+     .buddy = ids::kContentFormList},
+    {.control = ids::kContentFormList,
+     .kind = DropDownList,
+     .rect = {125, 44, 110, 60},
+     .items = kContentFormItems,
+     .field = &SearchOptions::contentForm,
+     .key = "Search In Files Mode",
+     .lockedWhileRunning = true,
+     .follows = ids::kSearchContent},
+    {.control = ids::kContentEncodingLabel,
+     .kind = Label,
+     .rect = {73, 63, 50, 8},
+     .text = ids::kTextContentEncoding,
+     .follows = ids::kSearchContent,
+     .buddy = ids::kContentEncodingList},
+    {.control = ids::kContentEncodingList,
+     .kind = DropDownList,
+     .rect = {125, 61, 110, 60},
+     .items = kContentEncodingItems,
+     .field = &SearchOptions::contentEncoding,
+     .key = "Search In Files Encoding",
      .lockedWhileRunning = true,
      .follows = ids::kSearchContent},
 };

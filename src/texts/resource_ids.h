@@ -75,6 +75,10 @@ inline constexpr int kTimeTo = 156;
 inline constexpr int kSearchContent = 145;
 inline constexpr int kContentBox = 128;
 inline constexpr int kContentMatchCase = 148;
+inline constexpr int kContentFormLabel = 120;
+inline constexpr int kContentFormList = 121;  // "Find:"
+inline constexpr int kContentEncodingLabel = 122;
+inline constexpr int kContentEncodingList = 123;  // "Encoding:"
 
 // About box.
 inline constexpr int kAboutPicture = 111;

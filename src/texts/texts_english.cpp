@@ -90,6 +90,14 @@ constexpr NumberedText kEnglish[] = {
     {kTextPatternWildcards, "Wildcards"},
     {kTextPatternRegularExpression, "Regular expression"},
     {kTextPatternUnusable, "The text of \"%1\" cannot be used as a pattern:\n%2"},
+    {kTextContentForm, "Find:"},
+    {kTextContentFormText, "This text"},
+    {kTextContentFormAllWords, "All of these words"},
+    {kTextContentFormExpression, "Regular expression"},
+    {kTextContentEncoding, "Encoding:"},
+    {kTextContentEncodingLatin1, "Latin-1 bytes"},
+    {kTextContentEncodingUtf8, "UTF-8"},
+    {kTextContentEncodingAny, "Any"},
 };
 
 }  // namespace

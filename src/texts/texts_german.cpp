@@ -93,6 +93,14 @@ constexpr NumberedText kGerman[] = {
     {kTextPatternWildcards, "Platzhalter"},
     {kTextPatternRegularExpression, "Regulärer Ausdruck"},
     {kTextPatternUnusable, "Der Text in „%1“ ist als Muster nicht verwendbar:\n%2"},
+    {kTextContentForm, "Finden:"},
+    {kTextContentFormText, "Diesen Text"},
+    {kTextContentFormAllWords, "Alle diese Wörter"},
+    {kTextContentFormExpression, "Regulären Ausdruck"},
+    {kTextContentEncoding, "Kodierung:"},
+    {kTextContentEncodingLatin1, "Latin-1-Bytes"},
+    {kTextContentEncodingUtf8, "UTF-8"},
+    {kTextContentEncodingAny, "Beliebig"},
 };
 
 }  // namespace

@@ -91,6 +91,14 @@ constexpr NumberedText kJapanese[] = {
     {kTextPatternWildcards, "ワイルドカード"},
     {kTextPatternRegularExpression, "正規表現"},
     {kTextPatternUnusable, "「%1」のテキストはパターンとして使用できません:\n%2"},
+    {kTextContentForm, "検索対象"},
+    {kTextContentFormText, "この文字列"},
+    {kTextContentFormAllWords, "すべての語句"},
+    {kTextContentFormExpression, "正規表現"},
+    {kTextContentEncoding, "文字コード"},
+    {kTextContentEncodingLatin1, "Latin-1 バイト"},
+    {kTextContentEncodingUtf8, "UTF-8"},
+    {kTextContentEncodingAny, "自動"},
 };
 
 }  // namespace

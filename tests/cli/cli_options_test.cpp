@@ -42,6 +42,8 @@ const std::vector<std::string> kSpellings = {
     "--size-from SIZE",
     "--size-to SIZE",
     "--content TEXT",
+    "--content-all",
+    "--content-regex",
     "--content-match-case",
     "--content-encoding ENCODING",
     "--load FILE",

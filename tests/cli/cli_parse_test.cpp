@@ -139,6 +139,38 @@ TEST(ParseCommandLine, LoadedValuesAreOverriddenByTheCommandLine) {
     EXPECT_EQ(line.language, "Japanese");
 }
 
+// How the content text is read: the loaded file's form and encoding stay
+// unless the command line gives its own.
+TEST(ParseCommandLine, ContentFormsAndEncodingsOverrideALoadedFile) {
+    SearchFileValues file;
+    file.options.contentForm = ContentForm::AllWords;
+    file.options.contentEncoding = ContentEncoding::Utf8;
+    auto load = [&](const std::string&) -> std::variant<SearchFileValues, std::string> {
+        return file;
+    };
+    struct Case {
+        std::vector<std::string> args;
+        ContentForm form;
+        ContentEncoding encoding;
+    };
+    const Case cases[] = {
+        {{"--load", "f.qvr"}, ContentForm::AllWords, ContentEncoding::Utf8},
+        {{"--content-regex", "--load", "f.qvr"},
+         ContentForm::RegularExpression,
+         ContentEncoding::Utf8},
+        {{"--load", "f.qvr", "--content-encoding", "any"},
+         ContentForm::AllWords,
+         ContentEncoding::Any},
+        {{"--content-all", "--content-all"}, ContentForm::AllWords, ContentEncoding::Latin1},
+        {{"--content", "x"}, ContentForm::Text, ContentEncoding::Latin1},
+    };
+    for (const Case& c : cases) {
+        const CommandLine line = Parsed(c.args, load);
+        EXPECT_EQ(line.options.contentForm, c.form) << c.args[0];
+        EXPECT_EQ(line.options.contentEncoding, c.encoding) << c.args[0];
+    }
+}
+
 TEST(ParseCommandLine, OptionsForScriptsAndLargeTrees) {
     const CommandLine line =
         Parsed({"--exclude", ".git", "--exclude=node_modules", "--exclude", "-dash",
@@ -188,7 +220,11 @@ TEST(ParseCommandLine, UsageErrorsOfTheNewOptions) {
         {{"--jobs", "1025"}, "bad number of jobs '1025'"},
         {{"--jobs", "two"}, "bad number of jobs 'two'"},
         {{"--jobs", "-1"}, "bad number of jobs '-1'"},
-        {{"--content-encoding", "UTF8"}, "unknown encoding 'UTF8': use latin-1 or utf-8"},
+        {{"--content-encoding", "UTF8"}, "unknown encoding 'UTF8': use latin-1, utf-8 or any"},
+        {{"--content-all", "--content-regex"},
+         "--content-all and --content-regex cannot be combined"},
+        {{"--content-regex", "--content-all"},
+         "--content-regex and --content-all cannot be combined"},
         {{"--json", "--csv"}, "--json and --csv cannot be combined"},
         {{"--csv", "--rows"}, "--rows and --csv cannot be combined"},
         {{"--print0", "--json"}, "--print0 and --json cannot be combined"},

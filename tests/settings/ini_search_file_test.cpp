@@ -64,7 +64,17 @@ TEST(SearchFile, ReadsEveryOptionOfTheLayout) {
     EXPECT_EQ(o.sizeTo, 2u);
     EXPECT_EQ(o.sizeToUnit, SizeUnit::NoUnit);
     EXPECT_EQ(values.language, "Japanese");
-    EXPECT_EQ(o.patternMode, PatternMode::Terms) << "a file without a mode: today's terms";
+    // A file of today, without the modes: today's terms and today's content test.
+    EXPECT_EQ(o.patternMode, PatternMode::Terms);
+    EXPECT_EQ(o.contentForm, ContentForm::Text);
+    EXPECT_EQ(o.contentEncoding, ContentEncoding::Latin1);
+
+    // The modes as a newer file stores them.
+    document.Set("Settings", "Search In Files Mode", "2");
+    document.Set("Settings", "Search In Files Encoding", "1");
+    const SearchOptions modes = SearchValuesFrom(document).options;
+    EXPECT_EQ(modes.contentForm, ContentForm::RegularExpression);
+    EXPECT_EQ(modes.contentEncoding, ContentEncoding::Utf8);
 }
 
 TEST(SearchFile, OnlyARegularFileOfAtMost16MegabytesIsRead) {

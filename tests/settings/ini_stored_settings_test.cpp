@@ -28,6 +28,8 @@ StoredSettings EveryValueSet() {
     o.sizeTo = 2147483647;
     o.sizeToUnit = SizeUnit::NoUnit;
     o.patternMode = PatternMode::RegularExpression;
+    o.contentForm = ContentForm::AllWords;
+    o.contentEncoding = ContentEncoding::Any;
     s.currentTab = 2;
     s.language = "Japanese";
     return s;
@@ -55,7 +57,8 @@ void ExpectSame(const StoredSettings& a, const StoredSettings& b) {
     EXPECT_EQ(x.dateTo, y.dateTo);
     EXPECT_EQ(std::tie(x.sizeFrom, x.sizeFromUnit, x.sizeTo, x.sizeToUnit, a.currentTab),
               std::tie(y.sizeFrom, y.sizeFromUnit, y.sizeTo, y.sizeToUnit, b.currentTab));
-    EXPECT_EQ(x.patternMode, y.patternMode);
+    EXPECT_EQ(std::tie(x.patternMode, x.contentForm, x.contentEncoding),
+              std::tie(y.patternMode, y.contentForm, y.contentEncoding));
     EXPECT_EQ(a.language, b.language);
 }
 
@@ -76,6 +79,7 @@ TEST(StoredSettings, WritesTheSearchFileLayoutAndReadsEveryValueBack) {
               "Date/Time from=2009/03/14 - 08:05:00\r\nDate/Time to=2024/02/29 - 23:59:59\r\n"
               "Search for Size=1\r\nSize from=5\r\nSize type from=1\r\nSize to=2147483647\r\n"
               "Size type to=-1\r\nSearch In Files=1\r\nSearch In Files Match case=1\r\n"
+              "Search In Files Mode=1\r\nSearch In Files Encoding=2\r\n"
               "Current Tab=2\r\nLanguage=Japanese\r\n");
     ExpectSame(ReadStoredSettings(IniDocument::Parse(document.Serialize())), EveryValueSet());
 }
@@ -189,9 +193,13 @@ TEST(StoredSettings, CorrectsValuesTheControlsCannotTake) {
     // A number that names no item of a list reads as its first.
     for (const char* mode : {"3", "-1", "x", "1.5"}) {
         IniDocument one;
-        one.Set("Settings", "Pattern Mode", mode);
-        EXPECT_EQ(ReadStoredSettings(one).options.patternMode,
-                  std::string_view(mode) == "1.5" ? PatternMode::Wildcards : PatternMode::Terms)
+        for (const char* key : {"Pattern Mode", "Search In Files Mode", "Search In Files Encoding"})
+            one.Set("Settings", key, mode);
+        const bool one1 = std::string_view(mode) == "1.5";
+        const SearchOptions read = ReadStoredSettings(one).options;
+        EXPECT_EQ(read.patternMode, one1 ? PatternMode::Wildcards : PatternMode::Terms) << mode;
+        EXPECT_EQ(read.contentForm, one1 ? ContentForm::AllWords : ContentForm::Text) << mode;
+        EXPECT_EQ(read.contentEncoding, one1 ? ContentEncoding::Utf8 : ContentEncoding::Latin1)
             << mode;
     }
 }

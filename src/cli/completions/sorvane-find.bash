@@ -40,7 +40,7 @@ _sorvane_find() {
             return
             ;;
         --content-encoding)
-            COMPREPLY=($(compgen -W 'latin-1 utf-8' -- "$cur"))
+            COMPREPLY=($(compgen -W 'latin-1 utf-8 any' -- "$cur"))
             return
             ;;
         --jobs)
@@ -54,7 +54,8 @@ _sorvane_find() {
 
     COMPREPLY=($(compgen -W '--for --glob --regex --in --folders --only-folders --no-subdirectory
         --match-case --only-title --exclude --one-file-system --date-from --date-to
-        --size-from --size-to --content --content-match-case --content-encoding
+        --size-from --size-to --content --content-all --content-regex --content-match-case
+        --content-encoding
         --load --language --rows --print0 --json --csv --sort --reverse --stats
         --jobs --help --version' -- "$cur"))
 }
