@@ -16,9 +16,8 @@ constexpr int kPatternModeItems[] = {ids::kTextPatternTerms, ids::kTextPatternWi
 // and ContentEncoding.
 constexpr int kContentFormItems[] = {ids::kTextContentFormText, ids::kTextContentFormAllWords,
                                      ids::kTextContentFormExpression};
-constexpr int kContentEncodingItems[] = {ids::kTextContentEncodingLatin1,
-                                         ids::kTextContentEncodingUtf8,
-                                         ids::kTextContentEncodingAny};
+constexpr int kContentEncodingItems[] = {
+    ids::kTextContentEncodingLatin1, ids::kTextContentEncodingUtf8, ids::kTextContentEncodingAny};
 
 // Page "Search" (dialog 162). "R" is no option: the counters enable it. The
 // boxes widen and the three buttons move with the tab control's right edge.

@@ -98,14 +98,14 @@ inline constexpr int kTextPatternRegularExpression = 323;  // item 2 of list 118
 inline constexpr int kTextPatternUnusable = 324;
 // The "Find:" and "Encoding:" lists of the Search content page: labels and
 // items, in the order of the stored numbers 0 to 2.
-inline constexpr int kTextContentForm = 330;              // label 120
-inline constexpr int kTextContentFormText = 331;          // item 0 of list 121
-inline constexpr int kTextContentFormAllWords = 332;      // item 1 of list 121
-inline constexpr int kTextContentFormExpression = 333;    // item 2 of list 121
-inline constexpr int kTextContentEncoding = 334;          // label 122
-inline constexpr int kTextContentEncodingLatin1 = 335;    // item 0 of list 123
-inline constexpr int kTextContentEncodingUtf8 = 336;      // item 1 of list 123
-inline constexpr int kTextContentEncodingAny = 337;       // item 2 of list 123
+inline constexpr int kTextContentForm = 330;            // label 120
+inline constexpr int kTextContentFormText = 331;        // item 0 of list 121
+inline constexpr int kTextContentFormAllWords = 332;    // item 1 of list 121
+inline constexpr int kTextContentFormExpression = 333;  // item 2 of list 121
+inline constexpr int kTextContentEncoding = 334;        // label 122
+inline constexpr int kTextContentEncodingLatin1 = 335;  // item 0 of list 123
+inline constexpr int kTextContentEncodingUtf8 = 336;    // item 1 of list 123
+inline constexpr int kTextContentEncodingAny = 337;     // item 2 of list 123
 
 // The titles of result columns 0 to 6.
 inline constexpr int kColumnTitles[] = {

@@ -359,6 +359,40 @@ TEST(SorvaneFindContentEncoding, Utf8FindsTextInAnyScript) {
     }
 }
 
+// How TEXT is read: every word anywhere, or an expression within a line; one
+// that cannot be compiled ends the command before anything is searched.
+TEST(SorvaneFindContentForms, WordsAndExpressionsFindWhatTheySay) {
+    TempTree tree;
+    tree.File("invoice.txt", "Invoice no. 17\nTotal: 2026 EUR\n");
+    tree.File("other.txt", "invoice without a year\n2026\n");
+    tree.File("split.txt", "Total:\n2026 EUR\n");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> found;
+    };
+    const Case cases[] = {
+        {{"--content-all", "--content", "2026 invoice"}, {"invoice.txt", "other.txt"}},
+        {{"--content-all", "--content", "2026 invoice EUR"}, {"invoice.txt"}},
+        {{"--content-regex", "--content", "^Total: \\d+ EUR$"}, {"invoice.txt"}},
+        {{"--content-regex", "--content", "Total:.2026"}, {"invoice.txt"}},  // never across lines
+        {{"--content-regex", "--content-match-case", "--content", "^invoice"}, {"other.txt"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--in", tree.Root()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<std::string> expected;
+        for (const std::string& name : c.found)
+            expected.push_back(tree.Path(name));
+        EXPECT_THAT(Lines(RunFind(args).out), UnorderedElementsAreArray(expected)) << c.args[2];
+    }
+    const Outcome bad = RunFind({"--in", tree.Root(), "--content-regex", "--content", "(a"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.err,
+              "sorvane-find: The text of \"--content\" cannot be used as a pattern: missing ): "
+              "(a\n");
+    EXPECT_TRUE(bad.out.empty());
+}
+
 // --- jobs --------------------------------------------------------------------
 
 TEST(SorvaneFindJobs, FewerJobsFindTheSameRowsInTheSameOrder) {
