@@ -388,8 +388,8 @@ TEST(SorvaneFindContentForms, WordsAndExpressionsFindWhatTheySay) {
     const Outcome bad = RunFind({"--in", tree.Root(), "--content-regex", "--content", "(a"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.err,
-              "sorvane-find: The text of \"--content\" cannot be used as a pattern: missing ): "
-              "(a\n");
+              "sorvane-find: The text of \"Search content\" cannot be used as a pattern:\n"
+              "missing ): (a\n");
     EXPECT_TRUE(bad.out.empty());
 }
 
