@@ -21,12 +21,19 @@ namespace {
 // atomic and sem_post are safe to use in a handler.
 std::atomic<bool> g_requested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-// Posted by SIGINT and by the end of the search: what the main thread waits on.
-sem_t g_wake;
+// Posted by SIGINT and by the end of a search: what Run waits on. Made once
+// for the process and never destroyed: a search left running posts it when
+// it returns, which may be after a later Interrupt has been made. A post
+// left over from an earlier search only makes Run look again.
+struct Wake {
+    Wake() { ::sem_init(&semaphore, 0, 0); }
+    sem_t semaphore;
+};
+Wake g_wake;
 
 void OnInterrupt(int) {
     g_requested.store(true, std::memory_order_relaxed);
-    ::sem_post(&g_wake);
+    ::sem_post(&g_wake.semaphore);
 }
 
 // Shared by Run and the search's thread, which may outlive Run.
@@ -52,7 +59,6 @@ timespec MonotonicAfter(std::chrono::milliseconds wait) {
 
 Interrupt::Interrupt() {
     g_requested.store(false, std::memory_order_relaxed);
-    ::sem_init(&g_wake, 0, 0);
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     action.sa_flags = SA_RESTART;  // a write blocked on a full pipe resumes: no result is lost
@@ -65,8 +71,6 @@ Interrupt::~Interrupt() {
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGINT, &action, nullptr);
-    // The semaphore is not destroyed: a search left running posts it when
-    // it returns.
 }
 
 const std::atomic<bool>& Interrupt::Requested() const {
@@ -92,7 +96,7 @@ bool Interrupt::Run(std::function<void()> search, std::chrono::milliseconds grac
                 shared->error = std::current_exception();
             }
             shared->returned.store(true, std::memory_order_release);
-            ::sem_post(&g_wake);
+            ::sem_post(&g_wake.semaphore);
         });
     } catch (const std::system_error&) {
         // No thread to spare: the search runs here, where the stop still
@@ -105,11 +109,12 @@ bool Interrupt::Run(std::function<void()> search, std::chrono::milliseconds grac
 
     const auto returned = [&shared] { return shared->returned.load(std::memory_order_acquire); };
     while (!returned() && !g_requested.load(std::memory_order_relaxed))
-        ::sem_wait(&g_wake);  // woken by either, or by a signal: look again
+        ::sem_wait(&g_wake.semaphore);  // woken by either, or by a signal: look again
     if (!returned()) {
         const timespec deadline = MonotonicAfter(grace);
         while (!returned()) {
-            if (::sem_clockwait(&g_wake, CLOCK_MONOTONIC, &deadline) != 0 && errno == ETIMEDOUT)
+            if (::sem_clockwait(&g_wake.semaphore, CLOCK_MONOTONIC, &deadline) != 0 &&
+                errno == ETIMEDOUT)
                 break;
         }
     }

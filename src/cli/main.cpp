@@ -36,11 +36,10 @@ std::variant<sorvane::SearchFileValues, std::string> LoadSearchFile(const std::s
     return "cannot read search file '" + path + "': " + reason;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Reads the command line, searches and writes what was found: the exit
+// status, but for a SIGINT, which main looks at once all is written.
+int FindAndWrite(const std::vector<std::string>& args, sorvane::cli::Interrupt& interrupt) {
     using namespace sorvane;
-    const std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = cli::ParseCommandLine(args, LoadSearchFile);
     if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
         std::fprintf(stderr, "sorvane-find: %s\nTry 'sorvane-find --help'.\n",
@@ -61,7 +60,6 @@ int main(int argc, char** argv) {
     // A terminal sees each line at once; a pipe or file gets large blocks.
     if (!::isatty(STDOUT_FILENO))
         std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
-    cli::Interrupt interrupt;
     cli::OutputSink sink(stdout, stderr, line, interrupt.Requested());
     // What was found, written at the end; false when the output could not be written.
     const auto writeFound = [&] {
@@ -93,9 +91,22 @@ int main(int argc, char** argv) {
         std::perror("sorvane-find: writing the results");
         return 2;
     }
-    if (interrupt.Requested().load())
-        return 130;
     if (sink.NoLocationReadable(SplitLocations(line.options.locationsText).size()))
         return 2;
     return sink.Found() > 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // SIGINT is caught before anything else is done: whenever it comes, what
+    // was found is written and the status is 130.
+    sorvane::cli::Interrupt interrupt;
+    const int status = FindAndWrite({argv + 1, argv + argc}, interrupt);
+    std::fflush(stdout);
+    // Ended by exit, which leaves `interrupt` in place: a SIGINT that comes
+    // once the status is chosen, with everything written, is caught and
+    // changes nothing, where the default action would end the process by
+    // the signal.
+    std::exit(interrupt.Requested().load() ? 130 : status);
 }

@@ -103,6 +103,7 @@ void OutputSink::OnRowFound(ResultRow&& row) {
 
 void OutputSink::Close() {
     const std::lock_guard lock(m_mutex);
+    m_searchedAtClose = m_searched.load(std::memory_order_relaxed);
     m_closed = true;
 }
 

@@ -38,9 +38,11 @@ public:
     // Writes the kept rows in the requested order (nothing when unsorted).
     void Finish(DateLayout layout);
 
-    // Once the search has returned:
+    // Once the search has returned, or the sink is closed:
     std::uint64_t Found() const { return m_found; }
-    std::uint64_t Searched() const { return m_searched.load(std::memory_order_relaxed); }
+    std::uint64_t Searched() const {
+        return m_closed ? m_searchedAtClose : m_searched.load(std::memory_order_relaxed);
+    }
     // Whether every one of the run's `locations` (at least one) could not be read.
     bool NoLocationReadable(std::size_t locations) const {
         return m_unreadableLocations > 0 && m_unreadableLocations >= locations;
@@ -72,6 +74,9 @@ private:
     // count of entries searched, which only the search's thread changes.
     mutable std::mutex m_mutex;
     bool m_closed = false;
+    // The entries searched when the sink was closed: the search left running
+    // may count on, and the rows it finds are dropped.
+    std::uint64_t m_searchedAtClose = 0;
     std::vector<ResultRow> m_kept;
     std::uint64_t m_found = 0;
     std::atomic<std::uint64_t> m_searched{0};

@@ -51,17 +51,20 @@ TEST(SorvaneFind, ExitStatusTellsFoundNothingFoundAndUsageError) {
 
 TEST(SorvaneFind, InterruptPrintsWhatWasFoundAndExits130) {
     // More output than the pipe and the command's buffer hold: the command
-    // cannot finish before this test reads, so the signal surely arrives
-    // while it walks.
+    // cannot finish before this test reads on, and this test reads on only
+    // once the command has taken the signal, so it surely takes it while
+    // it walks.
     sorvane::testing::TempTree tree;
     const std::string longName(80, 'n');
     for (int i = 0; i < 3000; ++i)
         tree.File(longName + std::to_string(i));
     const Child child = Start({"--in", tree.Root(), "--stats"});
-    // The first output byte shows the handler is in place (it is set before the walk).
+    ASSERT_GT(child.pid, 0);
+    // The first output byte shows the walk has begun.
     char first = 0;
     ASSERT_EQ(::read(child.out, &first, 1), 1);
     ::kill(child.pid, SIGINT);
+    EXPECT_TRUE(WaitUntilSignalTaken(child.pid, SIGINT));
     const Outcome outcome = Finish(child);
     EXPECT_EQ(outcome.status, 130);
     const std::string out = first + outcome.out;

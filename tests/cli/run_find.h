@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -44,33 +47,66 @@ inline std::vector<char*> CommandArgv(std::vector<std::string>& args) {
     return argv;
 }
 
-inline Child Start(std::vector<std::string> args) {
+// Starts the command with its standard output on `output`, a descriptor
+// the caller keeps (a terminal, say): the child's `out` is then -1.
+inline Child StartWithOutput(std::vector<std::string> args, int output) {
     const std::vector<char*> argv = CommandArgv(args);
-    int outPipe[2], errPipe[2];
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0)
+    int outPipe[2] = {-1, -1}, errPipe[2];
+    if ((output < 0 && ::pipe(outPipe) != 0) || ::pipe(errPipe) != 0)
         return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output < 0 ? outPipe[1] : output, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     Child child;
     if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
         child.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    ::close(outPipe[1]);
+    if (output < 0)
+        ::close(outPipe[1]);
     ::close(errPipe[1]);
     child.out = outPipe[0];
     child.err = errPipe[0];
     return child;
 }
 
+inline Child Start(std::vector<std::string> args) {
+    return StartWithOutput(std::move(args), -1);
+}
+
+// Waits until the process `pid` has taken `signal`: it is no longer
+// pending, so its handler has run or runs now. False if it is still
+// pending after ten seconds, or the process is gone.
+inline bool WaitUntilSignalTaken(pid_t pid, int signal) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const std::string statusPath = "/proc/" + std::to_string(pid) + "/status";
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status(statusPath);
+        if (!status)
+            return false;
+        bool pending = false;
+        for (std::string line; std::getline(status, line);) {
+            // The process's pending signals and its first thread's, in hex.
+            if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0)
+                pending =
+                    pending || ((std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1);
+        }
+        if (!pending)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
 // Reads both outputs to their end and waits for the exit status.
 inline Outcome Finish(const Child& child) {
     Outcome outcome;
     // The error output is small: reading standard output to its end first cannot block.
-    outcome.out = ReadAll(child.out);
+    if (child.out >= 0) {
+        outcome.out = ReadAll(child.out);
+        ::close(child.out);
+    }
     outcome.err = ReadAll(child.err);
-    ::close(child.out);
     ::close(child.err);
     int status = 0;
     if (child.pid > 0 && ::waitpid(child.pid, &status, 0) == child.pid && WIFEXITED(status))
