@@ -265,6 +265,30 @@ std::string RequiredLiteral(std::string_view expression) {
     return best;
 }
 
+std::vector<std::string> RequiredLiterals(std::string_view expression) {
+    std::vector<std::string> literals;
+    for (std::size_t start = 0, i = 0;;) {
+        if (i >= expression.size() || expression[i] == '|') {
+            std::string literal =
+                RequiredLiteral(expression.substr(start, std::min(i, expression.size()) - start));
+            if (literal.empty())
+                return {};
+            literals.push_back(std::move(literal));
+            if (i >= expression.size())
+                return literals;
+            start = ++i;
+        } else if (expression[i] == '\\') {
+            i += 2;
+        } else if (expression[i] == '(') {
+            i = AfterGroup(expression, i);
+        } else if (expression[i] == '[') {
+            i = AfterSet(expression, i);
+        } else {
+            ++i;
+        }
+    }
+}
+
 std::variant<NameExpressions, std::string> NameExpressions::Compile(std::string_view text,
                                                                     PatternMode mode,
                                                                     bool matchCase,
@@ -323,12 +347,11 @@ std::variant<NameExpressions, std::string> NameExpressions::Compile(std::string_
     } else if (!text.empty()) {
         compiled.m_whole = searchOnlyTitle;
         Pending whole{std::string(text), {}, false};
-        if (const std::string required = RequiredLiteral(text); !required.empty()) {
+        for (const std::string& required : RequiredLiterals(text))
             whole.literals.push_back(literal(required));
-            // No operator at all: the expression is its own literal.
-            whole.literalDecides = !searchOnlyTitle && required == text &&
-                                   text.find_first_of("\\.+*?()|[]{}^$") == std::string_view::npos;
-        }
+        // No operator at all: the expression is its own literal.
+        whole.literalDecides = !searchOnlyTitle && whole.literals.size() == 1 &&
+                               text.find_first_of("\\.+*?()|[]{}^$") == std::string_view::npos;
         expressions.push_back(std::move(whole));
     }
     re2::RE2::Options options;
@@ -337,11 +360,20 @@ std::variant<NameExpressions, std::string> NameExpressions::Compile(std::string_
     options.set_case_sensitive(matchCase);
     options.set_never_capture(true);
     for (Pending& pending : expressions) {
+        // A literal that two alternatives share is looked for once.
+        std::vector<std::string>& literals = pending.literals;
+        std::sort(literals.begin(), literals.end());
+        literals.erase(std::unique(literals.begin(), literals.end()), literals.end());
         auto re = std::make_unique<re2::RE2>(pending.expression, options);
         if (!re->ok())
             return re->error();
+        const bool foldsFromOutside =
+            !matchCase && std::any_of(pending.literals.begin(), pending.literals.end(),
+                                      [](const std::string& literal) {
+                                          return literal.find_first_of("ks") != std::string::npos;
+                                      });
         compiled.m_all.push_back(
-            {std::move(re), std::move(pending.literals), pending.literalDecides});
+            {std::move(re), std::move(pending.literals), pending.literalDecides, foldsFromOutside});
     }
     return compiled;
 }
@@ -374,18 +406,17 @@ NameExpressions::Test NameExpressions::LiteralTest(const Expression& expression,
                                                    std::string_view name) const {
     if (expression.literals.empty())
         return Test::Undecided;
-    for (const std::string& literal : expression.literals) {
+    for (const std::string& literal : expression.literals)
         if (m_matchCase ? name.find(literal) != std::string_view::npos
                         : ContainsLowered(name, literal))
             return expression.literalDecides ? Test::Passes : Test::Undecided;
-        // Unicode folds two letters outside ASCII to ASCII ones: the Kelvin
-        // sign to "k", the long s to "s". A name with either may match
-        // without holding the literal as ASCII.
-        if (!m_matchCase && literal.find_first_of("ks") != std::string::npos &&
-            std::any_of(name.begin(), name.end(),
-                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
-            return Test::Undecided;
-    }
+    // Unicode folds two letters outside ASCII to ASCII ones: the Kelvin sign
+    // to "k", the long s to "s". A name with either may match without
+    // holding the literal as ASCII.
+    if (expression.literalFoldsFromOutsideAscii &&
+        std::any_of(name.begin(), name.end(),
+                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        return Test::Undecided;
     return Test::Fails;
 }
 

@@ -36,6 +36,11 @@ GlobReading ReadGlob(std::string_view glob);
 // enough to tell. Never a run that a match may lack.
 std::string RequiredLiteral(std::string_view expression);
 
+// Texts one of which every name a regular expression finds holds: the
+// required literal of each alternative at the top, or none when one of them
+// has none.
+std::vector<std::string> RequiredLiterals(std::string_view expression);
+
 // The "Search for:" text of the modes that compile it: each term a glob
 // (Wildcards, terms split as in Terms mode), or the whole text one regular
 // expression found anywhere in the name (RegularExpression). Unless case is
@@ -74,6 +79,9 @@ private:
         // literals ("*report*", "report"), but for names outside ASCII, so
         // RE2 is asked only about those.
         bool literalDecides = false;
+        // A literal holds "k" or "s", which the Kelvin sign and the long s
+        // fold to: a name outside ASCII may match without holding it.
+        bool literalFoldsFromOutsideAscii = false;
     };
     enum class Test { Fails, Passes, Undecided };
 

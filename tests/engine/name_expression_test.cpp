@@ -265,6 +265,20 @@ TEST(RequiredLiteral, TakesOnlyRunsEveryMatchHolds) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(RequiredLiteral(c.expression), c.literal) << c.expression;
+    const struct {
+        const char* expression;
+        std::vector<std::string> literals;
+    } alternatives[] = {
+        {"^needle|needle$", {"needle", "needle"}},
+        {"a|bc|(x|y)z", {"a", "bc", "z"}},
+        {"[|]ab", {"ab"}},
+        {"\\|ab", {"|ab"}},
+        {"abc|", {}},
+        {"abc|.*", {}},
+        {"(?i)a|b", {}},
+    };
+    for (const auto& c : alternatives)
+        EXPECT_EQ(RequiredLiterals(c.expression), c.literals) << c.expression;
     EXPECT_EQ(ReadGlob("IMG_20*.jpg").literal, "IMG_20");
     EXPECT_EQ(ReadGlob("a?bc[x]de\u00E4f").literal, "bc");
 }
