@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace sorvane {
+
+// The messages between the engine and sorvane-extract, the program that
+// reads the text of documents and archives. They travel over a socket pair
+// of type SOCK_SEQPACKET, so each message arrives whole; its first byte says
+// what it is.
+//
+// Engine to helper: kDocumentRequest with one open descriptor (SCM_RIGHTS),
+// the document to read; kDocumentCancel while the helper answers, when the
+// engine needs no more of the text.
+// Helper to engine, for each request: any number of kDocumentPlace and
+// kDocumentText, then one kDocumentEnd.
+enum DocumentMessage : unsigned char {
+    kDocumentRequest = 'R',
+    kDocumentCancel = 'C',
+    // The text that follows comes from a new place: the rest of the message
+    // names it (an archive member's path, "page 3" of a PDF, or both, joined
+    // by "/"). A match never spans two places.
+    kDocumentPlace = 'P',
+    // Text of the current place, continuing the text before it: a match may
+    // span two such messages.
+    kDocumentText = 'T',
+    // The document is done; the second byte is a DocumentFailure.
+    kDocumentEnd = 'E',
+};
+
+// The most bytes in one message; the helper cuts its text to fit.
+constexpr std::size_t kDocumentMessageMax = 64 * 1024;
+
+// Why a document's text could not be read, or kNone.
+enum class DocumentFailure : unsigned char {
+    kNone = 0,
+    kEncrypted = 1,  // it needs a password
+    kDamaged = 2,    // its structure could not be read
+    kTooLarge = 3,   // more text, or more expanded bytes, than a helper may give
+    kTimeLimit = 4,  // the helper took too long and was ended
+    kCrashed = 5,    // the helper ended without an answer
+    kNoHelper = 6,   // no helper could be started
+};
+
+// The words sorvane-find's statistics give for a failure.
+constexpr std::string_view DocumentFailureText(DocumentFailure failure) {
+    switch (failure) {
+        case DocumentFailure::kNone:
+            return "none";
+        case DocumentFailure::kEncrypted:
+            return "encrypted";
+        case DocumentFailure::kDamaged:
+            return "damaged";
+        case DocumentFailure::kTooLarge:
+            return "too large";
+        case DocumentFailure::kTimeLimit:
+            return "took too long";
+        case DocumentFailure::kCrashed:
+            return "reader crashed";
+        case DocumentFailure::kNoHelper:
+            return "reader not available";
+    }
+    return "unknown";
+}
+
+// The kinds of file whose text the helper reads, told by their first bytes.
+enum class DocumentKind : unsigned char {
+    kNone,  // tested as bytes, as any other file
+    kPdf,
+    kZip,  // a zip archive, an OpenDocument, Office Open XML or EPUB file
+    kGzip,
+    kBzip2,
+    kXz,
+    kZstd,
+    kTar,
+    kSevenZip,
+};
+
+// The kind of a file whose first `size` bytes are `data` (at least the first
+// 512 bytes of the file, or all of it if shorter, for tar to be told).
+DocumentKind DocumentKindOf(const unsigned char* data, std::size_t size);
+
+}  // namespace sorvane

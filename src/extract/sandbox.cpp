@@ -1,0 +1,74 @@
+#include "extract/sandbox.h"
+
+#include <seccomp.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
+#include <array>
+#include <memory>
+
+namespace sorvane::extract {
+
+namespace {
+
+// The address space of a helper. Sanitizers reserve terabytes of shadow
+// memory, so their builds run without it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr rlim_t kAddressSpace = RLIM_INFINITY;
+#else
+constexpr rlim_t kAddressSpace = 1024ull << 20;
+#endif
+// Processor time over the helper's whole life, a backstop behind the
+// engine's own time limit per document.
+constexpr rlim_t kProcessorSeconds = 600;
+
+struct FilterFree {
+    void operator()(scmp_filter_ctx* context) const { seccomp_release(*context); }
+};
+
+}  // namespace
+
+void ApplyLimits() {
+    const auto limit = [](int resource, rlim_t value) {
+        const rlimit r{value, value};
+        ::setrlimit(resource, &r);
+    };
+    if (kAddressSpace != RLIM_INFINITY)
+        limit(RLIMIT_AS, kAddressSpace);
+    limit(RLIMIT_CPU, kProcessorSeconds);
+    limit(RLIMIT_CORE, 0);
+    limit(RLIMIT_NPROC, 0);
+}
+
+bool InstallSandbox() {
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+        return false;
+    scmp_filter_ctx context = seccomp_init(SCMP_ACT_KILL_PROCESS);
+    if (context == nullptr)
+        return false;
+    const std::unique_ptr<scmp_filter_ctx, FilterFree> owner(&context);
+    // What reading from descriptors, sending text back and the C and C++
+    // runtimes need (memory, time, signals for abort, futexes for the
+    // runtime's locks); nothing that names a path but the status call glibc
+    // makes for fstat.
+    static constexpr std::array kAllowed = {
+        SCMP_SYS(read),          SCMP_SYS(pread64),      SCMP_SYS(readv),
+        SCMP_SYS(write),         SCMP_SYS(writev),       SCMP_SYS(lseek),
+        SCMP_SYS(close),         SCMP_SYS(fstat),        SCMP_SYS(newfstatat),
+        SCMP_SYS(recvmsg),       SCMP_SYS(recvfrom),     SCMP_SYS(sendmsg),
+        SCMP_SYS(sendto),        SCMP_SYS(mmap),         SCMP_SYS(munmap),
+        SCMP_SYS(mremap),        SCMP_SYS(mprotect),     SCMP_SYS(madvise),
+        SCMP_SYS(brk),           SCMP_SYS(futex),        SCMP_SYS(getrandom),
+        SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(getpid),
+        SCMP_SYS(gettid),        SCMP_SYS(tgkill),       SCMP_SYS(rt_sigprocmask),
+        SCMP_SYS(rt_sigaction),  SCMP_SYS(rt_sigreturn), SCMP_SYS(sigaltstack),
+        SCMP_SYS(exit),          SCMP_SYS(exit_group),   SCMP_SYS(sched_yield),
+        SCMP_SYS(getrusage),     SCMP_SYS(fcntl),
+    };
+    for (const int call : kAllowed)
+        if (seccomp_rule_add(context, SCMP_ACT_ALLOW, call, 0) != 0)
+            return false;
+    return seccomp_load(context) == 0;
+}
+
+}  // namespace sorvane::extract
