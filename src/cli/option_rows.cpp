@@ -258,6 +258,19 @@ constexpr std::array kRows = {
                       return Message({"unknown encoding '", v, "': use latin-1, utf-8 or any"});
                   return std::nullopt;
               }},
+    OptionRow{"--documents", 0, nullptr, nullptr,
+              "TEXT is searched in the text of PDF, OpenDocument, Office\n"
+              "Open XML and EPUB files, of files compressed with gzip,\n"
+              "bzip2, xz or zstd, and of every member of zip, tar and\n"
+              "7z archives, three levels deep, each told by its content.\n"
+              "--json and --csv then give \"inside\": the member or page\n"
+              "of the first match. A document that cannot be read\n"
+              "(encrypted, damaged, too large) is not searched.",
+              false,
+              [](Parsing& p, Value) -> Applied {
+                  p.line.options.searchInDocuments = true;
+                  return std::nullopt;
+              }},
     OptionRow{"--load", 0, "FILE", nullptr,
               "take the boxes and options from a search file (.qvr)\n"
               "saved by the window; other options override it.",

@@ -10,7 +10,7 @@ OutputSink::OutputSink(std::FILE* out, std::FILE* messages, const CommandLine& l
                        const std::atomic<bool>& interrupted)
     : m_out(out),
       m_messages(messages),
-      m_writer(RowWriterFor(line.output)),
+      m_writer(RowWriterFor(line.output, line.options.searchInDocuments)),
       // Sorting by a column after the first two compares the row texts.
       m_needsRowTexts(m_writer.needsRowTexts ||
                       (line.sortColumn && *line.sortColumn > kColumnDirectory)),
@@ -57,6 +57,9 @@ void OutputSink::OnReport(const WalkReport& report) {
             case WalkReport::Kind::kFileUnopened:
                 ++m_unopenedFiles[report.error];
                 break;
+            case WalkReport::Kind::kDocumentUnsearched:
+                ++m_unsearchedDocuments[static_cast<DocumentFailure>(report.error)];
+                break;
         }
     });
 }
@@ -79,6 +82,10 @@ void OutputSink::WriteStats(std::FILE* to) const {
         std::fprintf(to, "folders not opened %llu: %s\n", count(n), std::strerror(error));
     for (const auto& [error, n] : m_unopenedFiles)
         std::fprintf(to, "files not opened %llu: %s\n", count(n), std::strerror(error));
+    for (const auto& [why, n] : m_unsearchedDocuments) {
+        const std::string text(DocumentFailureText(why));
+        std::fprintf(to, "documents not searched %llu: %s\n", count(n), text.c_str());
+    }
     for (const auto& [error, n] : m_unexamined)
         std::fprintf(to, "entries not examined %llu: %s\n", count(n), std::strerror(error));
     if (m_pseudoSkipped > 0)

@@ -41,6 +41,15 @@ RowValues ValuesOf(const ResultRow& row) {
     return values;
 }
 
+// The last field with --documents.
+constexpr const char* kInside = "inside";
+
+std::optional<std::string> InsideOf(const ResultRow& row) {
+    if (row.inside.empty())
+        return std::nullopt;
+    return row.inside;
+}
+
 // A text, or a missing value, as one member's value.
 JsonMember::Value TextValue(const std::optional<std::string>& text) {
     if (text)
@@ -50,35 +59,49 @@ JsonMember::Value TextValue(const std::optional<std::string>& text) {
 
 }  // namespace
 
-std::string JsonLine(const ResultRow& row) {
+std::string JsonLine(const ResultRow& row, bool inside) {
     RowValues values = ValuesOf(row);
     JsonMember::Value size = std::monostate{};
     if (values.size)
         size = *values.size;
-    return JsonLinesObject({{kFields[0], std::move(values.path)},
-                            {kFields[1], row.file},
-                            {kFields[2], row.directory},
-                            {kFields[3], std::move(values.kind)},
-                            {kFields[4], size},
-                            {kFields[5], TextValue(values.modified)},
-                            {kFields[6], TextValue(values.created)},
-                            {kFields[7], row.attribute},
-                            {kFields[8], row.type}});
+    std::vector<JsonMember> members{{kFields[0], std::move(values.path)},
+                                    {kFields[1], row.file},
+                                    {kFields[2], row.directory},
+                                    {kFields[3], std::move(values.kind)},
+                                    {kFields[4], size},
+                                    {kFields[5], TextValue(values.modified)},
+                                    {kFields[6], TextValue(values.created)},
+                                    {kFields[7], row.attribute},
+                                    {kFields[8], row.type}};
+    if (inside)
+        members.push_back({kInside, TextValue(InsideOf(row))});
+    return JsonLinesObject(members);
 }
 
-std::string CsvHeader() {
-    return CsvRecord(std::vector<std::string>(kFields.begin(), kFields.end()));
+std::string CsvHeader(bool inside) {
+    std::vector<std::string> names(kFields.begin(), kFields.end());
+    if (inside)
+        names.emplace_back(kInside);
+    return CsvRecord(names);
 }
 
-std::string CsvLine(const ResultRow& row) {
+std::string CsvLine(const ResultRow& row, bool inside) {
     const RowValues values = ValuesOf(row);
     const auto optionalField = [](const std::optional<std::string>& text) {
         return text ? CsvField(*text) : std::string();
     };
-    return CsvRecord({CsvField(values.path), CsvField(row.file), CsvField(row.directory),
-                      CsvField(values.kind), values.size ? std::to_string(*values.size) : "",
-                      optionalField(values.modified), optionalField(values.created),
-                      CsvField(row.attribute), CsvField(row.type)});
+    std::vector<std::string> fields{CsvField(values.path),
+                                    CsvField(row.file),
+                                    CsvField(row.directory),
+                                    CsvField(values.kind),
+                                    values.size ? std::to_string(*values.size) : "",
+                                    optionalField(values.modified),
+                                    optionalField(values.created),
+                                    CsvField(row.attribute),
+                                    CsvField(row.type)};
+    if (inside)
+        fields.push_back(optionalField(InsideOf(row)));
+    return CsvRecord(fields);
 }
 
 std::optional<std::string> IsoLocalTime(std::int64_t seconds) {

@@ -27,7 +27,7 @@ void WriteColumns(std::FILE* out, const ResultRow& row) {
 
 }  // namespace
 
-RowWriter RowWriterFor(OutputForm form) {
+RowWriter RowWriterFor(OutputForm form, bool inside) {
     // No default: a form added to OutputForm and left out here fails to build.
     switch (form) {
         case OutputForm::Paths:
@@ -37,10 +37,18 @@ RowWriter RowWriterFor(OutputForm form) {
         case OutputForm::Rows:
             return {{}, true, WriteColumns};
         case OutputForm::Json:
+            if (inside)
+                return {{}, true, [](std::FILE* out, const ResultRow& row) {
+                            WriteText(out, JsonLine(row, true));
+                        }};
             return {{}, true, [](std::FILE* out, const ResultRow& row) {
                         WriteText(out, JsonLine(row));
                     }};
         case OutputForm::Csv:
+            if (inside)
+                return {CsvHeader(true), true, [](std::FILE* out, const ResultRow& row) {
+                            WriteText(out, CsvLine(row, true));
+                        }};
             return {CsvHeader(), true,
                     [](std::FILE* out, const ResultRow& row) { WriteText(out, CsvLine(row)); }};
     }

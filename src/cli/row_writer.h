@@ -16,7 +16,8 @@ struct RowWriter {
     void (*write)(std::FILE* out, const ResultRow& row) = nullptr;
 };
 
-// The writer of `form`.
-RowWriter RowWriterFor(OutputForm form);
+// The writer of `form`; with `inside` (--documents), --json and --csv give
+// where in a document the text was found, too.
+RowWriter RowWriterFor(OutputForm form, bool inside = false);
 
 }  // namespace sorvane::cli

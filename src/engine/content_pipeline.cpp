@@ -117,6 +117,7 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
       m_beforeTest(std::move(setup.beforeTest)),
       m_freeDescriptor(std::move(setup.freeDescriptor)),
       m_seams(std::move(setup.seams)),
+      m_documents(setup.documents),
       m_openOnWorkers(setup.openOnWorkers),
       m_latency(setup.expectLatency) {
     const unsigned workers = setup.workers != 0 ? setup.workers : DefaultWorkers();
@@ -152,6 +153,8 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
         m_helpers = &m_ownHelpers.emplace(m_workerCap, m_seams);
     if (m_helpers != nullptr)
         m_workerStates.resize(m_helpers->MaxThreads());
+    if (m_documents != nullptr)
+        m_walkReader.SearchDocuments(*m_documents);
 }
 
 ContentPipeline::~ContentPipeline() {
@@ -272,7 +275,17 @@ std::optional<OwnedContentFile> ContentPipeline::OpenOnWalk(int dirFd, const cha
 }
 
 void ContentPipeline::ReportUnopened(const ContentCandidate& candidate, int error) {
-    m_sink.OnFileUnopened(candidate.Directory(), candidate.name, error);
+    if (candidate.unsearched != DocumentFailure::kNone)
+        m_sink.OnDocumentUnsearched(candidate.Directory(), candidate.name, candidate.unsearched);
+    else
+        m_sink.OnFileUnopened(candidate.Directory(), candidate.name, error);
+}
+
+void ContentPipeline::NoteDocument(ContentReader& reader, bool found, ContentCandidate& candidate) {
+    if (found)
+        candidate.inside = reader.TakeInside();
+    else
+        candidate.unsearched = reader.DocumentFailed();
 }
 
 void ContentPipeline::TestOnWalk(std::optional<OwnedContentFile> opened, int error,
@@ -285,8 +298,14 @@ void ContentPipeline::TestOnWalk(std::optional<OwnedContentFile> opened, int err
     const ContentFile file = opened->Get();
     if (m_beforeTest)
         m_beforeTest(candidate, file.fd);
-    if (m_walkReader.FileContainsText(file, m_matcher, m_sink) && !CheckStop())
+    const bool found = m_walkReader.FileContainsText(file, m_matcher, m_sink);
+    NoteDocument(m_walkReader, found, candidate);
+    if (CheckStop())
+        return;
+    if (found)
         m_sink.OnRowFound(m_makeRow(std::move(candidate)));
+    else if (candidate.unsearched != DocumentFailure::kNone)
+        ReportUnopened(candidate, 0);
 }
 
 void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref& folder,
@@ -303,7 +322,7 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
         std::optional<OwnedContentFile> opened = OpenOnWalk(dirFd, name, false, error);
         m_walkMeter.Judge();  // nothing to grow
         if (opened || error != 0)
-            TestOnWalk(std::move(opened), error, ContentCandidate{folder, name, info});
+            TestOnWalk(std::move(opened), error, ContentCandidate{folder, name, info, {}, {}});
         return;
     }
     // With the files in the page cache, the walk leaves the opening to the
@@ -363,6 +382,8 @@ void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref&
     slot.candidate.folder = folder;
     slot.candidate.name = name;
     slot.candidate.info = info;
+    slot.candidate.inside.clear();
+    slot.candidate.unsearched = DocumentFailure::kNone;
     slot.error = error;
     slot.walkOpen = walkOpen;
     // Every file the walk submits is a regular file by its listing. While
@@ -535,8 +556,11 @@ bool ContentPipeline::Run(std::size_t helper) {
         return false;
     }
     std::unique_ptr<WorkerState>& state = m_workerStates[helper];
-    if (!state)
+    if (!state) {
         state = std::make_unique<WorkerState>();
+        if (m_documents != nullptr)
+            state->reader.SearchDocuments(*m_documents);
+    }
     bool ran = false;
     std::uint64_t sequence = 0;
     while (Claim(sequence)) {
@@ -580,6 +604,7 @@ void ContentPipeline::TestSlot(std::uint64_t sequence, WorkerState& state) {
         measured = true;
         tested = true;
         found = state.reader.FileContainsText(slot.file.Get(), m_matcher, m_cancel, &state.meter);
+        NoteDocument(state.reader, found, slot.candidate);
     }
     if (measured) {
         // The walk's open of the file, if it opened it, counts too.
@@ -603,10 +628,11 @@ void ContentPipeline::TestSlot(std::uint64_t sequence, WorkerState& state) {
         }
     }
     slot.file.Close();
-    const SlotState outcome = found             ? kMatch
-                              : slot.folder     ? kHandedBack
-                              : slot.error != 0 ? kUnopened
-                                                : kNoMatch;
+    const SlotState outcome =
+        found                                                                    ? kMatch
+        : slot.folder                                                            ? kHandedBack
+        : slot.error != 0 || slot.candidate.unsearched != DocumentFailure::kNone ? kUnopened
+                                                                                 : kNoMatch;
     // Either the walk, setting the flag before it looks at the outcomes,
     // sees this one, or this sees the flag (see WaitFor); and either the
     // thread that moved the front to this file sees it tested as it looks

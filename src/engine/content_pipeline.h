@@ -33,6 +33,10 @@ struct ContentCandidate {
     FolderPath::Ref folder;
     std::string name;
     std::optional<EntryInfo> info;
+    // A document's: where its text holds the text searched for, or why its
+    // text could not be searched.
+    std::string inside;
+    DocumentFailure unsearched = DocumentFailure::kNone;
 
     // The folder's full path, ending with "/".
     std::string Directory() const { return folder->Path(); }
@@ -77,6 +81,9 @@ struct ContentPipelineSetup {
     // The run's helpers, which the workers are; nullptr: the pipeline
     // starts a pool of its own. Must outlive the pipeline.
     HelperPool* helpers = nullptr;
+    // Set when documents and archives are searched in their text; must
+    // outlive the pipeline.
+    const DocumentSetup* documents = nullptr;
 };
 
 // Tests files for a text on a few worker threads (helpers of the run's pool)
@@ -236,7 +243,11 @@ private:
     // reports its row, or reports it unopened with `error`.
     void TestOnWalk(std::optional<OwnedContentFile> opened, int error,
                     ContentCandidate&& candidate);
+    // Reports a file that could not be opened, or a document whose text
+    // could not be searched.
     void ReportUnopened(const ContentCandidate& candidate, int error);
+    // Keeps in `candidate` what the reader's last test learnt of a document.
+    static void NoteDocument(ContentReader& reader, bool found, ContentCandidate& candidate);
     // Waits until the files up to `front` have been tested, a stop or a
     // short timeout; true unless the run was stopped.
     bool WaitFor(std::uint64_t front) EXCLUDES(m_mutex);
@@ -251,6 +262,7 @@ private:
     std::function<void(const ContentCandidate&, int)> m_beforeTest;
     std::function<bool()> m_freeDescriptor;
     WalkSeams m_seams;
+    const DocumentSetup* m_documents;
     bool m_openOnWorkers;
     unsigned m_workerCount;     // workers to start; 0: the walk tests every file
     std::size_t m_openedBound;  // files in flight while the walk opens them

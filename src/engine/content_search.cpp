@@ -53,6 +53,7 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
     }
     ContentScanState& state = m_state;
     matcher.Begin(state);
+    m_document = DocumentOutcome{};
     std::uint64_t length = file.length;
     std::uint64_t position = 0;
     std::size_t carried = 0;
@@ -91,6 +92,11 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
         }
         if (got <= 0)
             return false;  // a read error, or the file shrank meanwhile
+        if (position == 0 && m_documents &&
+            DocumentKindOf(m_block.get(), static_cast<std::size_t>(got)) != DocumentKind::kNone) {
+            m_document = m_documents->Search(file.fd, matcher, stopped);
+            return m_document.found;
+        }
         position += static_cast<std::uint64_t>(got);
         const std::size_t total = carried + static_cast<std::size_t>(got);
         bool ends = false;
@@ -116,6 +122,10 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
     if (firstRead != nullptr)
         firstRead->Pause();  // stopped before the first read ended
     return false;
+}
+
+void ContentReader::SearchDocuments(const DocumentSetup& setup) {
+    m_documents = std::make_unique<DocumentClient>(setup);
 }
 
 bool ContentReader::FileContainsText(const ContentFile& file, const ContentMatcher& matcher,

@@ -191,11 +191,15 @@ public:
             setup.freeDescriptor = [this] { return m_folders.CloseShallowest(); };
             setup.seams = context.seams;
             setup.helpers = &m_helpers;
+            if (context.documents)
+                setup.documents = &*context.documents;
             m_content.emplace(
                 *context.content, sink,
                 [this](ContentCandidate&& candidate) {
-                    return MakeRow(candidate.Directory(), candidate.name, candidate.info,
-                                   Kind::File);
+                    ResultRow row =
+                        MakeRow(candidate.Directory(), candidate.name, candidate.info, Kind::File);
+                    row.inside = std::move(candidate.inside);
+                    return row;
                 },
                 std::move(setup));
             // Until the walk shows that it sets the pace, the test does.
@@ -904,6 +908,8 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
     if (options.searchContent && !options.contentText.empty())
         context.content.emplace(options.contentText, options.contentMatchCase, 64,
                                 options.contentEncoding, options.contentForm);
+    if (context.content && options.searchInDocuments)
+        context.documents.emplace(DocumentSetup{DefaultDocumentHelper()});
     return context;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/content_matcher.h"
+#include "engine/document_text.h"
 #include "engine/exclusions.h"
 #include "engine/name_match.h"
 #include "engine/range_filters.h"
@@ -27,7 +28,9 @@ struct SearchContext {
     std::uint64_t sizeLower = 0;
     std::uint64_t sizeUpper = 0;
     std::optional<ContentMatcher> content;  // set when the content test applies
-    Exclusions exclusions;                  // entries and folders left out
+    // Set when the content test reads documents and archives in their text.
+    std::optional<DocumentSetup> documents;
+    Exclusions exclusions;       // entries and folders left out
     bool oneFileSystem = false;  // folders on another device than their location are not entered
     // The most requests the walk and the content test keep in flight at
     // once, the walk's own included: 1 is the walk alone, with no helper

@@ -44,6 +44,9 @@ struct ResultRow {
     std::string dateModified;
     std::string dateCreated;  // empty where the file system keeps no birth time
     RowStatus status{};       // not shown: the window keeps the texts only
+    // Where in a document or archive the text searched for is: the member
+    // path, the page; empty otherwise. Not shown either.
+    std::string inside{};
 
     std::string FullPath() const { return directory + file; }
     const std::string& Text(int column) const;

@@ -68,6 +68,8 @@ struct SearchOptions {
     bool searchContent = false;  // applies only when contentText is not empty
     std::string contentText;
     bool contentMatchCase = false;
+    // The content test reads the text of documents and archives, not their bytes.
+    bool searchInDocuments = false;
 
     PatternMode patternMode = PatternMode::Terms;               // "Patterns:" list
     ContentEncoding contentEncoding = ContentEncoding::Latin1;  // "Encoding:" list

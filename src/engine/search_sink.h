@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/document_protocol.h"
 #include "engine/result_row.h"
 
 namespace sorvane {
@@ -38,6 +39,11 @@ struct WalkReport {
         // walk freed what it could, ...): its content was not searched. A file
         // gone meanwhile is not reported.
         kFileUnopened,
+        // A document or archive, searched in its text, whose text could not
+        // be read to its end (encrypted, damaged, too large, its reader
+        // crashed or took too long) and that did not hold the text in what
+        // was read; `error` is the DocumentFailure.
+        kDocumentUnsearched,
     };
 
     Kind kind;
@@ -96,6 +102,10 @@ public:
     }
     void OnFileUnopened(std::string_view directory, std::string_view name, int error) {
         OnReport({WalkReport::Kind::kFileUnopened, directory, name, error});
+    }
+    void OnDocumentUnsearched(std::string_view directory, std::string_view name,
+                              DocumentFailure why) {
+        OnReport({WalkReport::Kind::kDocumentUnsearched, directory, name, static_cast<int>(why)});
     }
 };
 

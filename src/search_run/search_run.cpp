@@ -70,7 +70,8 @@ public:
     // that cannot be read and an entry gone meanwhile do not.
     void OnReport(const WalkReport& report) override {
         if (report.kind == WalkReport::Kind::kFolderUnreadable ||
-            report.kind == WalkReport::Kind::kFileUnopened)
+            report.kind == WalkReport::Kind::kFileUnopened ||
+            report.kind == WalkReport::Kind::kDocumentUnsearched)
             Increment(m_notSearched);
     }
 
