@@ -282,6 +282,14 @@ constexpr OptionRow kSearchInFilesPage[] = {
      .key = "Search In Files Encoding",
      .lockedWhileRunning = true,
      .follows = ids::kSearchContent},
+    {.control = ids::kSearchInDocuments,
+     .kind = CheckBox,
+     .rect = {73, 78, 200, 10},
+     .text = ids::kTextSearchInDocuments,
+     .field = &SearchOptions::searchInDocuments,
+     .key = "Search In Documents",
+     .lockedWhileRunning = true,
+     .follows = ids::kSearchContent},
 };
 
 }  // namespace

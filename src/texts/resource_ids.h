@@ -79,6 +79,7 @@ inline constexpr int kContentFormLabel = 120;
 inline constexpr int kContentFormList = 121;  // "Find:"
 inline constexpr int kContentEncodingLabel = 122;
 inline constexpr int kContentEncodingList = 123;  // "Encoding:"
+inline constexpr int kSearchInDocuments = 171;
 
 // About box.
 inline constexpr int kAboutPicture = 111;

@@ -106,6 +106,8 @@ inline constexpr int kTextContentEncoding = 334;        // label 122
 inline constexpr int kTextContentEncodingLatin1 = 335;  // item 0 of list 123
 inline constexpr int kTextContentEncodingUtf8 = 336;    // item 1 of list 123
 inline constexpr int kTextContentEncodingAny = 337;     // item 2 of list 123
+// The check box that has the content test read documents and archives.
+inline constexpr int kTextSearchInDocuments = 340;  // check box 171
 
 // The titles of result columns 0 to 6.
 inline constexpr int kColumnTitles[] = {

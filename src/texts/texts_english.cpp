@@ -98,6 +98,7 @@ constexpr NumberedText kEnglish[] = {
     {kTextContentEncodingLatin1, "Latin-1 bytes"},
     {kTextContentEncodingUtf8, "UTF-8"},
     {kTextContentEncodingAny, "Any"},
+    {kTextSearchInDocuments, "Search inside documents and archives"},
 };
 
 }  // namespace

@@ -101,6 +101,7 @@ constexpr NumberedText kGerman[] = {
     {kTextContentEncodingLatin1, "Latin-1-Bytes"},
     {kTextContentEncodingUtf8, "UTF-8"},
     {kTextContentEncodingAny, "Beliebig"},
+    {kTextSearchInDocuments, "In Dokumenten und Archiven suchen"},
 };
 
 }  // namespace

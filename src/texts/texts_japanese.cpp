@@ -99,6 +99,7 @@ constexpr NumberedText kJapanese[] = {
     {kTextContentEncodingLatin1, "Latin-1 バイト"},
     {kTextContentEncodingUtf8, "UTF-8"},
     {kTextContentEncodingAny, "自動"},
+    {kTextSearchInDocuments, "文書とアーカイブの中も検索する"},
 };
 
 }  // namespace

@@ -8,8 +8,9 @@
 
 namespace sorvane {
 
-// Page "Search In Files" (dialog 163): a text to find inside files and its
-// letter-case option (SearchInFilesPageRows).
+// Page "Search In Files" (dialog 163): a text to find inside files, its
+// letter-case option and whether documents and archives are read in their
+// text (SearchInFilesPageRows).
 class CSearchInFiles : public OptionPage {
     Q_OBJECT
 
@@ -20,6 +21,7 @@ public:
     QCheckBox* SearchContent() const { return Find<QCheckBox>(ids::kSearchContent); }
     QComboBox* ContentBox() const { return Find<QComboBox>(ids::kContentBox); }
     QCheckBox* ContentMatchCase() const { return Find<QCheckBox>(ids::kContentMatchCase); }
+    QCheckBox* SearchInDocuments() const { return Find<QCheckBox>(ids::kSearchInDocuments); }
 };
 
 }  // namespace sorvane

@@ -46,6 +46,7 @@ const std::vector<std::string> kSpellings = {
     "--content-regex",
     "--content-match-case",
     "--content-encoding ENCODING",
+    "--documents",
     "--load FILE",
     "--rows",
     "--print0",

@@ -45,7 +45,7 @@ TEST(SearchFile, ReadsEveryOptionOfTheLayout) {
         "Match case=1\r\nSearch only Title=1\r\nSearch for Date=1\r\n"
         "Date/Time from=2009/03/14 - 08:05:00\r\nDate/Time to=2010/12/31 - 23:59:59\r\n"
         "Search for Size=1\r\nSize from=5\r\nSize type from=1\r\nSize to=2\r\nSize type to=-1\r\n"
-        "Search In Files=1\r\nSearch In Files Match case=1\r\nCurrent "
+        "Search In Files=1\r\nSearch In Files Match case=1\r\nSearch In Documents=1\r\nCurrent "
         "Tab=2\r\nLanguage=Japanese\r\n");
     IniDocument document;
     ASSERT_EQ(ReadSearchFile(path, document), 0);
@@ -56,7 +56,7 @@ TEST(SearchFile, ReadsEveryOptionOfTheLayout) {
     EXPECT_EQ(o.contentText, "needle") << "as the box shows it after loading";
     EXPECT_TRUE(o.searchForFolders && o.searchOnlyFolders && o.noSubdirectory && o.matchCase &&
                 o.searchOnlyTitle && o.searchForDate && o.searchForSize && o.searchContent &&
-                o.contentMatchCase);
+                o.contentMatchCase && o.searchInDocuments);
     EXPECT_EQ(o.dateFrom, (LocalDateTime{2009, 3, 14, 8, 5, 0}));
     EXPECT_EQ(o.dateTo, (LocalDateTime{2010, 12, 31, 23, 59, 59}));
     EXPECT_EQ(o.sizeFrom, 5u);

@@ -19,7 +19,8 @@ StoredSettings EveryValueSet() {
     s.columnWidths = {1, 2, 3, 4, 5, 6, 7};
     SearchOptions& o = s.options;
     o.searchForFolders = o.searchOnlyFolders = o.noSubdirectory = o.matchCase = o.searchOnlyTitle =
-        o.searchForDate = o.searchForSize = o.searchContent = o.contentMatchCase = true;
+        o.searchForDate = o.searchForSize = o.searchContent = o.contentMatchCase =
+            o.searchInDocuments = true;
     o.dateFrom = LocalDateTime{2009, 3, 14, 8, 5, 0};
     o.dateTo = LocalDateTime{2024, 2, 29, 23, 59, 59};
     s.hasDateFrom = s.hasDateTo = true;
@@ -48,10 +49,10 @@ void ExpectSame(const StoredSettings& a, const StoredSettings& b) {
     const SearchOptions& y = b.options;
     EXPECT_EQ(std::tie(x.searchForFolders, x.searchOnlyFolders, x.noSubdirectory, x.matchCase,
                        x.searchOnlyTitle, x.searchForDate, x.searchForSize, x.searchContent,
-                       x.contentMatchCase),
+                       x.contentMatchCase, x.searchInDocuments),
               std::tie(y.searchForFolders, y.searchOnlyFolders, y.noSubdirectory, y.matchCase,
                        y.searchOnlyTitle, y.searchForDate, y.searchForSize, y.searchContent,
-                       y.contentMatchCase));
+                       y.contentMatchCase, y.searchInDocuments));
     EXPECT_EQ(std::tie(a.hasDateFrom, a.hasDateTo), std::tie(b.hasDateFrom, b.hasDateTo));
     EXPECT_EQ(x.dateFrom, y.dateFrom);
     EXPECT_EQ(x.dateTo, y.dateTo);
@@ -79,8 +80,12 @@ TEST(StoredSettings, WritesTheSearchFileLayoutAndReadsEveryValueBack) {
               "Date/Time from=2009/03/14 - 08:05:00\r\nDate/Time to=2024/02/29 - 23:59:59\r\n"
               "Search for Size=1\r\nSize from=5\r\nSize type from=1\r\nSize to=2147483647\r\n"
               "Size type to=-1\r\nSearch In Files=1\r\nSearch In Files Match case=1\r\n"
+<<<<<<< HEAD
               "Search In Files Mode=1\r\nSearch In Files Encoding=2\r\n"
               "Current Tab=2\r\nLanguage=Japanese\r\n");
+=======
+              "Search In Documents=1\r\nCurrent Tab=2\r\nLanguage=Japanese\r\n");
+>>>>>>> e5609be (The Search content page has a check box that reads documents and archives in their text, stored as Search In Documents, and sorvane-find --documents is in the help, the completions and the manual page)
     ExpectSame(ReadStoredSettings(IniDocument::Parse(document.Serialize())), EveryValueSet());
 }
 

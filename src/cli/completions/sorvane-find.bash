@@ -55,7 +55,7 @@ _sorvane_find() {
     COMPREPLY=($(compgen -W '--for --glob --regex --in --folders --only-folders --no-subdirectory
         --match-case --only-title --exclude --one-file-system --date-from --date-to
         --size-from --size-to --content --content-all --content-regex --content-match-case
-        --content-encoding
+        --content-encoding --documents
         --load --language --rows --print0 --json --csv --sort --reverse --stats
         --jobs --help --version' -- "$cur"))
 }

@@ -21,6 +21,7 @@ complete -c sorvane-find -l content-match-case -d 'The content text keeps letter
 complete -c sorvane-find -l content-all -d 'The content text is words that must all be in the file'
 complete -c sorvane-find -l content-regex -d 'The content text is a regular expression within a line'
 complete -c sorvane-find -l content-encoding -x -a 'latin-1 utf-8 any' -d 'How files are read for the content text'
+complete -c sorvane-find -l documents -d 'Search the text of documents and archives'
 complete -c sorvane-find -l load -r -F -d 'Options from a search file (.qvr)'
 complete -c sorvane-find -l language -x -a 'English German Japanese' -d 'Date layout of the rows'
 complete -c sorvane-find -l rows -d 'The seven columns, tab-separated'
