@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Writes the documents and archives the document tests search, into the
+folder given: each holds a known word in a known place, and a few are
+damaged or hostile on purpose."""
+import bz2
+import gzip
+import io
+import lzma
+import os
+import sys
+import tarfile
+import zipfile
+
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+
+
+def path(name):
+    return os.path.join(out, name)
+
+
+def zip_bytes(members, compression=zipfile.ZIP_DEFLATED):
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w", compression) as z:
+        for name, body in members:
+            z.writestr(name, body)
+    return data.getvalue()
+
+
+def tar_bytes(members, mode="w"):
+    data = io.BytesIO()
+    with tarfile.open(fileobj=data, mode=mode) as t:
+        for name, body in members:
+            info = tarfile.TarInfo(name)
+            info.size = len(body)
+            t.addfile(info, io.BytesIO(body))
+    return data.getvalue()
+
+
+def write(name, data):
+    with open(path(name), "wb") as f:
+        f.write(data)
+
+
+def pdf(pages, extra_trailer=""):
+    """A PDF with one text line a page, offsets counted so it needs no repair."""
+    objects = ["<</Type/Catalog/Pages 2 0 R>>"]
+    kids = " ".join(f"{4 + 2 * i} 0 R" for i in range(len(pages)))
+    objects.append(f"<</Type/Pages/Kids[{kids}]/Count {len(pages)}>>")
+    objects.append("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>")
+    for i, text in enumerate(pages):
+        objects.append(f"<</Type/Page/Parent 2 0 R/MediaBox[0 0 400 100]"
+                       f"/Resources<</Font<</F1 3 0 R>>>>/Contents {5 + 2 * i} 0 R>>")
+        stream = f"BT /F1 12 Tf 10 50 Td ({text}) Tj ET"
+        objects.append(f"<</Length {len(stream)}>>stream\n{stream}\nendstream")
+    body = b"%PDF-1.4\n"
+    offsets = []
+    for number, obj in enumerate(objects, 1):
+        offsets.append(len(body))
+        body += f"{number} 0 obj{obj}endobj\n".encode()
+    xref = len(body)
+    body += f"xref\n0 {len(objects) + 1}\n0000000000 65535 f \n".encode()
+    for offset in offsets:
+        body += f"{offset:010d} 00000 n \n".encode()
+    body += (f"trailer<</Size {len(objects) + 1}/Root 1 0 R{extra_trailer}>>\n"
+             f"startxref\n{xref}\n%%EOF\n").encode()
+    return body
+
+
+CONTENT_TYPES = ('<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/'
+                 'package/2006/content-types"/>')
+W = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+
+# Office Open XML: the word split across runs of formatting.
+docx = zip_bytes([
+    ("[Content_Types].xml", CONTENT_TYPES),
+    ("word/document.xml",
+     f'<?xml version="1.0"?><w:document {W}><w:body>'
+     '<w:p><w:r><w:t>The inv</w:t></w:r><w:r><w:rPr><w:b/></w:rPr><w:t>oice</w:t></w:r>'
+     '<w:r><w:t xml:space="preserve"> total</w:t></w:r></w:p>'
+     '<w:p><w:r><w:t>second paragraph</w:t></w:r></w:p></w:body></w:document>'),
+    ("word/styles.xml", f'<w:styles {W}><w:style w:styleId="markupword"/></w:styles>'),
+])
+write("letter.docx", docx)
+write("sheet.xlsx", zip_bytes([
+    ("[Content_Types].xml", CONTENT_TYPES),
+    ("xl/sharedStrings.xml", '<sst xmlns="x"><si><t>ledger</t></si><si><r><t>bal</t></r>'
+     '<r><t>ance</t></r></si></sst>'),
+    ("xl/worksheets/sheet1.xml", '<worksheet xmlns="x"><sheetData/></worksheet>'),
+]))
+write("slides.pptx", zip_bytes([
+    ("[Content_Types].xml", CONTENT_TYPES),
+    ("ppt/slides/slide1.xml", '<p:sld xmlns:p="p" xmlns:a="a"><p:txBody><a:p><a:r>'
+     '<a:t>key</a:t></a:r><a:r><a:t>note</a:t></a:r></a:p></p:txBody></p:sld>'),
+]))
+# OpenDocument: mimetype first and stored, as the format says.
+odt = io.BytesIO()
+with zipfile.ZipFile(odt, "w") as z:
+    z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.text")
+    z.writestr("content.xml",
+               '<office:document-content xmlns:office="o" xmlns:text="t"><office:body>'
+               '<office:text><text:p>Quarterly <text:span>rep</text:span>ort</text:p>'
+               '</office:text></office:body></office:document-content>',
+               zipfile.ZIP_DEFLATED)
+write("notes.odt", odt.getvalue())
+epub = io.BytesIO()
+with zipfile.ZipFile(epub, "w") as z:
+    z.writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip")
+    z.writestr("META-INF/container.xml", "<container/>", zipfile.ZIP_DEFLATED)
+    z.writestr("OEBPS/chapter1.xhtml",
+               '<html xmlns="http://www.w3.org/1999/xhtml"><head><title>t</title>'
+               '<style>harpoon</style></head><body><p>Call me <em>Ish</em>mael.</p></body></html>',
+               zipfile.ZIP_DEFLATED)
+write("book.epub", epub.getvalue())
+# PDF: the word on page 2.
+write("report.pdf", pdf(["first page only", "the invoice is here"]))
+# Compressed files and archives.
+log = b"line one\nerror: disk quota reached\nline three\n"
+write("app.log.gz", gzip.compress(log))
+write("app.log.bz2", bz2.compress(log))
+write("app.log.xz", lzma.compress(log))
+# zstd: one frame holding one raw block, as the format allows.
+frame = b"\x28\xb5\x2f\xfd" + bytes([0x20, len(log)])
+frame += ((len(log) << 3) | 1).to_bytes(3, "little") + log
+write("app.log.zst", frame)
+write("bundle.tar.gz", tar_bytes([("docs/readme.txt", b"nothing here"),
+                                  ("docs/todo.txt", b"remember the milk")], "w:gz"))
+# A word across the end of one message of text and the start of the next.
+write("straddle.log.gz", gzip.compress(b"x" * 65530 + b"boundaryword" + b"y" * 100))
+# Three levels deep: found; four levels deep: not read.
+level3 = tar_bytes([("bottom.txt", b"the treasure is here")])
+level2 = zip_bytes([("l3.tar", level3)])
+write("deep.zip", zip_bytes([("l2.zip", level2)]))
+level4 = zip_bytes([("bottom.txt", b"the treasure is here")])
+too_deep = zip_bytes([("l2.zip", zip_bytes([("l3.zip", zip_bytes([("l4.zip", level4)]))]))])
+write("too-deep.zip", too_deep)
+# A document inside an archive.
+write("mail.zip", zip_bytes([("attachments/letter.docx", docx), ("body.txt", b"see attached")]))
+# Found by content, not by name.
+write("renamed.dat", gzip.compress(b"hidden invoice"))
+# Not searched: an encrypted PDF (a user password is needed), a damaged zip,
+# a bomb of zeros, a PDF whose page tree loops.
+write("locked.pdf", pdf(["the invoice is here"],
+                        "/Encrypt<</Filter/Standard/V 1/R 2/P -4"
+                        "/O<" + "11" * 32 + ">/U<" + "22" * 32 + ">>>"
+                        "/ID[<00112233445566778899aabbccddeeff><00112233445566778899aabbccddeeff>]"))
+write("broken.zip", b"PK\x03\x04" + b"\x14\x00\x00\x00\x08\x00" + b"\xff" * 200)
+bomb = io.BytesIO()
+with zipfile.ZipFile(bomb, "w", zipfile.ZIP_DEFLATED) as z:
+    with z.open("zeros", "w") as member:
+        block = bytes(1 << 20)
+        for _ in range(100):
+            member.write(block)
+write("bomb.zip", bomb.getvalue())
+loop = (b"%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+        b"2 0 obj<</Type/Pages/Kids[2 0 R]/Count 1>>endobj\n"
+        b"trailer<</Root 1 0 R>>\n%%EOF\n")
+write("loop.pdf", loop)
