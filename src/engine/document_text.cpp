@@ -25,6 +25,8 @@ namespace {
 constexpr int kStopPollMs = 10;
 // After a cancel, the helper ends its document within a message or two.
 constexpr std::chrono::milliseconds kCancelGrace{1000};
+// The exit status of a helper whose program could not be started.
+constexpr int kExecFailed = 127;
 
 }  // namespace
 
@@ -68,27 +70,29 @@ bool DocumentClient::Start() {
         // and it dies with us.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
-            ::_exit(127);
+            ::_exit(kExecFailed);
         if (::dup2(theirs.get(), STDIN_FILENO) < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
-            ::_exit(127);
+            ::_exit(kExecFailed);
         ::syscall(SYS_close_range, 3U, ~0U, 0U);
         char* const argv[] = {const_cast<char*>(path), nullptr};
         ::execv(path, argv);
-        ::_exit(127);
+        ::_exit(kExecFailed);
     }
     m_pid = pid;
     m_socket = std::move(ours);
     return true;
 }
 
-void DocumentClient::End() {
+int DocumentClient::End() {
     m_socket.reset();
+    int status = 0;
     if (m_pid > 0) {
         ::kill(m_pid, SIGKILL);
-        while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
     }
     m_pid = -1;
+    return status;
 }
 
 bool DocumentClient::Send(unsigned char kind, int fd) {
@@ -173,14 +177,16 @@ DocumentOutcome DocumentClient::Search(int fd, const ContentMatcher& matcher,
         m_message.resize(kDocumentMessageMax + 1);
         const Wait wait = Receive(std::min(silenceEnds, lastDeadline), stopped);
         if (wait != Wait::kMessage) {
-            // A helper ended here or gone on its own is replaced for the next document.
-            const bool started = m_pid > 0;
-            End();
+            // A helper ended here or gone on its own is replaced for the
+            // next document. One that could not run its program exits with
+            // 127 before it answers anything.
+            const int status = End();
             if (wait == Wait::kStopped || outcome.found)
                 return outcome;
+            const bool notRun = WIFEXITED(status) && WEXITSTATUS(status) == kExecFailed;
             outcome.failure = wait == Wait::kTooLong ? DocumentFailure::kTimeLimit
-                              : started              ? DocumentFailure::kCrashed
-                                                     : DocumentFailure::kNoHelper;
+                              : notRun               ? DocumentFailure::kNoHelper
+                                                     : DocumentFailure::kCrashed;
             return outcome;
         }
         const unsigned char kind = m_message[0];

@@ -53,7 +53,7 @@ public:
 
 private:
     bool Start();
-    void End();  // kills the helper, if any, and reaps it
+    int End();  // kills the helper, if any, and reaps it: its wait status
     bool Send(unsigned char kind, int fd);
     // The next message into m_message; false when the helper is gone, was
     // ended (a stop, or too long) or sent what the protocol does not know.

@@ -52,16 +52,23 @@ void PdfText(const char* data, std::size_t size, const std::string& prefix, Text
         out.Fail(DocumentFailure::kEncrypted);
         return;
     }
+    // A page tree that loops or points nowhere leaves pages that cannot be
+    // had: the rest are read, and the document counts as damaged.
     const int pages = document->pages();
+    bool missing = false;
     for (int i = 0; i < pages && !out.Stopped(); ++i) {
         const std::unique_ptr<poppler::page> page(document->create_page(i));
-        if (!page)
+        if (!page) {
+            missing = true;
             continue;
+        }
         out.Place(prefix + (prefix.empty() ? "" : ", ") + "page " + std::to_string(i + 1));
         const poppler::byte_array text = page->text().to_utf8();
         out.Text(std::string_view(text.data(), text.size()));
     }
     out.Flush();
+    if (missing || pages <= 0)
+        out.Fail(DocumentFailure::kDamaged);
 }
 
 }  // namespace sorvane::extract
