@@ -84,7 +84,7 @@ private:
     std::map<int, std::uint64_t> m_unreadableFolders;  // by errno value
     std::map<int, std::uint64_t> m_unopenedFiles;      // by errno value
     std::map<DocumentFailure, std::uint64_t> m_unsearchedDocuments;
-    std::map<int, std::uint64_t> m_unexamined;         // by errno value
+    std::map<int, std::uint64_t> m_unexamined;  // by errno value
     std::uint64_t m_pseudoSkipped = 0;
     std::uint64_t m_otherDeviceSkipped = 0;
     std::uint64_t m_excluded = 0;

@@ -43,6 +43,7 @@ public:
             case WalkReport::Kind::kOtherDeviceSkipped:
             case WalkReport::Kind::kExcluded:
             case WalkReport::Kind::kFileUnopened:
+            case WalkReport::Kind::kDocumentUnsearched:
                 break;
         }
     }

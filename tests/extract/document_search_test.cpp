@@ -20,9 +20,12 @@ using testing::Documents;
 class DocumentSink : public testing::RecordingSink {
 public:
     using RecordingSink::RecordingSink;
-    void OnDocumentUnsearched(std::string_view directory, std::string_view name,
-                              DocumentFailure why) override {
-        unsearched[std::string(directory) + std::string(name)] = why;
+    void OnReport(const WalkReport& report) override {
+        if (report.kind == WalkReport::Kind::kDocumentUnsearched)
+            unsearched[std::string(report.path) + std::string(report.name)] =
+                static_cast<DocumentFailure>(report.error);
+        else
+            RecordingSink::OnReport(report);
     }
     std::map<std::string, DocumentFailure> unsearched;
 };
