@@ -80,12 +80,8 @@ TEST(StoredSettings, WritesTheSearchFileLayoutAndReadsEveryValueBack) {
               "Date/Time from=2009/03/14 - 08:05:00\r\nDate/Time to=2024/02/29 - 23:59:59\r\n"
               "Search for Size=1\r\nSize from=5\r\nSize type from=1\r\nSize to=2147483647\r\n"
               "Size type to=-1\r\nSearch In Files=1\r\nSearch In Files Match case=1\r\n"
-<<<<<<< HEAD
               "Search In Files Mode=1\r\nSearch In Files Encoding=2\r\n"
-              "Current Tab=2\r\nLanguage=Japanese\r\n");
-=======
               "Search In Documents=1\r\nCurrent Tab=2\r\nLanguage=Japanese\r\n");
->>>>>>> e5609be (The Search content page has a check box that reads documents and archives in their text, stored as Search In Documents, and sorvane-find --documents is in the help, the completions and the manual page)
     ExpectSame(ReadStoredSettings(IniDocument::Parse(document.Serialize())), EveryValueSet());
 }
 
