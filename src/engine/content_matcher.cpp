@@ -1,5 +1,6 @@
 #include "engine/content_matcher.h"
 
+#include <re2/filtered_re2.h>
 #include <re2/re2.h>
 
 #include <algorithm>
@@ -20,6 +21,11 @@ constexpr std::int64_t kMaxExpressionMemory = std::int64_t{8} << 20;
 // end wait for the next block, up to this many; a longer line is tested in
 // pieces that overlap by as much.
 constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
+// Atoms of an expression's prefilter: shorter ones turn up in most text, and
+// with many the scans for them cost more than the expression itself.
+constexpr int kShortestAtom = 3;
+constexpr std::size_t kMostAtoms = 4;
 
 // The most bytes of UTF-8 and of UTF-16 one character takes.
 constexpr std::size_t kLongestCharacter = 4;
@@ -141,6 +147,7 @@ ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_
             return;
         }
         m_expression = std::move(expression);
+        MakePrefilter("(?m)" + std::string(text), matchCase, vectorBytes);
         m_maxCarry = kLongestLine + 2;
         m_canMatch = true;
         return;
@@ -191,6 +198,44 @@ ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_
         m_maxCarry = std::max(m_maxCarry, kLongestCharacter * longest) + 2;
 }
 
+void ContentMatcher::MakePrefilter(const std::string& expression, bool matchCase,
+                                   std::size_t vectorBytes) {
+    re2::RE2::Options options = ExpressionOptions(matchCase);
+    options.set_never_nl(true);
+    auto filter = std::make_shared<re2::FilteredRE2>(kShortestAtom);
+    int id = 0;
+    if (filter->Add(expression, options, &id) != re2::RE2::NoError)
+        return;
+    std::vector<std::string> atoms;
+    filter->Compile(&atoms);
+    if (atoms.empty() || atoms.size() > kMostAtoms)
+        return;  // nothing to look for, or more scans than the expression costs
+    m_atoms.clear();
+    for (const std::string& atom : atoms) {
+        // The atoms are lower case: A to Z folding finds every form of one
+        // in ASCII whose letters have no other case forms; any other atom
+        // is taken as present.
+        const bool folds = IsAsciiText(atom) && (matchCase || FoldsAsAscii(atom));
+        if (folds)
+            m_atoms.emplace_back(std::in_place, atom, false, vectorBytes, LiteralReading::Bytes);
+        else
+            m_atoms.emplace_back();
+    }
+    m_prefilter = std::move(filter);
+}
+
+bool ContentMatcher::PassesPrefilter(const unsigned char* data, std::size_t size) const {
+    if (!m_prefilter)
+        return true;
+    std::vector<int> present;
+    for (std::size_t atom = 0; atom < m_atoms.size(); ++atom)
+        if (!m_atoms[atom] || m_atoms[atom]->Occurs(data, size))
+            present.push_back(static_cast<int>(atom));
+    std::vector<int> passed;
+    m_prefilter->AllPotentials(present, &passed);
+    return !passed.empty();
+}
+
 std::size_t ContentMatcher::Reach(const Reading& reading) {
     std::size_t reach = 0;
     for (const Probe& probe : reading)
@@ -225,18 +270,22 @@ bool ContentMatcher::TestWords(ContentScanState& state, const Reading& reading, 
 
 bool ContentMatcher::TestLines(ContentScanState& state, const unsigned char* data,
                                std::size_t size) const {
-    const re2::RE2& expression = *m_expression;
+    // An atom, being ASCII, is in the bytes just where it is in their
+    // conversion from Latin-1: the bytes are tested once, before any is
+    // converted.
+    if (!PassesPrefilter(data, size))
+        return false;
     switch (m_encoding) {
         case ContentEncoding::Utf8:
-            return Matches(expression, data, size);
+            return Matches(*m_expression, data, size);
         case ContentEncoding::Latin1:
             if (IsAscii(data, size))
-                return Matches(expression, data, size);
+                return Matches(*m_expression, data, size);
             state.converted.clear();
             AppendLatin1AsUtf8(data, size, state.converted);
-            return Matches(expression, state.converted.data(), state.converted.size());
+            return Matches(*m_expression, state.converted.data(), state.converted.size());
         case ContentEncoding::Any:
-            if (Matches(expression, data, size))
+            if (Matches(*m_expression, data, size))
                 return true;
             // A file that is no valid UTF-8 is also read as Latin-1, from its
             // first such block on.
@@ -247,7 +296,7 @@ bool ContentMatcher::TestLines(ContentScanState& state, const unsigned char* dat
                 return false;
             state.converted.clear();
             AppendLatin1AsUtf8(data, size, state.converted);
-            return Matches(expression, state.converted.data(), state.converted.size());
+            return Matches(*m_expression, state.converted.data(), state.converted.size());
     }
     return false;
 }
@@ -309,7 +358,7 @@ bool ContentMatcher::TestUtf16(ContentScanState& state, const unsigned char* dat
     keep = std::max({keep, end - start - read, expression ? lineKeep : std::min(m_maxCarry, size)});
     const auto* text = reinterpret_cast<const unsigned char*>(state.converted.data());
     if (expression)
-        return !state.converted.empty() &&
+        return !state.converted.empty() && PassesPrefilter(text, state.converted.size()) &&
                Matches(*m_expression, state.converted.data(), state.converted.size());
     return TestWords(state, m_utf8, false, text, state.converted.size());
 }

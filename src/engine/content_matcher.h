@@ -12,8 +12,9 @@
 #include "engine/search_options.h"
 
 namespace re2 {
+class FilteredRE2;
 class RE2;
-}
+}  // namespace re2
 
 namespace sorvane {
 
@@ -95,6 +96,12 @@ private:
     static std::size_t LinesEnd(const unsigned char* data, std::size_t size, bool last,
                                 std::size_t unit, bool bigEndian, std::size_t& keep);
     static std::size_t Reach(const Reading& reading);
+    // Makes the prefilter of the expression from the literal pieces every
+    // match holds, where there are a few.
+    void MakePrefilter(const std::string& expression, bool matchCase, std::size_t vectorBytes);
+    // False where the prefilter rules out a match in data[0, size): the
+    // atoms it holds satisfy no match's need.
+    bool PassesPrefilter(const unsigned char* data, std::size_t size) const;
 
     ContentEncoding m_encoding;
     ContentForm m_form;
@@ -105,6 +112,9 @@ private:
     // probe finds too, so that Any tests the bytes once.
     std::vector<bool> m_latin1Covers;
     std::shared_ptr<const re2::RE2> m_expression;
+    // The expression's prefilter and a scan per atom (none: taken as present).
+    std::shared_ptr<const re2::FilteredRE2> m_prefilter;
+    std::vector<std::optional<LiteralScan>> m_atoms;
     std::size_t m_maxCarry = 0;
     bool m_canMatch = false;
     std::string m_problem;
