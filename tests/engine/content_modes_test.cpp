@@ -181,6 +181,36 @@ TEST(ContentModes, AnExpressionThatCannotBeCompiledSaysWhy) {
     EXPECT_TRUE(ContentMatcher("(ok)", false, 64, Utf8, RegularExpression).Problem().empty());
 }
 
+// An expression is tested only where the literal pieces of every match are
+// found; the pieces that other case forms may hide are never asked for.
+TEST(ContentModes, TheExpressionsPrefilterLosesNoMatch) {
+    struct Case {
+        const char* expression;
+        bool matchCase;
+        ContentEncoding encoding;
+        std::string text;
+        bool found;
+    };
+    const Case cases[] = {
+        {"quick|brown", true, Utf8, "the brown fox", true},
+        {"abc\\d+xyz", true, Utf8, "ABC12xyz abc12XYZ", false},
+        {"abc\\d+xyz", false, Utf8, "ABC12xyz", true},
+        {"kelvin", false, Utf8, "\u212Aelvin", true},   // the Kelvin sign folds to k
+        {"strasse", false, Any, "STRA\u017FSE", true},  // and the long s to s
+        {"GRÖSSE", true, Latin1, "GR\xD6SSE", true},    // a piece outside ASCII
+        {"größe", false, Utf8, "GRÖSSE Größe", true},
+        {"zephyr\\s+quixotic", true, Any, "zephyr\nquixotic", false},
+    };
+    for (const Case& c : cases) {
+        const ContentMatcher matcher(c.expression, c.matchCase, 64, c.encoding, RegularExpression);
+        ASSERT_TRUE(matcher.CanMatch()) << c.expression;
+        EXPECT_EQ(
+            matcher.Occurs(reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size()),
+            c.found)
+            << c.expression << " in " << c.text;
+    }
+}
+
 // Each mode finds a match wherever it lies relative to the reads of a long
 // file, as it finds it in the whole file at once, and finds nothing where
 // the file holds the parts of a match apart.
