@@ -147,6 +147,18 @@ ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_
             return;
         }
         m_expression = std::move(expression);
+        // Latin-1 files are matched as they are by the same expression
+        // compiled for Latin-1, where it names no character above 255: RE2
+        // then reads each byte as the character of its code, as it reads
+        // the bytes' conversion to UTF-8.
+        std::string latin1;
+        if (encoding != ContentEncoding::Utf8 && Utf8ToLatin1(text, latin1)) {
+            options.set_encoding(re2::RE2::Options::EncodingLatin1);
+            auto inLatin1 = std::make_shared<re2::RE2>("(?m)" + latin1, options);
+            if (inLatin1->ok())
+                m_latin1Expression = std::move(inLatin1);
+            options.set_encoding(re2::RE2::Options::EncodingUTF8);
+        }
         MakePrefilter("(?m)" + std::string(text), matchCase, vectorBytes);
         m_maxCarry = kLongestLine + 2;
         m_canMatch = true;
@@ -193,6 +205,13 @@ ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_
         canMatch = canMatch && (inLatin1.literal || inUtf8.literal || inUtf8.expression);
     }
     m_canMatch = canMatch;
+    // The longest words first: they are the rarest, and in a file's last
+    // block the first word missing ends the test.
+    for (std::size_t word = 0; word < words.size(); ++word)
+        m_wordOrder.push_back(word);
+    std::stable_sort(m_wordOrder.begin(), m_wordOrder.end(), [&](std::size_t a, std::size_t b) {
+        return words[a].size() > words[b].size();
+    });
     m_maxCarry = std::max(Reach(m_latin1), Reach(m_utf8));
     if (encoding == ContentEncoding::Any)
         m_maxCarry = std::max(m_maxCarry, kLongestCharacter * longest) + 2;
@@ -254,16 +273,24 @@ void ContentMatcher::Begin(ContentScanState& state) const {
     state.found.assign(m_words, 0);
 }
 
-bool ContentMatcher::TestWords(ContentScanState& state, const Reading& reading, bool skipCovered,
-                               const unsigned char* data, std::size_t size) const {
+bool ContentMatcher::TestWords(ContentScanState& state, const Reading* latin1, const Reading* utf8,
+                               const unsigned char* data, std::size_t size, bool final) const {
+    // In Any, what a word's UTF-8 probe finds in the bytes its Latin-1 one
+    // finds too where it covers it.
+    const bool skipCovered = latin1 != nullptr && utf8 != nullptr;
     bool all = true;
-    for (std::size_t word = 0; word < reading.size(); ++word) {
+    for (const std::size_t word : m_wordOrder) {
         if (state.found[word] != 0)
             continue;
-        if (!(skipCovered && m_latin1Covers[word]) && reading[word].Occurs(data, size))
+        if ((latin1 != nullptr && (*latin1)[word].Occurs(data, size)) ||
+            (utf8 != nullptr && !(skipCovered && m_latin1Covers[word]) &&
+             (*utf8)[word].Occurs(data, size))) {
             state.found[word] = 1;
-        else
-            all = false;
+            continue;
+        }
+        all = false;
+        if (final)
+            break;  // the file cannot hold them all: the other words need no test
     }
     return all;
 }
@@ -279,6 +306,8 @@ bool ContentMatcher::TestLines(ContentScanState& state, const unsigned char* dat
         case ContentEncoding::Utf8:
             return Matches(*m_expression, data, size);
         case ContentEncoding::Latin1:
+            if (m_latin1Expression)
+                return Matches(*m_latin1Expression, data, size);
             if (IsAscii(data, size))
                 return Matches(*m_expression, data, size);
             state.converted.clear();
@@ -289,11 +318,12 @@ bool ContentMatcher::TestLines(ContentScanState& state, const unsigned char* dat
                 return true;
             // A file that is no valid UTF-8 is also read as Latin-1, from its
             // first such block on.
-            if (!state.notUtf8 &&
-                !IsValidUtf8(std::string_view(reinterpret_cast<const char*>(data), size)))
+            if (!state.notUtf8 && !IsUtf8Text(data, size))
                 state.notUtf8 = true;
             if (!state.notUtf8)
                 return false;
+            if (m_latin1Expression)
+                return Matches(*m_latin1Expression, data, size);
             state.converted.clear();
             AppendLatin1AsUtf8(data, size, state.converted);
             return Matches(*m_expression, state.converted.data(), state.converted.size());
@@ -331,10 +361,10 @@ bool ContentMatcher::TestBytes(ContentScanState& state, const unsigned char* dat
                                bool last, std::size_t& keep) const {
     if (m_form != ContentForm::RegularExpression) {
         keep = std::max(keep, std::min(m_maxCarry, size));
-        const bool latin1 = m_encoding != ContentEncoding::Utf8;
-        return (latin1 && TestWords(state, m_latin1, false, data, size)) ||
-               (m_encoding != ContentEncoding::Latin1 &&
-                TestWords(state, m_utf8, latin1, data, size));
+        // A file that may be UTF-16 is tested as that too, after the bytes.
+        return TestWords(state, m_encoding != ContentEncoding::Utf8 ? &m_latin1 : nullptr,
+                         m_encoding != ContentEncoding::Latin1 ? &m_utf8 : nullptr, data, size,
+                         last && !state.alsoUtf16);
     }
     const std::size_t end = LinesEnd(data, size, last, 1, false, keep);
     return end > 0 && TestLines(state, data, end);
@@ -360,7 +390,7 @@ bool ContentMatcher::TestUtf16(ContentScanState& state, const unsigned char* dat
     if (expression)
         return !state.converted.empty() && PassesPrefilter(text, state.converted.size()) &&
                Matches(*m_expression, state.converted.data(), state.converted.size());
-    return TestWords(state, m_utf8, false, text, state.converted.size());
+    return TestWords(state, nullptr, &m_utf8, text, state.converted.size(), last);
 }
 
 bool ContentMatcher::Test(ContentScanState& state, const unsigned char* data, std::size_t size,

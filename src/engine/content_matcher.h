@@ -79,10 +79,11 @@ private:
     // The probes of every word in one reading; an empty probe never matches.
     using Reading = std::vector<Probe>;
 
-    // Tests the words not found yet in one reading, but those its Latin-1
-    // probes cover when `skipCovered`. True once all are found.
-    bool TestWords(ContentScanState& state, const Reading& reading, bool skipCovered,
-                   const unsigned char* data, std::size_t size) const;
+    // Tests the words not found yet, each in the readings given (nullptr:
+    // not that one), in m_wordOrder. True once all are found. `final`: no
+    // later block or reading can find a word missing now.
+    bool TestWords(ContentScanState& state, const Reading* latin1, const Reading* utf8,
+                   const unsigned char* data, std::size_t size, bool final) const;
     // The expression on whole lines of the file's bytes, in its encoding.
     bool TestLines(ContentScanState& state, const unsigned char* data, std::size_t size) const;
     // The file's bytes, and the UTF-16 they may be; each raises `keep` to
@@ -111,7 +112,9 @@ private:
     // Per word: whatever its UTF-8 probe finds in a file's bytes, its Latin-1
     // probe finds too, so that Any tests the bytes once.
     std::vector<bool> m_latin1Covers;
+    std::vector<std::size_t> m_wordOrder;  // the words' numbers, longest first
     std::shared_ptr<const re2::RE2> m_expression;
+    std::shared_ptr<const re2::RE2> m_latin1Expression;  // for Latin-1 files, where it compiles
     // The expression's prefilter and a scan per atom (none: taken as present).
     std::shared_ptr<const re2::FilteredRE2> m_prefilter;
     std::vector<std::optional<LiteralScan>> m_atoms;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/ascii_case.h"
+#include "engine/text_transcode.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -11,37 +12,6 @@
 namespace sorvane {
 
 namespace {
-
-// UTF-8 text to characters 0..255, one byte each. False when the text holds
-// a character above 255. A byte that does not start a valid sequence stands
-// for the character of its own code.
-bool DecodeToLatin1(std::string_view text, std::string& out) {
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t length = lead < 0x80                   ? 1
-                             : lead >= 0xC2 && lead < 0xE0 ? 2
-                             : lead >= 0xE0 && lead < 0xF0 ? 3
-                             : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                           : 0;
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k)
-            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (!valid || length == 1) {
-            out.push_back(static_cast<char>(lead));
-            ++i;
-            continue;
-        }
-        if (length > 2)
-            return false;  // three or four bytes: a character above 255
-        const unsigned code =
-            ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-        if (code > 0xFF)
-            return false;
-        out.push_back(static_cast<char>(code));
-        i += 2;
-    }
-    return true;
-}
 
 // How often a byte turns up in ordinary text, roughly; the rarest bytes of the
 // search text are tested first, so few positions need the full comparison.
@@ -80,7 +50,7 @@ LiteralScan::LiteralScan(std::string_view text, bool matchCase, std::size_t vect
         return;
     if (reading == LiteralReading::Bytes)
         m_needle = text;
-    else if (!DecodeToLatin1(text, m_needle))
+    else if (!Utf8ToLatin1(text, m_needle))
         return;
     if (!matchCase)
         m_needle = AsciiLowered(m_needle);

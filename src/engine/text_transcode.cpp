@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/utf8_text.h"
+
 namespace sorvane {
 
 namespace {
@@ -29,10 +31,54 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
+bool Utf8ToLatin1(std::string_view text, std::string& out) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80                   ? 1
+                             : lead >= 0xC2 && lead < 0xE0 ? 2
+                             : lead >= 0xE0 && lead < 0xF0 ? 3
+                             : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                           : 0;
+        bool valid = length != 0 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k)
+            valid = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        if (!valid || length == 1) {
+            out.push_back(static_cast<char>(lead));
+            ++i;
+            continue;
+        }
+        if (length > 2)
+            return false;  // three or four bytes: a character above 255
+        const unsigned code =
+            ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
+        out.push_back(static_cast<char>(code));
+        i += 2;
+    }
+    return true;
+}
+
 void AppendLatin1AsUtf8(const unsigned char* data, std::size_t size, std::string& out) {
-    out.reserve(out.size() + size * 2);
-    for (std::size_t i = 0; i < size; ++i)
-        AppendCode(out, data[i]);
+    const std::size_t start = out.size();
+    out.resize(start + size * 2);
+    char* to = out.data() + start;
+    for (std::size_t i = 0; i < size;) {
+        // Runs of ASCII go over eight bytes at a time.
+        std::uint64_t word = 0;
+        if (i + 8 <= size && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080u) == 0)) {
+            std::memcpy(to, data + i, 8);
+            to += 8;
+            i += 8;
+            continue;
+        }
+        const unsigned char c = data[i++];
+        if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+        } else {
+            *to++ = static_cast<char>(0xC0 | (c >> 6));
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::size_t AppendUtf16AsUtf8(const unsigned char* data, std::size_t size, bool bigEndian,
@@ -66,6 +112,27 @@ std::size_t AppendUtf16AsUtf8(const unsigned char* data, std::size_t size, bool 
         }
     }
     return at;
+}
+
+bool IsUtf8Text(const unsigned char* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (std::size_t i = 0; i < size;) {
+        // Runs of ASCII go over eight bytes at a time.
+        std::uint64_t word = 0;
+        if (i + 8 <= size && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080u) == 0)) {
+            i += 8;
+            continue;
+        }
+        if (data[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(text, i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
 }
 
 bool IsAscii(const unsigned char* data, std::size_t size) {
