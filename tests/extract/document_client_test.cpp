@@ -132,9 +132,6 @@ TEST_F(DocumentClientTest, AStopEndsTheWaitForAHelperThatDoesNotAnswer) {
 
 // The filter of the helper itself: an open after it ends the process.
 TEST(Sandbox, AnOpenAfterTheFilterEndsTheHelper) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the sanitizers' runtime makes calls of its own that the filter refuses";
-#endif
     std::string program = SANDBOX_PROBE_PATH;
     std::string mode = "open-after-filter";
     char* argv[] = {program.data(), mode.data(), nullptr};
