@@ -36,11 +36,16 @@ std::string DefaultDocumentHelper() {
     std::array<char, PATH_MAX> self{};
     const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
     if (length > 0) {
-        std::string path(self.data(), static_cast<std::size_t>(length));
-        path.erase(path.rfind('/') + 1);
-        path += "../libexec/sorvane/sorvane-extract";
-        if (::access(path.c_str(), X_OK) == 0)
-            return path;
+        std::string folder(self.data(), static_cast<std::size_t>(length));
+        folder.erase(folder.rfind('/') + 1);
+        // Installed, then in a build tree: beside the window's program, or
+        // beside sorvane-find's folder.
+        for (const char* relative : {"../libexec/sorvane/sorvane-extract",
+                                     "extract/sorvane-extract", "../extract/sorvane-extract"}) {
+            const std::string path = folder + relative;
+            if (::access(path.c_str(), X_OK) == 0)
+                return path;
+        }
     }
     return kInstalledDocumentHelper;
 }

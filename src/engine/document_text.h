@@ -23,9 +23,9 @@ struct DocumentSetup {
     std::chrono::milliseconds perDocument{60000};
 };
 
-// The path of sorvane-extract: $SORVANE_EXTRACT when set (the tests and a
-// build tree's programs), else ../libexec/sorvane/ beside the running
-// program, else the place it is installed in.
+// The path of sorvane-extract: $SORVANE_EXTRACT when set, else
+// ../libexec/sorvane/ beside the running program (as installed), else where
+// a build tree puts it beside the programs, else the place it is installed in.
 std::string DefaultDocumentHelper();
 
 // What the search of one document gave.

@@ -3,6 +3,7 @@
 // expression that cannot be compiled.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <memory>
@@ -136,6 +137,37 @@ TEST_F(ContentModesWindowTest, AHistoryEntryLeavesTheFormAndEncoding) {
     EXPECT_EQ(box.currentText(), QStringLiteral("ne+d"));
     EXPECT_EQ(Box(window, ids::kContentFormList).currentIndex(), 1);
     EXPECT_EQ(Box(window, ids::kContentEncodingList).currentIndex(), 2);
+}
+
+// The documents check box: its text in each language, and a run that reads a
+// damaged archive as a document counts it as not searched, which a run
+// without it tests as bytes like any file.
+TEST_F(ContentModesWindowTest, DocumentsAreReadInTheirTextOnlyWithTheirCheckBox) {
+    const ScopedEnv helper("SORVANE_EXTRACT", SORVANE_EXTRACT_PATH);
+    m_tree.File("t/broken.zip", std::string("PK\x03\x04\x14\0\0\0\x08\0", 10) + "needle");
+    m_tree.File("t/plain.txt", "needle");
+    CSorvaneDlg& window = Window();
+    QCheckBox& documents = *Find<QCheckBox>(window, ids::kSearchInDocuments);
+    EXPECT_FALSE(documents.isEnabled()) << "it follows Search content";
+    Search(window, ContentForm::Text, ContentEncoding::Latin1, QStringLiteral("needle"));
+    ASSERT_TRUE(WaitUntilIdle(window));
+    EXPECT_EQ(FoundNames(window), (std::vector<std::string>{"broken.zip", "plain.txt"}));
+    ASSERT_TRUE(documents.isEnabled());
+    documents.click();
+    Search(window, ContentForm::Text, ContentEncoding::Latin1, QStringLiteral("needle"));
+    ASSERT_TRUE(WaitUntilIdle(window));
+    EXPECT_EQ(FoundNames(window), std::vector<std::string>{"plain.txt"});
+    EXPECT_TRUE(Find<QLineEdit>(window, ids::kStatusLine)
+                    ->text()
+                    .endsWith(QStringLiteral(" \u2014 1 not searched")))
+        << Find<QLineEdit>(window, ids::kStatusLine)->text().toStdString();
+    for (const char* language : {"English", "German", "Japanese"}) {
+        const auto other = OpenIn(language);
+        QString text = Find<QCheckBox>(*other, ids::kSearchInDocuments)->text();
+        EXPECT_TRUE(
+            text.remove(QLatin1Char('&')).startsWith(Text(language, ids::kTextSearchInDocuments)))
+            << language << ": " << text.toStdString();
+    }
 }
 
 }  // namespace

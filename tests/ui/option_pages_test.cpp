@@ -40,7 +40,7 @@ TEST_F(OptionPagesTest, CheckBoxesEnableTheirControlsAndResetRestoresTheStart) {
         {ids::kSearchForDate,
          {ids::kDateFrom, ids::kDateTo, ids::kTimeFrom, ids::kTimeTo, ids::kTodayButton}},
         {ids::kSearchForSize, {ids::kSizeFrom, ids::kSizeTo, ids::kSizeFromUnit, ids::kSizeToUnit}},
-        {ids::kSearchContent, {ids::kContentBox, ids::kContentMatchCase}},
+        {ids::kSearchContent, {ids::kContentBox, ids::kContentMatchCase, ids::kSearchInDocuments}},
     };
     for (const auto& rule : rules) {
         for (int id : rule.dependents)
