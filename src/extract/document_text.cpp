@@ -198,6 +198,7 @@ void ZipDocumentText(const Source& source, ZipKind kind, const std::string& pref
     std::vector<char> chunk(kChunk);
     archive_entry* entry = nullptr;
     int status = ARCHIVE_OK;
+    bool damaged = false;
     while (!out.Stopped() && NextHeader(a.get(), &entry, status)) {
         const std::optional<XmlDialect> dialect = TextPart(kind, EntryName(entry));
         if (!dialect)
@@ -208,7 +209,7 @@ void ZipDocumentText(const Source& source, ZipKind kind, const std::string& pref
         }
         out.Place(prefix);
         XmlText xml(*dialect, out);
-        bool parsed = true;
+        bool parsed = true;  // a part that cannot be parsed leaves the text before its fault
         for (;;) {
             const la_ssize_t got = ReadData(a.get(), chunk.data(), chunk.size(), out);
             if (got < 0) {
@@ -222,8 +223,9 @@ void ZipDocumentText(const Source& source, ZipKind kind, const std::string& pref
             if (got == 0)
                 break;
         }
+        damaged |= !parsed;
     }
-    if (status == ARCHIVE_FATAL)
+    if (status == ARCHIVE_FATAL || damaged)
         out.Fail(DocumentFailure::kDamaged);
     out.Flush();
 }

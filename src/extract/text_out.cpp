@@ -58,9 +58,14 @@ void TextOut::Flush() {
     m_buffer.clear();
 }
 
+// The text read so far is sent first: it may still hold the match.
 void TextOut::Fail(DocumentFailure failure) {
-    if (!m_stopped)
-        m_failure = failure;
+    if (m_stopped)
+        return;
+    Flush();
+    if (m_stopped)
+        return;
+    m_failure = failure;
     m_stopped = true;
 }
 

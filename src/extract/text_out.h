@@ -39,6 +39,7 @@ public:
     bool Stopped() const { return m_stopped; }
     // Why reading stopped early: kNone when cancelled or not stopped.
     DocumentFailure Failure() const { return m_failure; }
+    // Sends what is buffered and stops, for `failure`, unless stopped already.
     void Fail(DocumentFailure failure);
     const ReadLimits& Limits() const { return m_limits; }
 

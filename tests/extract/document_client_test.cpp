@@ -69,6 +69,7 @@ TEST_F(DocumentClientTest, FindsTheWordsOfEachFormatWhereTheyAre) {
         {"too-deep.zip", "treasure", false, ""},
         {"mail.zip", "invoice", true, "attachments/letter.docx"},
         {"renamed.dat", "hidden invoice", true, ""},
+        {"malformed.docx", "salvaged", true, ""},  // the text before the fault
     };
     DocumentClient client(m_setup);
     for (const FoundCase& c : cases) {
@@ -84,10 +85,10 @@ TEST_F(DocumentClientTest, ADocumentThatCannotBeReadIsNotSearchedAndTheHelperGoe
         const char* file;
         DocumentFailure failure;
     } cases[] = {
-        {"locked.pdf", DocumentFailure::kEncrypted},
-        {"broken.zip", DocumentFailure::kDamaged},
+        {"locked.pdf", DocumentFailure::kEncrypted},   {"broken.zip", DocumentFailure::kDamaged},
         {"bomb.zip", DocumentFailure::kTooLarge},  // 100 MB of zeros in 100 KB
         {"loop.pdf", DocumentFailure::kDamaged},   // its page tree holds itself
+        {"malformed.docx", DocumentFailure::kDamaged},
     };
     DocumentClient client(m_setup);
     for (const auto& c : cases) {

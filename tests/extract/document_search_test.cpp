@@ -57,7 +57,8 @@ TEST(DocumentSearch, EachDocumentIsTestedOnceInWalkOrderWithAnyNumberOfJobs) {
                                        {root + "locked.pdf", DocumentFailure::kEncrypted},
                                        {root + "broken.zip", DocumentFailure::kDamaged},
                                        {root + "bomb.zip", DocumentFailure::kTooLarge},
-                                       {root + "loop.pdf", DocumentFailure::kDamaged}}));
+                                       {root + "loop.pdf", DocumentFailure::kDamaged},
+                                       {root + "malformed.docx", DocumentFailure::kDamaged}}));
         for (const ResultRow& row : sink.rows) {
             if (row.file == "mail.zip") {
                 EXPECT_EQ(row.inside, "attachments/letter.docx");
@@ -96,7 +97,7 @@ TEST_F(SorvaneFindDocuments, JsonAndCsvSayWhereAndStatsNameWhatWasNotSearched) {
     EXPECT_EQ(found.status, 0);
     EXPECT_THAT(found.out, ::testing::HasSubstr("\"inside\":\"l2.zip/l3.tar/bottom.txt\"}\n"));
     EXPECT_THAT(found.err, ::testing::HasSubstr("documents not searched 1: encrypted\n"));
-    EXPECT_THAT(found.err, ::testing::HasSubstr("documents not searched 2: damaged\n"));
+    EXPECT_THAT(found.err, ::testing::HasSubstr("documents not searched 3: damaged\n"));
     EXPECT_THAT(found.err, ::testing::HasSubstr("documents not searched 1: too large\n"));
 
     const auto pdf = testing::find::RunFind(

@@ -144,6 +144,11 @@ write("locked.pdf", pdf(["the invoice is here"],
                         "/Encrypt<</Filter/Standard/V 1/R 2/P -4"
                         "/O<" + "11" * 32 + ">/U<" + "22" * 32 + ">>>"
                         "/ID[<00112233445566778899aabbccddeeff><00112233445566778899aabbccddeeff>]"))
+write("malformed.docx", zip_bytes([
+    ("[Content_Types].xml", CONTENT_TYPES),
+    ("word/document.xml", f'<w:document {W}><w:body><w:p><w:r><w:t>salvaged</w:t></w:r></w:p>'
+     '<w:p><w:t>lost</w:p></w:body>'),
+]))
 write("broken.zip", b"PK\x03\x04" + b"\x14\x00\x00\x00\x08\x00" + b"\xff" * 200)
 bomb = io.BytesIO()
 with zipfile.ZipFile(bomb, "w", zipfile.ZIP_DEFLATED) as z:
