@@ -21,11 +21,11 @@ namespace {
 
 using testing::Documents;
 
-DocumentOutcome SearchFile(DocumentClient& client, const std::string& name,
-                           const std::string& word) {
+DocumentOutcome SearchFile(DocumentClient& client, const std::string& name, const std::string& word,
+                           ContentForm form = ContentForm::Text) {
     const UniqueFd fd(::open((Documents::Root() + name).c_str(), O_RDONLY | O_CLOEXEC));
     EXPECT_TRUE(fd) << name;
-    const ContentMatcher matcher(word, false);
+    const ContentMatcher matcher(word, false, 64, ContentEncoding::Utf8, form);
     return client.Search(fd.get(), matcher, [] { return false; });
 }
 
@@ -78,6 +78,20 @@ TEST_F(DocumentClientTest, FindsTheWordsOfEachFormatWhereTheyAre) {
         EXPECT_EQ(outcome.failure, DocumentFailure::kNone) << c.file << ": " << c.word;
         EXPECT_EQ(outcome.inside, c.inside) << c.file << ": " << c.word;
     }
+}
+
+// All of the words may lie in different members; an expression matches
+// within one place.
+TEST_F(DocumentClientTest, TheFormsOfTheContentTextApplyToTheWholeDocument) {
+    DocumentClient client(m_setup);
+    const DocumentOutcome words =
+        SearchFile(client, "mail.zip", "attached invoice", ContentForm::AllWords);
+    EXPECT_TRUE(words.found);
+    EXPECT_EQ(words.inside, "body.txt") << "where the last word was found";
+    EXPECT_TRUE(
+        SearchFile(client, "report.pdf", "^the in[v]oice", ContentForm::RegularExpression).found);
+    EXPECT_FALSE(SearchFile(client, "report.pdf", "only the", ContentForm::RegularExpression).found)
+        << "two pages do not run together";
 }
 
 TEST_F(DocumentClientTest, ADocumentThatCannotBeReadIsNotSearchedAndTheHelperGoesOn) {
