@@ -42,7 +42,8 @@ TEST(DesktopServicesTest, ClipboardCarriesUriListAndCopiedFiles) {
 
 // The type chosen in the save dialog decides the format and, for a name
 // typed without one, the extension; the dialog asks about replacing that
-// name, not the one typed.
+// name, not the one typed. A name typed with the extension of an offered
+// type is of that type, whatever the list shows.
 TEST(DesktopServicesTest, SaveDialogGivesTheChosenTypeAndItsExtension) {
     testing::TempTree tree;
     const QStringList types{QStringLiteral("CSV (*.csv)"), QStringLiteral("JSON Lines (*.jsonl)")};
@@ -50,7 +51,14 @@ TEST(DesktopServicesTest, SaveDialogGivesTheChosenTypeAndItsExtension) {
         int type;
         const char* typed;
         const char* chosen;
-    } cases[] = {{1, "rows", "rows.jsonl"}, {0, "rows", "rows.csv"}, {1, "rows.txt", "rows.txt"}};
+        int saved;
+    } cases[] = {{1, "rows", "rows.jsonl", 1},
+                 {0, "rows", "rows.csv", 0},
+                 {1, "rows.txt", "rows.txt", 1},
+                 {0, "rows.jsonl", "rows.jsonl", 1},
+                 {1, "rows.csv", "rows.csv", 0},
+                 {0, "ROWS.JSONL", "ROWS.JSONL", 1},
+                 {0, "rows.jsonl.txt", "rows.jsonl.txt", 0}};
     for (const auto& c : cases) {
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -67,7 +75,7 @@ TEST(DesktopServicesTest, SaveDialogGivesTheChosenTypeAndItsExtension) {
         DesktopServices services;
         const auto choice = services.ChooseFileToSave(nullptr, QString(), types);
         ASSERT_TRUE(choice.has_value()) << c.typed;
-        EXPECT_EQ(choice->type, c.type) << c.typed;
+        EXPECT_EQ(choice->type, c.saved) << c.typed;
         EXPECT_EQ(choice->path, tree.Path(c.chosen)) << c.typed;
     }
 }

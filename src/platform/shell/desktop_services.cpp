@@ -48,6 +48,18 @@ QString FilterExtension(const QString& filter) {
     return filter.mid(start + 3, end - start - 3);
 }
 
+// A name typed with the extension of one of the offered types is saved as
+// that type, whichever type the list shows: "rows.jsonl" is never CSV.
+int SavedType(const QString& file, const QStringList& filters, qsizetype shown) {
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        const QString extension = FilterExtension(filters[i]);
+        if (!extension.isEmpty() &&
+            file.endsWith(QLatin1Char('.') + extension, Qt::CaseInsensitive))
+            return static_cast<int>(i);
+    }
+    return static_cast<int>(std::max<qsizetype>(shown, 0));
+}
+
 bool IsFolder(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -107,8 +119,8 @@ std::optional<PlatformServices::SaveChoice> DesktopServices::ChooseFileToSave(
     const std::optional<std::string> path = EncodedPath(dialog.selectedFiles().constFirst());
     if (!path)
         return std::nullopt;
-    const auto type = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
-    return SaveChoice{*path, std::max(type, 0)};
+    return SaveChoice{*path, SavedType(dialog.selectedFiles().constFirst(), filters,
+                                       filters.indexOf(dialog.selectedNameFilter()))};
 }
 
 QString DesktopServices::OpenPath(const std::string& path) {
