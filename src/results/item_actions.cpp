@@ -2,11 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <QStringList>
+
 #include "platform/shell/platform_services.h"
 #include "results/delete_question.h"
 #include "results/result_list_view.h"
 #include "results/result_model.h"
 #include "results/row_store.h"
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
 
 namespace sorvane {
 namespace {
@@ -102,10 +106,16 @@ void ItemActions::DeleteSelected(std::string_view languageName, bool permanently
                                PlatformServices::MessageKind::Error);
 }
 
-void ItemActions::ShowProperties() {
+void ItemActions::ShowProperties(std::string_view languageName) {
     const std::vector<std::string> paths = SelectedPaths();
-    if (!paths.empty())
-        m_services.ShowProperties(m_owner, paths);
+    if (paths.empty())
+        return;
+    QStringList titles;
+    for (const int text : {ids::kTextColumnFile, ids::kTextColumnDirectory, ids::kTextColumnSize,
+                           ids::kTextColumnDateModified, ids::kTextColumnDateCreated,
+                           ids::kTextPropertiesPermissions})
+        titles << QString::fromStdString(LoadLanguageString(languageName, text));
+    m_services.ShowProperties(m_owner, paths, titles);
 }
 
 void ItemActions::DragSelected() {

@@ -39,8 +39,9 @@ public:
     // to the trash, or with `permanently` deletes them for good. Failures
     // are shown, one line per entry. The rows stay in the list.
     void DeleteSelected(std::string_view languageName, bool permanently);
-    // One properties sheet for all selected rows.
-    void ShowProperties();
+    // One properties sheet for all selected rows, its column titles (where
+    // the sheet is ours) in `languageName`.
+    void ShowProperties(std::string_view languageName);
     // Drags the selected rows out; after a copy or move, the selected rows
     // whose entries are gone leave the list.
     void DragSelected();

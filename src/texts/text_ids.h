@@ -108,6 +108,9 @@ inline constexpr int kTextContentEncodingUtf8 = 336;    // item 1 of list 123
 inline constexpr int kTextContentEncodingAny = 337;     // item 2 of list 123
 // The check box that has the content test read documents and archives.
 inline constexpr int kTextSearchInDocuments = 340;  // check box 171
+// The properties sheet of our own, shown where no file manager answers: the
+// title of its permissions column (the others are the result columns').
+inline constexpr int kTextPropertiesPermissions = 350;
 
 // The titles of result columns 0 to 6.
 inline constexpr int kColumnTitles[] = {

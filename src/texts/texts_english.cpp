@@ -99,6 +99,7 @@ constexpr NumberedText kEnglish[] = {
     {kTextContentEncodingUtf8, "UTF-8"},
     {kTextContentEncodingAny, "Any"},
     {kTextSearchInDocuments, "Search inside documents and archives"},
+    {kTextPropertiesPermissions, "Permissions"},
 };
 
 }  // namespace

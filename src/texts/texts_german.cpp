@@ -102,6 +102,7 @@ constexpr NumberedText kGerman[] = {
     {kTextContentEncodingUtf8, "UTF-8"},
     {kTextContentEncodingAny, "Beliebig"},
     {kTextSearchInDocuments, "In Dokumenten und Archiven suchen"},
+    {kTextPropertiesPermissions, "Zugriffsrechte"},
 };
 
 }  // namespace

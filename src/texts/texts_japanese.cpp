@@ -100,6 +100,7 @@ constexpr NumberedText kJapanese[] = {
     {kTextContentEncodingUtf8, "UTF-8"},
     {kTextContentEncodingAny, "自動"},
     {kTextSearchInDocuments, "文書とアーカイブの中も検索する"},
+    {kTextPropertiesPermissions, "アクセス権"},
 };
 
 }  // namespace

@@ -67,7 +67,7 @@ std::span<const MenuCommand> CSorvaneDlg::MenuCommands() {
          [](CSorvaneDlg& w, bool) { w.Actions().ShowFolder(); }},
         {Context},
         {Context, ids::kCmdProperties, ids::kTextProperties,
-         [](CSorvaneDlg& w, bool) { w.Actions().ShowProperties(); }},
+         [](CSorvaneDlg& w, bool) { w.Actions().ShowProperties(w.m_languageName); }},
     };
     return kCommands;
 }

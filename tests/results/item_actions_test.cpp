@@ -149,6 +149,31 @@ TEST_F(ItemActionsTest, CopyAndPropertiesTakeTheSelectedRowsInListOrder) {
     EXPECT_EQ(m_services.propertiesShown, (std::vector<Paths>{both}));
 }
 
+// The sheet of our own, shown where no file manager answers, speaks the
+// window's language.
+TEST_F(ItemActionsTest, PropertiesColumnsFollowTheLanguage) {
+    const struct {
+        const char* language;
+        std::vector<std::string> titles;
+    } cases[] = {
+        {"English", {"File", "Directory", "Size", "Date Modified", "Date Created", "Permissions"}},
+        {"German",
+         {"Datei", "Verzeichnis", "Größe", "Geändert am", "Erstellt am", "Zugriffsrechte"}},
+        {"Japanese", {"ファイル", "ディレクトリ", "サイズ", "更新日時", "作成日時", "アクセス権"}},
+    };
+    Select({0});
+    for (const auto& c : cases) {
+        Window().SetLanguageName(c.language);
+        Window().ApplyLanguage();
+        Command(ids::kCmdProperties);
+        ASSERT_FALSE(m_services.propertiesTitles.empty()) << c.language;
+        std::vector<std::string> shown;
+        for (const QString& title : m_services.propertiesTitles.back())
+            shown.push_back(title.toStdString());
+        EXPECT_EQ(shown, c.titles) << c.language;
+    }
+}
+
 TEST_F(ItemActionsTest, DeleteAsksFirstAndKeepsTheRows) {
     Select({0, 1});
     m_services.answer = PlatformServices::Answer::No;

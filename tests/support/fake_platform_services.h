@@ -52,6 +52,7 @@ public:
     std::vector<std::vector<std::string>> trashed;
     std::vector<std::vector<std::string>> deleted;
     std::vector<std::vector<std::string>> propertiesShown;
+    std::vector<QStringList> propertiesTitles;
     std::vector<std::vector<std::string>> copied;
     std::vector<std::vector<std::string>> dragged;
     int iconRequests = 0;
@@ -98,8 +99,10 @@ public:
         deleted.push_back(paths);
         return deleteErrors;
     }
-    void ShowProperties(QWidget*, const std::vector<std::string>& paths) override {
+    void ShowProperties(QWidget*, const std::vector<std::string>& paths,
+                        const QStringList& titles) override {
         propertiesShown.push_back(paths);
+        propertiesTitles.push_back(titles);
     }
     void CopyPathsToClipboard(const std::vector<std::string>& paths) override {
         copied.push_back(paths);

@@ -165,8 +165,9 @@ std::vector<QString> DesktopServices::DeletePermanently(const std::vector<std::s
     return DeleteEntries(paths);
 }
 
-void DesktopServices::ShowProperties(QWidget* parent, const std::vector<std::string>& paths) {
-    ShowFileProperties(parent, paths);
+void DesktopServices::ShowProperties(QWidget* parent, const std::vector<std::string>& paths,
+                                     const QStringList& titles) {
+    ShowFileProperties(parent, paths, titles);
 }
 
 void DesktopServices::CopyPathsToClipboard(const std::vector<std::string>& paths) {

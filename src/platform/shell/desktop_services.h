@@ -28,7 +28,8 @@ public:
     QString ShowInFolder(const std::string& entry, const std::string& folder) override;
     std::vector<QString> MoveToTrash(const std::vector<std::string>& paths) override;
     std::vector<QString> DeletePermanently(const std::vector<std::string>& paths) override;
-    void ShowProperties(QWidget* parent, const std::vector<std::string>& paths) override;
+    void ShowProperties(QWidget* parent, const std::vector<std::string>& paths,
+                        const QStringList& titles) override;
     void CopyPathsToClipboard(const std::vector<std::string>& paths) override;
     Qt::DropAction DragPaths(QWidget* source, const std::vector<std::string>& paths) override;
     QIcon IconFor(const std::string& path, bool isFolder) override;

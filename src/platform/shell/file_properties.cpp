@@ -53,15 +53,14 @@ bool FileManagerAvailable(QDBusConnection& bus) {
 
 }  // namespace
 
-void ShowOwnPropertiesDialog(QWidget* parent, const std::vector<std::string>& paths) {
+void ShowOwnPropertiesDialog(QWidget* parent, const std::vector<std::string>& paths,
+                             const QStringList& titles) {
     auto* dialog = new QDialog(parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Sorvane"));
     auto* table = new QTreeWidget(dialog);
     table->setRootIsDecorated(false);
-    table->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Folder"),
-                            QStringLiteral("Size"), QStringLiteral("Modified"),
-                            QStringLiteral("Created"), QStringLiteral("Permissions")});
+    table->setHeaderLabels(titles);
     for (const std::string& path : paths) {
         const std::string name(NameOfPath(path));
         const std::string folder = path.substr(0, path.size() - name.size());
@@ -89,12 +88,13 @@ void ShowOwnPropertiesDialog(QWidget* parent, const std::vector<std::string>& pa
     dialog->show();
 }
 
-void ShowFileProperties(QWidget* parent, const std::vector<std::string>& paths) {
+void ShowFileProperties(QWidget* parent, const std::vector<std::string>& paths,
+                        const QStringList& titles) {
     if (paths.empty())
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!FileManagerAvailable(bus)) {
-        ShowOwnPropertiesDialog(parent, paths);
+        ShowOwnPropertiesDialog(parent, paths, titles);
         return;
     }
     QStringList uris;
@@ -108,11 +108,12 @@ void ShowFileProperties(QWidget* parent, const std::vector<std::string>& paths) 
     // dialog of ours.
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), parent);
     QPointer<QWidget> owner(parent);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, owner, paths] {
-        if (watcher->isError())
-            ShowOwnPropertiesDialog(owner.data(), paths);
-        watcher->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [watcher, owner, paths, titles] {
+                         if (watcher->isError())
+                             ShowOwnPropertiesDialog(owner.data(), paths, titles);
+                         watcher->deleteLater();
+                     });
 }
 
 }  // namespace sorvane

@@ -67,8 +67,11 @@ public:
     virtual std::vector<QString> MoveToTrash(const std::vector<std::string>& paths) = 0;
     virtual std::vector<QString> DeletePermanently(const std::vector<std::string>& paths) = 0;
 
-    // One properties sheet for all given entries.
-    virtual void ShowProperties(QWidget* parent, const std::vector<std::string>& paths) = 0;
+    // One properties sheet for all given entries; `titles` name its columns
+    // where the sheet is one of ours: name, folder, size, modified, created
+    // and permissions.
+    virtual void ShowProperties(QWidget* parent, const std::vector<std::string>& paths,
+                                const QStringList& titles) = 0;
 
     // Puts the paths on the clipboard as a file list.
     virtual void CopyPathsToClipboard(const std::vector<std::string>& paths) = 0;
