@@ -2,9 +2,11 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
 #include <utility>
 
 #include "texts/language_texts.h"
@@ -49,6 +51,28 @@ void ShowLabels(const LabelledActions& actions, bool after) {
         actions[i].first->setText(texts[static_cast<qsizetype>(i)]);
 }
 
+// Qt makes a menu as wide as its texts measured without the mnemonic's '&',
+// but where part of a text is drawn in a fallback font (Japanese beside a
+// Latin desktop font) it counts the '&' when it shortens the text to that
+// width, and the text shows cut. The menu is widened by what its texts lack.
+void KeepTextsWhole(QMenu& menu) {
+    const QFontMetrics metrics = menu.fontMetrics();
+    const int ampersand = metrics.horizontalAdvance(QLatin1Char('&'));
+    int lacking = 0;
+    for (const QAction* action : menu.actions()) {
+        const QString text = action->text();
+        const int measured = metrics.size(Qt::TextShowMnemonic, text).width();
+        int width = measured;
+        while (width < measured + 2 * ampersand &&
+               metrics.elidedText(text, Qt::ElideMiddle, width, Qt::TextShowMnemonic) != text)
+            ++width;
+        lacking = std::max(lacking, width - measured);
+    }
+    // The size hint is the width the texts are measured at, whatever the
+    // minimum width.
+    menu.setMinimumWidth(lacking > 0 ? menu.sizeHint().width() + lacking : 0);
+}
+
 QAction* AddItem(QMenu& menu, const MenuCommand& command) {
     QAction* action = menu.addAction(QString());
     action->setObjectName(QString::fromStdString(ids::ControlName(command.command)));
@@ -77,6 +101,7 @@ void AddSortItems(QMenu& menu, const SortChoices& sort, const std::function<QStr
         sorted->setText(sorted->text() +
                         (sort.arrowDown ? QStringLiteral(" \u25BC") : QStringLiteral(" \u25B2")));
     }
+    KeepTextsWhole(menu);
 }
 
 }  // namespace
@@ -132,8 +157,10 @@ void MainMenu::Relabel(const std::function<QString(int)>& text, std::string_view
     };
     const bool after = MnemonicAfterText(languageName);
     ShowLabels(labelled(m_bar), after);
-    for (const Menu& menu : m_menus)
+    for (const Menu& menu : m_menus) {
         ShowLabels(labelled(*menu.menu), after);
+        KeepTextsWhole(*menu.menu);
+    }
     for (const Item& item : m_items)
         if (!item.command->language.empty())
             item.action->setChecked(item.command->language == languageName);
@@ -173,6 +200,7 @@ std::unique_ptr<QMenu> MakeContextMenu(std::span<const MenuTitle> menus,
             AddSortItems(*submenu, sort, text, after);
     }
     ShowLabels(items, after);
+    KeepTextsWhole(*menu);
     return menu;
 }
 

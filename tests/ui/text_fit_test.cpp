@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -30,6 +32,7 @@
 #include "texts/resource_ids.h"
 #include "texts/text_ids.h"
 #include "ui/about_box.h"
+#include "ui/menus.h"
 #include "ui/option_page.h"
 #include "ui/sorvane_dlg.h"
 #include "ui/sorvane_tabs.h"
@@ -87,6 +90,30 @@ QSize Needed(const QWidget& control) {
     if (label == nullptr && box == nullptr && list == nullptr && !picker)
         return {};
     return {control.sizeHint().width(), text.isEmpty() ? 0 : LineHeight(control.font(), text)};
+}
+
+// Whether `menu`, opened, shows every text whole: its picture matches the
+// one it shows when much wider, left of the right edge (where a submenu's
+// arrow moves with the width). A text cut to fit lacks its middle.
+bool ShowsEveryTextWhole(QMenu& menu, const QPoint& at) {
+    menu.popup(at);
+    if (!QTest::qWaitForWindowExposed(&menu))
+        return false;
+    const QImage shown = menu.grab().toImage();
+    const int oldMinimum = menu.minimumWidth();
+    menu.setMinimumWidth(menu.width() + 400);
+    QApplication::processEvents();
+    const QImage wide = menu.grab().toImage();
+    menu.setMinimumWidth(oldMinimum);
+    menu.hide();
+    const int compared = shown.width() - 3 * menu.fontMetrics().height();
+    if (wide.height() != shown.height() || compared <= 0)
+        return false;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < compared; ++x)
+            if (shown.pixel(x, y) != wide.pixel(x, y))
+                return false;
+    return true;
 }
 
 std::string Name(const QWidget& control) {
@@ -212,6 +239,37 @@ TEST_P(TextFitTest, StatusWithWhatCouldNotBeSearchedFits) {
     const QString status = Find<QLineEdit>(*m_window, ids::kStatusLine)->text();
     EXPECT_TRUE(status.contains(QStringLiteral("123456"))) << status.toStdString();
     ExpectFits(*m_window->centralWidget(), "after a run");
+}
+
+// Every menu of the menu bar, its submenu and the result list's context menu
+// with its Sort by submenu show their texts whole.
+TEST_P(TextFitTest, EveryMenuTextWhole) {
+    std::vector<QMenu*> menus;
+    for (QAction* title : m_window->menuBar()->actions())
+        if (title->menu() != nullptr)
+            menus.push_back(title->menu());
+    for (std::size_t i = 0; i < menus.size(); ++i)
+        for (QAction* item : menus[i]->actions())
+            if (item->menu() != nullptr)
+                menus.push_back(item->menu());
+    const char* language = GetParam().language;
+    const std::unique_ptr<QMenu> context = MakeContextMenu(
+        CSorvaneDlg::Menus(), CSorvaneDlg::MenuCommands(),
+        [language](int id) { return QString::fromStdString(LoadLanguageString(language, id)); },
+        language, SortChoices{ids::kColumnTitles, 5, true}, m_window.get());
+    menus.push_back(context.get());
+    for (QAction* item : context->actions())
+        if (item->menu() != nullptr)
+            menus.push_back(item->menu());
+    ASSERT_GE(menus.size(), 6u);
+    const QPoint at = m_window->mapToGlobal(QPoint(0, 0));
+    for (QMenu* menu : menus) {
+        QStringList texts;
+        for (const QAction* item : menu->actions())
+            texts << item->text();
+        EXPECT_TRUE(ShowsEveryTextWhole(*menu, at))
+            << texts.join(QStringLiteral(" | ")).toStdString() << ": a text is cut";
+    }
 }
 
 // The smallest size is 590 by 350 pixels grown by the dialog units of a
