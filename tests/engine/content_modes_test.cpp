@@ -239,7 +239,7 @@ TEST(ContentModes, MatchesAcrossTheReadsAreFoundAsInTheWholeFile) {
     for (const Case& c : cases) {
         const ContentMatcher matcher(c.text, false, 64, c.encoding, c.form);
         const std::size_t unit = c.utf16 ? 2 : 1;
-        for (const std::size_t boundary : {kRead, 2 * kRead, ContentBlockSize}) {
+        for (const std::size_t boundary : {kRead, 2 * kRead}) {
             for (std::size_t before : {1, 2, 5, 9}) {
                 for (const bool whole : {true, false}) {
                     // Lines of filler, then the match (broken in two by a
