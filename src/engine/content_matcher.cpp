@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "engine/text_transcode.h"
 #include "engine/utf8_text.h"
@@ -21,6 +22,12 @@ constexpr std::int64_t kMaxExpressionMemory = std::int64_t{8} << 20;
 // end wait for the next block, up to this many; a longer line is tested in
 // pieces that overlap by as much.
 constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
+// The largest expression (in RE2's instructions) that files are searched
+// with. RE2 matches a larger one, such as thousands of alternatives, with its
+// automaton's states overflowing the memory bound, and then falls back to a
+// search thousands of times slower: such an expression is refused instead.
+constexpr int kLargestProgram = 5000;
 
 // Atoms of an expression's prefilter: shorter ones turn up in most text, and
 // with many the scans for them cost more than the expression itself.
@@ -144,6 +151,11 @@ ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_
         auto expression = std::make_shared<re2::RE2>("(?m)" + std::string(text), options);
         if (!expression->ok()) {
             m_problem = expression->error();
+            return;
+        }
+        if (expression->ProgramSize() > kLargestProgram) {
+            m_problem = "expression too large: more than " + std::to_string(kLargestProgram) +
+                        " instructions";
             return;
         }
         m_expression = std::move(expression);

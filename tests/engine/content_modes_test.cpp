@@ -179,6 +179,19 @@ TEST(ContentModes, AnExpressionThatCannotBeCompiledSaysWhy) {
         EXPECT_FALSE(matcher.Problem().empty()) << expression;
     }
     EXPECT_TRUE(ContentMatcher("(ok)", false, 64, Utf8, RegularExpression).Problem().empty());
+
+    // Thousands of alternatives would be matched thousands of times slower
+    // than a plain search: refused, where a few hundred are searched.
+    const auto alternatives = [](int count) {
+        std::string expression;
+        for (int i = 0; i < count; ++i)
+            expression += (i == 0 ? "" : "|") + std::to_string(1000000 + i * 7919) + "x";
+        return expression;
+    };
+    EXPECT_EQ(ContentMatcher(alternatives(3000), false, 64, Any, RegularExpression).Problem(),
+              "expression too large: more than 5000 instructions");
+    EXPECT_TRUE(
+        ContentMatcher(alternatives(300), false, 64, Any, RegularExpression).Problem().empty());
 }
 
 // An expression is tested only where the literal pieces of every match are
