@@ -42,7 +42,7 @@ std::string DefaultDocumentHelper() {
         // beside sorvane-find's folder.
         for (const char* relative : {"../libexec/sorvane/sorvane-extract",
                                      "extract/sorvane-extract", "../extract/sorvane-extract"}) {
-            const std::string path = folder + relative;
+            std::string path = folder + relative;
             if (::access(path.c_str(), X_OK) == 0)
                 return path;
         }
