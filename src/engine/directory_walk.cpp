@@ -19,6 +19,7 @@
 #include "engine/walk/descriptor_budget.h"
 #include "engine/walk/folder_lookahead.h"
 #include "engine/walk/helper_pool.h"
+#include "engine/walk/link_checks.h"
 #include "engine/walk/name_checks.h"
 #include "engine/walk/wait_meter.h"
 #include "platform/fs/file_status.h"
@@ -153,12 +154,21 @@ public:
                                         (UsableProcessors() > 1 || expectWaits),
                                     context.content.has_value(), expectWaits)),
           m_parkRoom(m_held ? m_shares.folderStack / 4 : 0),
-          m_folders(m_shares.folderStack - m_parkRoom) {
+          // Links are looked up on helpers where another processor can take
+          // part or the look-ups wait.
+          m_linkRoom((!m_jobs.capped || m_jobs.listers > 0) &&
+                             (UsableProcessors() > 1 || expectWaits)
+                         ? m_shares.folderStack / 8
+                         : 0),
+          m_folders(m_shares.folderStack - m_parkRoom - m_linkRoom) {
         // Listers are added while listings wait: a few keep a local disk
         // busy, a server answers many requests at once.
         std::size_t listers = expectWaits ? kMaxListersRemote : kMaxListersLocal;
         if (m_jobs.capped)
             listers = std::min(listers, m_jobs.listers);
+        // The targets of links are looked up on as many helpers as list ahead.
+        if (m_linkRoom > 0)
+            m_linkChecks.emplace(m_helpers, listers, m_linkRoom, context.seams, expectWaits);
         if (m_shares.lookahead > 0 && listers > 0) {
             m_lookahead.emplace(
                 listers, m_shares.lookahead, [&sink] { return sink.StopRequested(); },
@@ -227,6 +237,8 @@ private:
     int ReadListing(int fd, FolderEntries& entries, const ListingTraits& traits);
     void Visit(int dirFd, const DirectoryEntry& entry);
     void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
+    void LookUpLink(int dirFd, const DirectoryEntry& entry, EntryState& state);
+    void ListedTop();
     void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Enter(std::string_view name, bool listedAsFolder, bool mayTake = true);
     bool AskLater(std::string_view name, const FileIdentity& identity, bool listedAsFolder);
@@ -281,9 +293,11 @@ private:
     // and joined as the walk ends.
     HelperPool m_helpers{kMaxHelpers, m_context.seams};
     const DescriptorShares m_shares;
-    // The folders that may be parked at once, their descriptors taken from
-    // the folder stack's share.
+    // The folders that may be parked at once, and those whose links may be
+    // looked up on helpers at once, their descriptors taken from the folder
+    // stack's share.
     const std::size_t m_parkRoom;
+    const std::size_t m_linkRoom;
     // The location being searched: the length of its path as the walk
     // writes it, and its full path without "/" at the end, for exclusions.
     std::size_t m_locationLength = 0;
@@ -295,6 +309,10 @@ private:
     std::optional<FolderLookahead> m_lookahead;  // set where folders are listed ahead
     // The lookahead's handle of each folder on m_folders, while it is set.
     std::vector<FolderLookahead::FolderRef> m_aheadLevels;
+    // Where the targets of links are looked up on helpers: the batch of each
+    // folder on m_folders, none once the walk took its last link.
+    std::optional<LinkChecks> m_linkChecks;
+    std::vector<LinkChecks::BatchRef> m_linkLevels;
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
     // The folders an exclusion left out: reached again through a link or
     // another mount, they are left out there too.
@@ -373,6 +391,7 @@ void Walker::SearchDirectory(const std::string& location) {
     if (!m_context.exclusions.Empty())
         m_realLocation = ResolvedPath(location).value_or(std::string());
     ReadEntries();
+    ListedTop();
     if (m_lookahead)
         m_aheadLevels.push_back(
             m_lookahead->Begin(m_folders.Top().fd.get(), identity, m_folders.Top().entries));
@@ -431,17 +450,57 @@ void Walker::Run() {
     }
 }
 
-// Tells the lookahead that the walk has left the folders deeper than `depth`.
+// Tells the lookahead and the link checks that the walk has left the
+// folders deeper than `depth`.
 void Walker::LeaveLevelsBelow(std::size_t depth) {
     while (m_aheadLevels.size() > depth) {
         m_lookahead->Leave(m_aheadLevels.back());
         m_aheadLevels.pop_back();
+    }
+    while (m_linkLevels.size() > depth) {
+        m_linkChecks->Leave(m_linkLevels.back());
+        m_linkLevels.pop_back();
+    }
+}
+
+// The top folder's listing is in: its links are handed to the helpers.
+void Walker::ListedTop() {
+    if (m_linkChecks) {
+        FolderLevel& top = m_folders.Top();
+        m_linkLevels.push_back(m_linkChecks->Submit(top.fd.get(), top.entries));
     }
 }
 
 void Walker::Stat(int dirFd, const DirectoryEntry& entry, EntryState& state) {
     state.statTried = true;
     state.info = StatEntry(dirFd, entry.name.data(), state.statError);
+    if (!state.info && state.statError != ENOENT)
+        m_sink.OnEntryUnexamined(m_folders.Path(), entry.name, state.statError);
+}
+
+// Stat() for a link: a helper's answer where one looked it up ahead.
+void Walker::LookUpLink(int dirFd, const DirectoryEntry& entry, EntryState& state) {
+    LinkChecks::BatchRef* batch = m_linkLevels.empty() ? nullptr : &m_linkLevels.back();
+    LinkChecks::Answer answer;
+    if (batch && *batch) {
+        answer = m_linkChecks->Take(**batch, m_folders.Top().entries.Position(), dirFd,
+                                    entry.name.data());
+        if (LinkChecks::AllTaken(**batch)) {
+            m_linkChecks->Leave(*batch);  // its descriptor is closed before the walk leaves
+            batch->reset();
+        }
+    } else if (m_linkChecks) {
+        answer = m_linkChecks->LookUpHere(dirFd, entry.name.data());
+    } else {
+        const WalkSeams& seams = m_context.seams;
+        seams.BeforeOpen(OpenPurpose::LookUpLink, entry.name);
+        answer = LinkChecks::LookUp(dirFd, entry.name.data());
+        if (seams.linkLookedUp)
+            seams.linkLookedUp(entry.name, false);
+    }
+    state.statTried = true;
+    state.info = std::move(answer.info);
+    state.statError = answer.error;
     if (!state.info && state.statError != ENOENT)
         m_sink.OnEntryUnexamined(m_folders.Path(), entry.name, state.statError);
 }
@@ -507,7 +566,10 @@ void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
             break;
         case EntryKind::Symlink:
         case EntryKind::Unknown:
-            Stat(dirFd, entry, state);
+            if (entry.kind == EntryKind::Symlink)
+                LookUpLink(dirFd, entry, state);
+            else
+                Stat(dirFd, entry, state);
             if (state.info) {
                 state.kind = KindFromAttributes(state.info->attributes);
             } else if (state.Vanished()) {
@@ -706,9 +768,12 @@ void Walker::GoBackTo(std::size_t asked) {
         m_folders.Top().entries.ReturnTo(parked->level.resumeInParent);
         m_folders.Attach(std::move(parked->level), parked->name);
         m_parked.erase(parked);
-        // What was listed ahead below it was given up when it was parked.
+        // What was listed ahead below it, and its links looked up, were
+        // given up when it was parked.
         if (m_lookahead)
             m_aheadLevels.push_back(nullptr);
+        if (m_linkChecks)
+            m_linkLevels.push_back(nullptr);
     }
     PassAnswered();
     m_folders.Top().entries.ReturnTo(back.resumeAt);
@@ -875,6 +940,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     entered.listing = crossed ? ListingTraitsOf(fileSystem) : parentListing;
     if (wasListed) {
         entered.entries = std::move(listed.entries);
+        ListedTop();
     } else {
         if (listingRead) {
             entered.entries = std::move(listed.entries);
@@ -885,6 +951,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
         }
         if (timed)
             m_lookahead->NoteListing(m_listingMeter.EndWaited());
+        ListedTop();
         if (m_lookahead)
             ahead = m_lookahead->Entered(m_aheadLevels.back(), std::move(ahead), name, fd, identity,
                                          m_folders.Top().entries);

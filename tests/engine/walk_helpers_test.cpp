@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -933,6 +934,182 @@ TEST(WalkHelpers, AShareUnderALowLimitOfOpenFilesLosesNothing) {
         for (rlim_t limit : {16, 48})
             EXPECT_EQ(run(limit), expected) << "limit " << limit;
     }
+}
+
+}  // namespace
+}  // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+// Where the target of each link was looked up: by the walk's own thread or
+// by a helper, counted through the seams; and a gate that holds either
+// side before it looks one up until the other has looked up `links`. The
+// link `slow` is counted by name only, and looked up as from a slow disk
+// with `waits`.
+class LinkGate {
+public:
+    enum class Hold { kNone, kWalk, kHelpers };
+
+    LinkGate(Hold hold, std::size_t links, std::thread::id walkThread, std::string slow, bool waits)
+        : m_hold(hold),
+          m_links(links),
+          m_walkThread(walkThread),
+          m_slow(std::move(slow)),
+          m_waits(waits) {}
+
+    void BeforeLookUp(OpenPurpose purpose, std::string_view name) {
+        if (purpose != OpenPurpose::LookUpLink)
+            return;
+        if (name == m_slow && m_waits)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (m_hold == Hold::kNone || name == m_slow)
+            return;
+        const bool onWalk = std::this_thread::get_id() == m_walkThread;
+        if (onWalk != (m_hold == Hold::kWalk))
+            return;
+        std::unique_lock lock(m_mutex);
+        const std::size_t& other = onWalk ? m_onHelpers : m_onWalk;
+        if (!m_changed.wait_for(lock, kSeamTimeout, [&] { return other >= m_links; }))
+            m_timedOut = true;
+    }
+    void LookedUp(std::string_view name, bool onHelper) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (name != m_slow)
+                ++(onHelper ? m_onHelpers : m_onWalk);
+            ++m_byName[std::string(name)];
+        }
+        m_changed.notify_all();
+    }
+
+    std::size_t OnWalk() {
+        const std::lock_guard lock(m_mutex);
+        return m_onWalk;
+    }
+    std::size_t OnHelpers() {
+        const std::lock_guard lock(m_mutex);
+        return m_onHelpers;
+    }
+    bool TimedOut() {
+        const std::lock_guard lock(m_mutex);
+        return m_timedOut;
+    }
+    // How many times each link was looked up.
+    std::map<std::string, int> ByName() {
+        const std::lock_guard lock(m_mutex);
+        return m_byName;
+    }
+
+private:
+    const Hold m_hold;
+    const std::size_t m_links;
+    const std::thread::id m_walkThread;
+    const std::string m_slow;
+    const bool m_waits;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_onWalk = 0;
+    std::size_t m_onHelpers = 0;
+    bool m_timedOut = false;
+    std::map<std::string, int> m_byName;
+};
+
+TEST(WalkHelpers, LinksLookedUpOnHelpersGiveTheRowsOfTheWalkAlone) {
+    // One folder of links: to files beside it (one of them not a ".txt"
+    // file, one in a folder named like a file), to a folder outside the
+    // location, and one leading nowhere. A location searched before holds
+    // one link, whose look-up waits or not: the links of the folder are
+    // looked up on helpers only where look-ups wait.
+    TempTree tree;
+    const std::string slow = "slow.txt";
+    tree.Link("first/" + slow, "../out/far.txt");
+    constexpr int kToFiles = 12;
+    std::set<std::string> names;
+    for (int file = 0; file < kToFiles; ++file) {
+        tree.File(Numbered("loc/files/t", file, ".txt"), file % 3 == 0 ? "hay" : kText);
+        names.insert(tree.Link(Numbered("loc/links/l", file, ".txt"),
+                               "../files/" + Numbered("t", file, ".txt")));
+    }
+    tree.File("loc/files/plain.dat", kText);
+    tree.File("loc/files/box.txt/inner.txt", kText);
+    tree.File("out/far.txt", kText);
+    names.insert(tree.Link("loc/links/plain.txt", "../files/plain.dat"));
+    names.insert(tree.Link("loc/links/box.txt", "../files/box.txt"));
+    names.insert(tree.Link("loc/links/away", tree.Path("out")));
+    names.insert(tree.Link("loc/links/gone.txt", "../files/nothing-here"));
+    const std::size_t links = names.size();
+    std::set<std::string> linkNames = {slow};
+    for (const std::string& path : names)
+        linkNames.insert(fs::path(path).filename().string());
+    const std::string location = tree.Path("loc");
+    const std::string locations = tree.Path("first") + ";" + location;
+    const bool helpersMayTakePart = UsableProcessors() > 1;
+
+    struct Case {
+        const char* name;
+        LinkGate::Hold hold;
+        bool waits;  // the first look-up waits
+        bool threads;
+        std::size_t maxJobs;
+        bool onHelpers;  // the folder's links looked up by helpers, else by the walk
+    };
+    const Case cases[] = {
+        // The walk is held at the first link it would look up itself until
+        // the helpers have looked up every one: it takes all their answers.
+        {"walk held", LinkGate::Hold::kWalk, true, true, 0, helpersMayTakePart},
+        // The helpers are held until the walk has looked up every link:
+        // a helper that is late holds up no walk.
+        {"helpers held", LinkGate::Hold::kHelpers, true, true, 0, false},
+        // Look-ups from the page cache: the walk makes them, whatever holds it.
+        {"no wait", LinkGate::Hold::kWalk, false, true, 0, false},
+        {"no helper thread", LinkGate::Hold::kNone, true, false, 0, false},
+        {"one job", LinkGate::Hold::kNone, true, true, 1, false},
+    };
+    for (Search search : {Search::Names, Search::Content}) {
+        SearchOptions options = Options(locations, search);
+        WalkSink alone;
+        RunWalk(options, Serial(), alone);
+        ASSERT_THAT(
+            RelativePaths(alone, location),
+            ::testing::Contains(search == Search::Names ? "/links/l1.txt" : "/links/l2.txt"));
+        ASSERT_THAT(RelativePaths(alone, location), ::testing::Contains("/links/away/far.txt"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(SearchName(search)) + ", " + c.name);
+            // A walk held for helpers that never come would only time out.
+            const bool holds = c.hold == LinkGate::Hold::kHelpers || c.onHelpers;
+            LinkGate gate(holds ? c.hold : LinkGate::Hold::kNone, links, std::this_thread::get_id(),
+                          slow, c.waits);
+            WalkSeams seams = c.threads ? WalkSeams{} : Serial();
+            seams.beforeOpen = [&gate](OpenPurpose purpose, std::string_view name) {
+                gate.BeforeLookUp(purpose, name);
+            };
+            seams.linkLookedUp = [&gate](std::string_view name, bool onHelper) {
+                gate.LookedUp(name, onHelper);
+            };
+            SearchContext context =
+                MakeSearchContext(options, ParseNamePattern(options.patternText, false), "");
+            context.seams = std::move(seams);
+            context.maxJobs = c.maxJobs;
+            WalkSink sink;
+            RunSearch(context, sink);
+            EXPECT_EQ(Describe(sink), Describe(alone));
+            EXPECT_EQ(sink.searched, alone.searched);
+            EXPECT_FALSE(gate.TimedOut());
+            // Each link looked up once, on the side the case gives.
+            const std::map<std::string, int> byName = gate.ByName();
+            std::set<std::string> lookedUp;
+            for (const auto& [name, times] : byName) {
+                EXPECT_EQ(times, 1) << name;
+                lookedUp.insert(name);
+            }
+            EXPECT_EQ(lookedUp, linkNames);
+            EXPECT_EQ(gate.OnHelpers(), c.onHelpers ? links : 0u);
+            EXPECT_EQ(gate.OnWalk(), c.onHelpers ? 0u : links);
+        }
+    }
+    if (!helpersMayTakePart)
+        GTEST_SKIP() << "one processor: no link is looked up on a helper";
 }
 
 }  // namespace

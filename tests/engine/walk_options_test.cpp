@@ -61,7 +61,10 @@ SearchContext Context(const TempTree& tree, std::vector<std::string> globs, bool
     options.contentText = "needle";
     SearchContext context = MakeSearchContext(options, ParseNamePattern("", false), "English");
     context.exclusions = Exclusions(globs, false);
-    context.seams.beforeOpen = [&opened](OpenPurpose, std::string_view name) {
+    context.seams.beforeOpen = [&opened](OpenPurpose purpose, std::string_view name) {
+        // Looking up what a link leads to opens nothing.
+        if (purpose == OpenPurpose::LookUpLink)
+            return;
         const std::lock_guard lock(opened.mutex);
         opened.names.emplace_back(name);
     };

@@ -15,6 +15,7 @@ enum class OpenPurpose {
     AskName,     // a helper asks whether a folder taken as listed ahead is still named so
     ListByWalk,  // the walk opens a folder to read it itself
     TestFile,    // a file is opened for the content test (walk or worker)
+    LookUpLink,  // a link's target is about to be looked up (unless another thread took it)
 };
 
 // Points where a test may step into a walk, so that a tree can be changed at
@@ -28,6 +29,9 @@ struct WalkSeams {
     // Replaces the question whether a location lies on a network file
     // system, whose requests all wait for a server.
     std::function<bool(const std::string& location)> isRemote;
+    // Runs on the thread that looked up the target of the link `name`, the
+    // walk's own or a helper's, just after it did.
+    std::function<void(std::string_view name, bool onHelper)> linkLookedUp;
 
     void BeforeOpen(OpenPurpose purpose, std::string_view name) const {
         if (beforeOpen)
