@@ -41,6 +41,12 @@ void CSorvaneDlg::ApplyLanguage() {
     // Hidden while relabelling, so the changes are not seen one by one.
     const bool wasVisible = isVisible();
     const bool loading = m_placement->IsLoading();
+    // Hidden before the window manager has restored it, the window would
+    // come back maximized: it is relabelled once the restore is done.
+    if (wasVisible && !loading && m_placement->RestoreUnderWay()) {
+        m_placement->AfterRestore([this] { ApplyLanguage(); });
+        return;
+    }
     if (wasVisible && !loading)
         hide();
 

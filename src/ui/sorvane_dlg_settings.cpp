@@ -108,8 +108,7 @@ void ApplyOptionSettings(CSorvaneTabs& tabs, const StoredSettings& s) {
 void ApplySettings(CSorvaneDlg& window, const StoredSettings& s, bool opening) {
     WindowPlacement& placement = window.Placement();
     placement.SetLoading(true);
-    if (window.windowState() & Qt::WindowMaximized)
-        window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
+    placement.Restore();
     LoadHistories(window.Tabs(), s);
     const QRect stored(s.rectX, s.rectY, s.rectCX, s.rectCY);
     // A place no screen shows is kept for the next close all the same: the

@@ -62,6 +62,9 @@ WindowPlacement::WindowPlacement(QMainWindow& window) : QObject(&window), m_wind
     m_answerWait.setSingleShot(true);
     m_answerWait.setInterval(kSettleMilliseconds);
     connect(&m_answerWait, &QTimer::timeout, this, &WindowPlacement::NoteSettling);
+    m_restoreWait.setSingleShot(true);
+    m_restoreWait.setInterval(kSettleMilliseconds);
+    connect(&m_restoreWait, &QTimer::timeout, this, &WindowPlacement::NoteSettling);
 }
 
 QSize WindowPlacement::ScaledMinimumSize(int baseWidth, int baseHeight, QSize templateGrowth) {
@@ -100,11 +103,48 @@ void WindowPlacement::StartTimer0() {
 }
 
 bool WindowPlacement::IsSettled() const {
-    return !m_placedFrame && !m_timer0.isActive() && !m_answerWait.isActive() &&
-           !m_maximizeAgainQueued && !m_usersReportQueued;
+    return !m_placedFrame && !m_timer0.isActive() && !m_answerWait.isActive() && !m_restoring &&
+           !m_afterRestoreQueued && !m_maximizeAgainQueued && !m_usersReportQueued;
+}
+
+void WindowPlacement::Restore() {
+    if (!(m_window.windowState() & Qt::WindowMaximized))
+        return;
+    // Started first: Qt reports the state it sets at once, the window
+    // manager's answer later.
+    if (m_window.isVisible() && FrameComesLater()) {
+        m_restoring = true;
+        m_restoreWait.start();
+    }
+    m_window.setWindowState(m_window.windowState() & ~Qt::WindowMaximized);
+    NoteSettling();
+}
+
+void WindowPlacement::AfterRestore(std::function<void()> then) {
+    if (m_restoring || m_afterRestoreQueued)
+        m_afterRestore = std::move(then);
+    else if (then)
+        then();
+}
+
+void WindowPlacement::EndRestore() {
+    m_restoring = false;
+    // Not from within the report of a step: the window's reports that came
+    // with it are handled first.
+    if (m_afterRestore && !std::exchange(m_afterRestoreQueued, true))
+        QTimer::singleShot(0, this, [this] {
+            m_afterRestoreQueued = false;
+            if (std::function<void()> then = std::exchange(m_afterRestore, {}))
+                then();
+            NoteSettling();
+        });
 }
 
 void WindowPlacement::NoteSettling() {
+    // A restore has ended once the window manager has answered it (or the
+    // settling time has passed) and has placed the restored window.
+    if (m_restoring && !m_restoreWait.isActive() && !m_placedFrame)
+        EndRestore();
     if (!IsSettled())
         m_unsettled = true;
     else if (std::exchange(m_unsettled, false))
@@ -112,9 +152,9 @@ void WindowPlacement::NoteSettling() {
 }
 
 void WindowPlacement::OnTimer0() {
-    // Maximized only once the window manager has placed the restored
-    // window, or it would keep that placement's rectangle as its own.
-    if (m_timer0Maximizes && m_placedFrame) {
+    // Maximized only once the window manager has restored the window and
+    // placed it, or it would keep that placement's rectangle as its own.
+    if (m_timer0Maximizes && (m_placedFrame || m_restoring)) {
         m_timer0.start(kPlacementPollMilliseconds);
         NoteSettling();
         return;
@@ -287,9 +327,11 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange &&
         event->spontaneous()) {
         OnReportedState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
-        // The window manager's answer to a request to maximize.
+        // The window manager's answer to a request to maximize or to restore.
         if (ShowKind(m_watchedWindow->windowStates()) == WindowShowState::Maximized)
             m_answerWait.stop();
+        else
+            m_restoreWait.stop();
         NoteSettling();
     }
     return QObject::eventFilter(watched, event);

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <functional>
 #include <optional>
 
 class QMainWindow;
@@ -72,12 +73,28 @@ public:
     // alone and the window's relabelling does not hide and re-show it.
     void SetLoading(bool loading) { m_loading = loading; }
     bool IsLoading() const { return m_loading; }
+    // Restores a maximized window. For a shown one the window manager
+    // carries that out later: until it has reported the restored state (or
+    // the settling time has passed) and has carried out the placement of
+    // the restored window, the restore is under way.
+    void Restore();
+    // Whether the window manager has yet to carry out a restore of the
+    // shown window. Hidden meanwhile, the window would come back maximized
+    // or elsewhere: openbox drops a request for a window about to be
+    // unmapped, and Qt maps the window again with the maximized state the
+    // window manager left on it, while counting it restored.
+    bool RestoreUnderWay() const { return m_restoring; }
+    // Runs `then` once no restore is under way: at once when none is,
+    // else at the turn of the event loop after it has ended. A later call
+    // replaces a waiting one.
+    void AfterRestore(std::function<void()> then);
     // Timer 0: fires once after the waiting events; maximizes the window
     // when the show state is Maximized, then emits Timer0Done.
     void StartTimer0();
     // True while nothing of a placement is under way: no placement waits
-    // for the window manager, timer 0 has run and a request to maximize has
-    // had its answer or its settling time.
+    // for the window manager, timer 0 has run, a request to maximize or to
+    // restore has had its answer or its settling time, and what waited for
+    // the restore has run.
     bool IsSettled() const;
 
     // The window's events, forwarded after its base class has handled them.
@@ -100,6 +117,9 @@ protected:
 
 private:
     void OnTimer0();
+    // The restore under way has ended: what waited for it runs at the next
+    // turn of the event loop.
+    void EndRestore();
     void ApplyMinimumSize();
     // Gives a size asked for before the frame was known its outer meaning,
     // once the frame is known.
@@ -163,6 +183,15 @@ private:
     // window manager reports the maximized state or it ends, the placement
     // is under way.
     QTimer m_answerWait;
+    // Whether a restore of the shown window is under way (RestoreUnderWay).
+    bool m_restoring = false;
+    // Runs for the settling time after a restore of the shown window was
+    // asked for, until the window manager reports the restored state.
+    QTimer m_restoreWait;
+    // What waits for the restore under way (AfterRestore), and whether it
+    // is queued to run at the next turn of the event loop.
+    std::function<void()> m_afterRestore;
+    bool m_afterRestoreQueued = false;
     // A request to maximize dropped by the window manager is asked again
     // at the next turn of the event loop.
     bool m_maximizeAgainQueued = false;

@@ -18,6 +18,7 @@
 #include "results/result_list_view.h"
 #include "support/main_window_fixture.h"
 #include "ui/sorvane_dlg.h"
+#include "ui/sorvane_tabs.h"
 #include "window_manager_support.h"
 
 namespace sorvane::testing {
@@ -201,6 +202,27 @@ TEST_F(WindowPlacementTest, SearchFilesLoadedWhileMaximizedGiveTheirRectangleAnd
     Settle(*window);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(StoredRect(), maximized);
+}
+
+// A search file in another language loaded while the window is maximized:
+// the window is relabelled, hidden and shown again only once the window
+// manager has restored it, so it comes back restored at the file's
+// rectangle.
+TEST_F(WindowPlacementTest, SearchFileInAnotherLanguageLoadedWhileMaximizedComesBackRestored) {
+    m_tree.File("config/Kelmaris/Sorvane.ini", Rect(100, 80, 800, 600, 1));
+    const std::string german = m_tree.File(
+        "german.qvr", Rect(200, 150, 900, 600, 0) + "[Settings]\r\nLanguage=German\r\n");
+    auto window = OpenWindow();
+    ASSERT_TRUE(window->isMaximized());
+    m_services.openFileChoice = german;
+    window->LoadSearchFile();
+    Settle(*window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(ActualFrame(*window), QRect(200, 150, 900, 600));
+    EXPECT_EQ(window->Tabs().tabText(2), QStringLiteral("Inhalt suchen"));
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(StoredRect(), Rect(200, 150, 900, 600, 0));
 }
 
 // A place off the screens centres the window but is stored again, through
