@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -34,7 +35,10 @@ protected:
     // Presses `key` in the focused control and returns the control that has
     // the focus afterwards.
     QWidget* Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        // The focus may still be on its way back from a popup just closed.
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+        if (QWidget* focus = QApplication::focusWidget())
+            QTest::keyClick(focus, key, modifiers);
         return QApplication::focusWidget();
     }
     // The control `focus` stands for: a drop-down box's own edit counts as
@@ -106,21 +110,36 @@ TEST_F(KeyboardTest, EachDateAndTimePickerIsOneTabStop) {
 TEST_F(KeyboardTest, MenuKeyAndShiftF10OpenTheContextMenuForTheFocusedRow) {
     auto& list = m_window->ResultList();
     // The items of the menu the key opened, read and closed from a timer
-    // while the menu runs; empty when no menu opened.
+    // while the menu runs its own loop inside the key press; empty when no
+    // menu opened. The menu is closed only once the window system has
+    // activated it: closed before, it leaves no window active when that
+    // activation comes, and the next key would find no receiver. Returns
+    // once the list has the keyboard back.
     const auto menuShown = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QStringList items;
         QTimer look;
-        look.setSingleShot(true);
-        QObject::connect(&look, &QTimer::timeout, [&items] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        look.setInterval(0);
+        QDeadlineTimer limit(10000);
+        QObject::connect(&look, &QTimer::timeout, [&items, &look, &limit] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return;
+            const bool active = QGuiApplication::focusWindow() == menu->windowHandle();
+            if (active || limit.hasExpired()) {
+                EXPECT_TRUE(active) << "the menu was never activated";
+                look.stop();
                 for (const QAction* action : menu->actions())
                     items << WithoutMnemonic(action->text());
                 menu->close();
             }
         });
-        look.start(50);
+        look.start();
         QTest::keyClick(&list, key, modifiers);
-        EXPECT_TRUE(QTest::qWaitFor([&look] { return !look.isActive(); }));
+        look.stop();
+        EXPECT_TRUE(QTest::qWaitFor([&list] {
+            return QApplication::activePopupWidget() == nullptr &&
+                   QApplication::focusWidget() == &list;
+        }));
         return items;
     };
     Get(ids::kSearchButton)->setFocus(Qt::TabFocusReason);

@@ -173,7 +173,11 @@ TEST_F(SearchWindowTest, AltLetterOpensAMenuAndLettersChooseInIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == options; }));
     // Options > Language > English, by letters.
     QTest::keyClick(options, Qt::Key_L);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != options; }));
+    // The submenu is the active popup once it has opened.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QWidget* popup = QApplication::activePopupWidget();
+        return popup != nullptr && popup != options;
+    }));
     QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_E);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.LanguageName() == std::string("English"); }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
