@@ -115,24 +115,7 @@ std::size_t AppendUtf16AsUtf8(const unsigned char* data, std::size_t size, bool 
 }
 
 bool IsUtf8Text(const unsigned char* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (std::size_t i = 0; i < size;) {
-        // Runs of ASCII go over eight bytes at a time.
-        std::uint64_t word = 0;
-        if (i + 8 <= size && (std::memcpy(&word, data + i, 8), (word & 0x8080808080808080u) == 0)) {
-            i += 8;
-            continue;
-        }
-        if (data[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = Utf8SequenceLength(text, i);
-        if (length == 0)
-            return false;
-        i += length;
-    }
-    return true;
+    return IsValidUtf8(std::string_view(reinterpret_cast<const char*>(data), size));
 }
 
 bool IsAscii(const unsigned char* data, std::size_t size) {

@@ -1,5 +1,8 @@
 #include "engine/utf8_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace sorvane {
 
 std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
@@ -36,6 +39,13 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t at) {
 
 bool IsValidUtf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
+        // Runs of ASCII go over eight bytes at a time.
+        std::uint64_t word = 0;
+        if (i + 8 <= text.size() &&
+            (std::memcpy(&word, text.data() + i, 8), (word & 0x8080808080808080u) == 0)) {
+            i += 8;
+            continue;
+        }
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;

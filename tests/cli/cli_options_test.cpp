@@ -169,12 +169,12 @@ TEST(OptionTable, EveryRowIsInTheHelpTheCompletionsAndTheManPage) {
     // zsh: "--name=[" for an option with a value, "--name[" for one without.
     const std::string zsh = SourceFile("src/cli/completions/_sorvane-find");
     for (const OptionRow& row : OptionRows()) {
-        std::string spec = row.name;
+        std::string zshWord = row.name;
         if (row.shortName != 0)
-            spec = "{-" + std::string(1, row.shortName) + "," + spec + "}'";
+            zshWord = "{-" + std::string(1, row.shortName) + "," + zshWord + "}'";
         const bool value = row.valueName != nullptr;
-        EXPECT_THAT(zsh, HasSubstr(spec + (value ? "=[" : "["))) << row.name;
-        EXPECT_THAT(zsh, ::testing::Not(HasSubstr(spec + (value ? "[" : "=[")))) << row.name;
+        EXPECT_THAT(zsh, HasSubstr(zshWord + (value ? "=[" : "["))) << row.name;
+        EXPECT_THAT(zsh, ::testing::Not(HasSubstr(zshWord + (value ? "[" : "=[")))) << row.name;
     }
     EXPECT_THAT(LongOptionsIn(zsh), ::testing::IsSubsetOf(all));
 
