@@ -986,10 +986,12 @@ TEST(ContentPipeline, WorkersAreWokenForBatchesOfFiles) {
         batch = pipeline.MaxQueued() / 4;
     }
     EXPECT_EQ(sink.rows.size(), kFiles / 2);
-    // One wake-up for each batch at most, and at the end one for each
-    // worker to take what is left.
+    // One wake-up for each batch, and at the end one for each worker to take
+    // what is left. A slow or instrumented machine adds a few: a helper woken
+    // for a batch that a running helper took first, a spurious return from
+    // the wait. Waking for each file would be near one wake-up a file.
     ASSERT_GT(batch, 1u);
-    EXPECT_LE(pool.WakeUps(), kFiles / batch + kWorkers);
+    EXPECT_LE(pool.WakeUps(), 2 * (kFiles / batch + kWorkers));
 }
 
 // Fewer files than a batch, queued before the walk goes on to what may
