@@ -13,8 +13,8 @@
 #include "cli/command_line.h"
 #include "cli/interrupt.h"
 #include "cli/output_sink.h"
-#include "engine/directory_walk.h"
 #include "engine/pattern_check.h"
+#include "engine/walk/directory_walk.h"
 #include "settings/ini/search_file.h"
 #include "texts/language_texts.h"
 

@@ -10,8 +10,8 @@
 
 #include <utility>
 
-#include "engine/directory_walk.h"
 #include "engine/pattern_check.h"
+#include "engine/walk/directory_walk.h"
 #include "platform/shell/platform_services.h"
 #include "results/result_list_view.h"
 #include "results/result_model.h"

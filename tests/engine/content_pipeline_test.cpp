@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/directory_walk.h"
 #include "engine/walk/descriptor_budget.h"
+#include "engine/walk/directory_walk.h"
 #include "engine/walk/helper_pool.h"
 #include "platform/fs/file_system_kind.h"
 #include "recording_sink.h"

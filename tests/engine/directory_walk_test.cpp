@@ -1,4 +1,4 @@
-#include "engine/directory_walk.h"
+#include "engine/walk/directory_walk.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

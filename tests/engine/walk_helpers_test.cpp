@@ -34,7 +34,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/directory_walk.h"
+#include "engine/walk/directory_walk.h"
 #include "engine/walk/walk_seams.h"
 #include "platform/fs/directory_listing.h"
 #include "platform/fs/unique_fd.h"

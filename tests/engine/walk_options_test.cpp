@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/directory_walk.h"
+#include "engine/walk/directory_walk.h"
 #include "engine/walk/walk_seams.h"
 #include "recording_sink.h"
 #include "support/temp_tree.h"

@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/directory_walk.h"
+#include "engine/walk/directory_walk.h"
 #include "engine/walk/walk_seams.h"
 #include "platform/fs/directory_listing.h"
 #include "platform/fs/usable_processors.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "engine/directory_walk.h"
+#include "engine/walk/directory_walk.h"
 #include "engine/walk/walk_seams.h"
 #include "platform/fs/directory_listing.h"
 #include "recording_sink.h"

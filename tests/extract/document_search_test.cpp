@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/run_find.h"
-#include "engine/directory_walk.h"
 #include "engine/recording_sink.h"
+#include "engine/walk/directory_walk.h"
 #include "extract/documents_fixture.h"
 #include "support/temp_tree.h"
 

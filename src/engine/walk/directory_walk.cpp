@@ -1,4 +1,4 @@
-#include "engine/directory_walk.h"
+#include "engine/walk/directory_walk.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
