@@ -69,10 +69,8 @@ int FindAndWrite(const std::vector<std::string>& args, sorvane::cli::Interrupt& 
         return std::fflush(stdout) == 0 && !std::ferror(stdout);
     };
     try {
-        SearchContext context = PrepareSearch(line.options, line.language);
-        context.exclusions = Exclusions(line.excludes, line.options.matchCase);
-        context.oneFileSystem = line.oneFileSystem;
-        context.maxJobs = line.jobs;
+        const SearchContext context = PrepareSearch(
+            line.options, line.language, RunExtras{line.excludes, line.oneFileSystem, line.jobs});
         if (!interrupt.Run([&] { RunSearch(context, sink); })) {
             // Stopped, with a thread blocked in a request to a share: it ends
             // with the process, after what was found has been written.

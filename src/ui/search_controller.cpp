@@ -67,7 +67,7 @@ void SearchController::StartOrStop() {
     // The whole record is taken once: the controls stay locked while the
     // worker runs, so nothing it reads can change under it.
     const std::string runLanguage = m_controls.language();
-    m_run.Start(m_makeWork(PrepareSearch(ReadOptions(), runLanguage)), runLanguage);
+    m_run.Start(m_makeWork(PrepareSearch(ReadOptions(), runLanguage, RunExtras{})), runLanguage);
     RefreshCounters();
     ShowStatus(ids::kTextSearchInProgress);
 }

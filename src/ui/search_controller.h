@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/search_context.h"
 #include "engine/search_options.h"
-#include "engine/walk/directory_walk.h"
 #include "search_run/search_run.h"
 
 class QLabel;

@@ -232,8 +232,7 @@ TEST_F(SmallTree, TheWalkTakesThePatternModeOfTheOptions) {
     for (const auto& c : cases) {
         m_options.patternMode = c.mode;
         m_options.patternText = c.pattern;
-        SearchContext context = PrepareSearch(m_options, "");
-        context.maxJobs = 4;
+        const SearchContext context = PrepareSearch(m_options, "", RunExtras{.maxJobs = 4});
         RecordingSink sink;
         RunSearch(context, sink);
         std::vector<std::string> expected;
@@ -242,53 +241,6 @@ TEST_F(SmallTree, TheWalkTakesThePatternModeOfTheOptions) {
         EXPECT_THAT(sink.Paths(), UnorderedElementsAreArray(expected)) << c.pattern;
         EXPECT_EQ(sink.searched, 6u) << c.pattern;
     }
-}
-
-// What the window and the command line start a run from: the "Search for:"
-// text read with the options' own case rule, the size bounds in their units,
-// and a content test only when there is a text to look for.
-TEST(PrepareSearch, TakesPatternSizesAndContentFromTheOptions) {
-    struct Case {
-        const char* pattern;
-        bool matchCase;
-        bool onlyTitle;
-        const char* name;
-        bool matches;
-    };
-    for (const Case& c : {Case{"Read;notes", false, false, "README.md", true},  // ";": any term
-                          Case{"Read;notes", false, false, "my notes.txt", true},
-                          Case{"Read;notes", true, false, "README.md", false},  // case counts
-                          Case{"Read;notes", true, false, "Readme", true},
-                          Case{"re:me", false, false, "README", true},  // ":": every term
-                          Case{"re:me", false, false, "read", false},
-                          Case{"notes", false, true, "my notes.txt", false},  // whole title
-                          Case{"notes", false, true, "notes.txt", true},
-                          Case{"", false, false, "anything", true}}) {
-        SearchOptions options;
-        options.patternText = c.pattern;
-        options.matchCase = c.matchCase;
-        options.searchOnlyTitle = c.onlyTitle;
-        EXPECT_EQ(PrepareSearch(options, "").nameMatcher.Matches(c.name), c.matches)
-            << '"' << c.pattern << "\" " << c.name;
-    }
-
-    SearchOptions options;
-    options.locationsText = "/a;/b";
-    options.sizeFrom = 2;
-    options.sizeFromUnit = SizeUnit::Kilobytes;
-    options.sizeTo = 3;
-    options.sizeToUnit = SizeUnit::Megabytes;
-    options.searchContent = true;
-    const SearchContext noText = PrepareSearch(options, "German");
-    EXPECT_EQ(noText.options.locationsText, "/a;/b");
-    EXPECT_EQ(noText.runLanguage, "German");
-    EXPECT_EQ(noText.sizeLower, 2048u);
-    EXPECT_EQ(noText.sizeUpper, 3u << 20);
-    EXPECT_FALSE(noText.content.has_value());
-    options.contentText = "needle";
-    EXPECT_TRUE(PrepareSearch(options, "").content.has_value());
-    options.searchContent = false;
-    EXPECT_FALSE(PrepareSearch(options, "").content.has_value());
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ SearchContext Context(const TempTree& tree, std::vector<std::string> globs, bool
     options.searchForFolders = true;
     options.searchContent = content;
     options.contentText = "needle";
-    SearchContext context = MakeSearchContext(options, ParseNamePattern("", false), "English");
-    context.exclusions = Exclusions(globs, false);
+    SearchContext context = MakeSearchContext(options, ParseNamePattern("", false), "English",
+                                              RunExtras{.excludes = std::move(globs)});
     context.seams.beforeOpen = [&opened](OpenPurpose purpose, std::string_view name) {
         // Looking up what a link leads to opens nothing.
         if (purpose == OpenPurpose::LookUpLink)

@@ -36,10 +36,9 @@ SearchContext DocumentContext(const std::string& word, bool documents, std::size
     options.searchContent = true;
     options.contentText = word;
     options.searchInDocuments = documents;
-    SearchContext context = PrepareSearch(options, "English");
+    SearchContext context = PrepareSearch(options, "English", RunExtras{.maxJobs = jobs});
     if (context.documents)
         context.documents->helper = SORVANE_EXTRACT_PATH;
-    context.maxJobs = jobs;
     return context;
 }
 

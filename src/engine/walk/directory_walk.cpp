@@ -962,29 +962,6 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
 
 }  // namespace
 
-SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern& pattern,
-                                const std::string& runLanguage) {
-    SearchContext context;
-    context.options = options;
-    context.nameMatcher = MakeNameMatcher(options, pattern);
-    context.runLanguage = runLanguage;
-    context.grouping = UserDigitGrouping();
-    context.dateBounds = MakeDateBounds(options.dateFrom, options.dateTo);
-    context.sizeLower = SizeBound(options.sizeFrom, options.sizeFromUnit);
-    context.sizeUpper = SizeBound(options.sizeTo, options.sizeToUnit);
-    if (options.searchContent && !options.contentText.empty())
-        context.content.emplace(options.contentText, options.contentMatchCase, 64,
-                                options.contentEncoding, options.contentForm);
-    if (context.content && options.searchInDocuments)
-        context.documents.emplace(DocumentSetup{DefaultDocumentHelper()});
-    return context;
-}
-
-SearchContext PrepareSearch(const SearchOptions& options, const std::string& runLanguage) {
-    return MakeSearchContext(options, ParseNamePattern(options.patternText, options.matchCase),
-                             runLanguage);
-}
-
 void RunSearch(const SearchOptions& options, const NamePattern& pattern,
                const std::string& runLanguage, SearchSink& sink) {
     RunSearch(MakeSearchContext(options, pattern, runLanguage), sink);
