@@ -15,12 +15,12 @@
 #include "engine/result_row.h"
 #include "engine/search_sink.h"
 #include "engine/walk/annotated_mutex.h"
+#include "engine/walk/folder_path.h"
 #include "engine/walk/helper_pool.h"
 #include "engine/walk/thread_owner.h"
 #include "engine/walk/wait_meter.h"
 #include "engine/walk/walk_seams.h"
 #include "platform/fs/entry_info.h"
-#include "platform/fs/folder_path.h"
 #include "platform/fs/unique_fd.h"
 
 namespace sorvane {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/walk/folder_path.h"
 #include "platform/fs/directory_listing.h"
 #include "platform/fs/file_system_kind.h"
-#include "platform/fs/folder_path.h"
 #include "platform/fs/unique_fd.h"
 
 namespace sorvane {

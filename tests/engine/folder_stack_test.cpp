@@ -1,4 +1,4 @@
-#include "platform/fs/folder_stack.h"
+#include "engine/walk/folder_stack.h"
 
 #include <dirent.h>
 #include <fcntl.h>

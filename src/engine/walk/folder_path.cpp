@@ -1,4 +1,4 @@
-#include "platform/fs/folder_path.h"
+#include "engine/walk/folder_path.h"
 
 #include <utility>
 

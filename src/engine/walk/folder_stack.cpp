@@ -1,4 +1,4 @@
-#include "platform/fs/folder_stack.h"
+#include "engine/walk/folder_stack.h"
 
 #include <fcntl.h>
 #include <limits.h>
