@@ -117,7 +117,6 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
       m_beforeTest(std::move(setup.beforeTest)),
       m_freeDescriptor(std::move(setup.freeDescriptor)),
       m_seams(std::move(setup.seams)),
-      m_documents(setup.documents),
       m_openOnWorkers(setup.openOnWorkers),
       m_latency(setup.expectLatency) {
     const unsigned workers = setup.workers != 0 ? setup.workers : DefaultWorkers();
@@ -153,8 +152,13 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
         m_helpers = &m_ownHelpers.emplace(m_workerCap, m_seams);
     if (m_helpers != nullptr)
         m_workerStates.resize(m_helpers->MaxThreads());
-    if (m_documents != nullptr)
-        m_walkReader.SearchDocuments(*m_documents);
+    if (setup.documents != nullptr) {
+        const std::size_t processes = setup.documents->processes != 0
+                                          ? setup.documents->processes
+                                          : DefaultDocumentHelpers(std::size_t{m_workerCap} + 1);
+        m_walkReader.SearchDocuments(m_documents.emplace(*setup.documents, processes));
+    }
+    m_canMatch = m_documents ? m_documents->CanMatch(m_matcher) : m_matcher.CanMatch();
 }
 
 ContentPipeline::~ContentPipeline() {
@@ -311,7 +315,7 @@ void ContentPipeline::TestOnWalk(std::optional<OwnedContentFile> opened, int err
 void ContentPipeline::Submit(int dirFd, const char* name, const FolderPath::Ref& folder,
                              const std::optional<EntryInfo>& info, bool plainFile) {
     assert(m_walkThread.IsCurrent());
-    if (m_stopped || !m_matcher.CanMatch())
+    if (m_stopped || !m_canMatch)
         return;
     if (!m_started)
         Start();
@@ -558,7 +562,7 @@ bool ContentPipeline::Run(std::size_t helper) {
     std::unique_ptr<WorkerState>& state = m_workerStates[helper];
     if (!state) {
         state = std::make_unique<WorkerState>();
-        if (m_documents != nullptr)
+        if (m_documents)
             state->reader.SearchDocuments(*m_documents);
     }
     bool ran = false;
@@ -662,6 +666,9 @@ void ContentPipeline::Shutdown() {
         m_helpers->Detach(*this);
         m_attached = false;
     }
+    // No worker reads a document any more: no helper process outlives the run.
+    if (m_documents)
+        m_documents->EndAll();
     // Files whose turn did not come (the run was stopped): their
     // descriptors and folders are let go now.
     for (std::uint64_t sequence = m_reported; sequence < m_submitted; ++sequence) {

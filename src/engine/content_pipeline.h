@@ -12,6 +12,7 @@
 
 #include "engine/content_matcher.h"
 #include "engine/content_search.h"
+#include "engine/document_helpers.h"
 #include "engine/result_row.h"
 #include "engine/search_sink.h"
 #include "engine/walk/annotated_mutex.h"
@@ -262,7 +263,11 @@ private:
     std::function<void(const ContentCandidate&, int)> m_beforeTest;
     std::function<bool()> m_freeDescriptor;
     WalkSeams m_seams;
-    const DocumentSetup* m_documents;
+    // The helper processes that read documents, shared by the walk and the
+    // workers; set when documents are searched. Declared before the readers
+    // that use it.
+    std::optional<DocumentHelpers> m_documents;
+    bool m_canMatch = false;  // some file's bytes or a document's text may match
     bool m_openOnWorkers;
     unsigned m_workerCount;     // workers to start; 0: the walk tests every file
     std::size_t m_openedBound;  // files in flight while the walk opens them

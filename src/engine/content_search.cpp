@@ -44,7 +44,9 @@ std::optional<OwnedContentFile> OpenContentFile(int dirFd, const char* name, int
 template <typename StopTest>
 bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped,
                          WaitMeter* firstRead) {
-    if (!matcher.CanMatch())
+    // A text no file's bytes can hold may still be in a document's text.
+    const bool bytesMatch = matcher.CanMatch();
+    if (!bytesMatch && (m_documents == nullptr || !m_documents->CanMatch(matcher)))
         return false;
     const std::size_t needed = std::max(ContentBlockSize, matcher.MaxCarry() + kReadSize);
     if (m_capacity < needed) {
@@ -97,6 +99,8 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
             m_document = m_documents->Search(file.fd, matcher, stopped);
             return m_document.found;
         }
+        if (!bytesMatch)
+            return false;
         position += static_cast<std::uint64_t>(got);
         const std::size_t total = carried + static_cast<std::size_t>(got);
         bool ends = false;
@@ -122,10 +126,6 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
     if (firstRead != nullptr)
         firstRead->Pause();  // stopped before the first read ended
     return false;
-}
-
-void ContentReader::SearchDocuments(const DocumentSetup& setup) {
-    m_documents = std::make_unique<DocumentClient>(setup);
 }
 
 bool ContentReader::FileContainsText(const ContentFile& file, const ContentMatcher& matcher,

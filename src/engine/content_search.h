@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/content_matcher.h"
+#include "engine/document_helpers.h"
 #include "engine/document_text.h"
 #include "engine/search_sink.h"
 #include "engine/walk/wait_meter.h"
@@ -94,9 +95,9 @@ public:
     DiskWait WaitedForDisk() const { return m_waitedForDisk; }
 
     // From now on a file whose first bytes say it is a document or an
-    // archive is searched in its text, read by a helper process as `setup`
-    // says (which must outlive the reader), instead of in its bytes.
-    void SearchDocuments(const DocumentSetup& setup);
+    // archive is searched in its text, read by one of `helpers` (which must
+    // outlive the reader), instead of in its bytes.
+    void SearchDocuments(DocumentHelpers& helpers) { m_documents = &helpers; }
     // For the last file tested: why its text could not be searched (kNone
     // when it could, or it is no document), and where the text was found.
     DocumentFailure DocumentFailed() const { return m_document.failure; }
@@ -111,8 +112,8 @@ private:
     std::size_t m_capacity = 0;
     ContentScanState m_state;  // the matcher's, for the file being tested
     DiskWait m_waitedForDisk = DiskWait::kUnknown;
-    std::unique_ptr<DocumentClient> m_documents;  // set when documents are searched
-    DocumentOutcome m_document;                   // of the last file tested
+    DocumentHelpers* m_documents = nullptr;  // set when documents are searched
+    DocumentOutcome m_document;              // of the last file tested
 };
 
 // The content test of one file by its full path: anything that is not a

@@ -12,17 +12,22 @@ namespace sorvane {
 // what it is.
 //
 // Engine to helper: kDocumentRequest with one open descriptor (SCM_RIGHTS),
-// the document to read; kDocumentCancel while the helper answers, when the
+// the document to read, and the processor seconds it may take (a
+// DocumentRequest); kDocumentCancel while the helper answers, when the
 // engine needs no more of the text.
-// Helper to engine, for each request: any number of kDocumentPlace and
-// kDocumentText, then one kDocumentEnd.
+// Helper to engine, for each request: any number of kDocumentPlace,
+// kDocumentTextPlace and kDocumentText, then one kDocumentEnd.
 enum DocumentMessage : unsigned char {
     kDocumentRequest = 'R',
     kDocumentCancel = 'C',
-    // The text that follows comes from a new place: the rest of the message
-    // names it (an archive member's path, "page 3" of a PDF, or both, joined
-    // by "/"). A match never spans two places.
+    // The bytes that follow come from a new place, as they are there (a
+    // compressed file's, an archive member's): the rest of the message names
+    // it (an archive member's path, "page 3" of a PDF, or both, joined by
+    // "/"). A match never spans two places.
     kDocumentPlace = 'P',
+    // The same for a place whose text a reader decoded (a PDF's page, an
+    // office document's body): what follows is its characters in UTF-8.
+    kDocumentTextPlace = 'U',
     // Text of the current place, continuing the text before it: a match may
     // span two such messages.
     kDocumentText = 'T',
@@ -32,6 +37,13 @@ enum DocumentMessage : unsigned char {
 
 // The most bytes in one message; the helper cuts its text to fit.
 constexpr std::size_t kDocumentMessageMax = 64 * 1024;
+
+// The body of a kDocumentRequest, in the machine's byte order.
+struct DocumentRequest {
+    unsigned char kind = kDocumentRequest;
+    unsigned char unused[3] = {};
+    std::uint32_t processorSeconds = 0;  // 0: no limit of its own
+};
 
 // Why a document's text could not be read, or kNone.
 enum class DocumentFailure : unsigned char {

@@ -85,6 +85,8 @@ bool DocumentClient::Start() {
     }
     m_pid = pid;
     m_socket = std::move(ours);
+    if (m_setup.started)
+        m_setup.started();
     return true;
 }
 
@@ -101,7 +103,10 @@ int DocumentClient::End() {
 }
 
 bool DocumentClient::Send(unsigned char kind, int fd) {
-    iovec part{&kind, 1};
+    DocumentRequest request;
+    request.kind = kind;
+    request.processorSeconds = static_cast<std::uint32_t>(m_setup.processorTime.count());
+    iovec part{&request, kind == kDocumentRequest ? sizeof request : 1};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
@@ -121,6 +126,19 @@ bool DocumentClient::Send(unsigned char kind, int fd) {
         if (errno != EINTR)
             return false;
     }
+}
+
+bool DocumentClient::Request(int fd) {
+    // A helper that ended after its last answer (it does after running out
+    // of memory) shows only now, as the send fails: a new one takes its place.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_pid < 0 && !Start())
+            return false;
+        if (Send(kDocumentRequest, fd))
+            return true;
+        End();
+    }
+    return false;
 }
 
 DocumentClient::Wait DocumentClient::Receive(std::chrono::steady_clock::time_point deadline,
@@ -147,29 +165,27 @@ DocumentClient::Wait DocumentClient::Receive(std::chrono::steady_clock::time_poi
     }
 }
 
-DocumentOutcome DocumentClient::Search(int fd, const ContentMatcher& matcher,
+DocumentOutcome DocumentClient::Search(int fd, const ContentMatcher& bytes,
+                                       const ContentMatcher& unicode,
                                        const std::function<bool()>& stopped) {
     DocumentOutcome outcome;
-    if (m_pid < 0 && !Start()) {
-        outcome.failure = DocumentFailure::kNoHelper;
-        return outcome;
-    }
-    if (!Send(kDocumentRequest, fd)) {
-        End();
+    if (!Request(fd)) {
         outcome.failure = DocumentFailure::kNoHelper;
         return outcome;
     }
     const auto started = std::chrono::steady_clock::now();
     const auto lastDeadline = started + m_setup.perDocument;
     // Each place is tested as a file of its own, except that the words found
-    // so far (all words of the text) count in the places after.
+    // so far (all words of the text) count in the places after. Both
+    // matchers have the same words.
+    const ContentMatcher* matcher = &bytes;
     ContentScanState state;
-    matcher.Begin(state);
+    matcher->Begin(state);
     m_window.clear();
     const auto endPlace = [&] {
-        const bool found = matcher.Test(state, m_window.data(), m_window.size(), true);
+        const bool found = matcher->Test(state, m_window.data(), m_window.size(), true);
         std::vector<unsigned char> words = std::move(state.found);
-        matcher.Begin(state);
+        matcher->Begin(state);
         state.found = std::move(words);
         m_window.clear();
         return found;
@@ -189,13 +205,16 @@ DocumentOutcome DocumentClient::Search(int fd, const ContentMatcher& matcher,
             if (wait == Wait::kStopped || outcome.found)
                 return outcome;
             const bool notRun = WIFEXITED(status) && WEXITSTATUS(status) == kExecFailed;
-            outcome.failure = wait == Wait::kTooLong ? DocumentFailure::kTimeLimit
-                              : notRun               ? DocumentFailure::kNoHelper
-                                                     : DocumentFailure::kCrashed;
+            // The system ends a helper over its processor time with SIGXCPU.
+            const bool overTime = WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU;
+            outcome.failure = wait == Wait::kTooLong || overTime ? DocumentFailure::kTimeLimit
+                              : notRun                           ? DocumentFailure::kNoHelper
+                                                                 : DocumentFailure::kCrashed;
             return outcome;
         }
         const unsigned char kind = m_message[0];
-        if (!cancelled && (kind == kDocumentEnd || kind == kDocumentPlace) && endPlace()) {
+        const bool newPlace = kind == kDocumentPlace || kind == kDocumentTextPlace;
+        if (!cancelled && (kind == kDocumentEnd || newPlace) && endPlace()) {
             outcome.found = true;
             outcome.inside = place;
             if (kind == kDocumentEnd)
@@ -216,11 +235,15 @@ DocumentOutcome DocumentClient::Search(int fd, const ContentMatcher& matcher,
         }
         if (cancelled)
             continue;
-        if (kind == kDocumentPlace) {
+        if (newPlace) {
             place.assign(m_message.begin() + 1, m_message.end());
+            std::vector<unsigned char> words = std::move(state.found);
+            matcher = kind == kDocumentTextPlace ? &unicode : &bytes;
+            matcher->Begin(state);
+            state.found = std::move(words);
         } else if (kind == kDocumentText) {
             m_window.insert(m_window.end(), m_message.begin() + 1, m_message.end());
-            if (matcher.Test(state, m_window.data(), m_window.size(), false)) {
+            if (matcher->Test(state, m_window.data(), m_window.size(), false)) {
                 outcome.found = true;
                 outcome.inside = place;
                 cancelled = true;

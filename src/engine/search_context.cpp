@@ -1,5 +1,7 @@
 #include "engine/search_context.h"
 
+#include <memory>
+
 namespace sorvane {
 
 SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern& pattern,
@@ -15,8 +17,15 @@ SearchContext MakeSearchContext(const SearchOptions& options, const NamePattern&
     if (options.searchContent && !options.contentText.empty())
         context.content.emplace(options.contentText, options.contentMatchCase, 64,
                                 options.contentEncoding, options.contentForm);
-    if (context.content && options.searchInDocuments)
-        context.documents.emplace(DocumentSetup{DefaultDocumentHelper()});
+    if (context.content && options.searchInDocuments) {
+        DocumentSetup& documents = context.documents.emplace(DefaultDocumentHelper());
+        // A document's decoded text is characters, not bytes in the encoding
+        // chosen for files: it is tested as the UTF-8 it reaches the engine in.
+        if (options.contentEncoding != ContentEncoding::Utf8)
+            documents.unicodeMatcher = std::make_shared<const ContentMatcher>(
+                options.contentText, options.contentMatchCase, 64, ContentEncoding::Utf8,
+                options.contentForm);
+    }
     context.exclusions = Exclusions(extras.excludes, options.matchCase);
     context.oneFileSystem = extras.oneFileSystem;
     context.maxJobs = extras.maxJobs;

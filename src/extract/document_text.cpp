@@ -207,7 +207,7 @@ void ZipDocumentText(const Source& source, ZipKind kind, const std::string& pref
             out.Fail(DocumentFailure::kEncrypted);
             return;
         }
-        out.Place(prefix);
+        out.Place(prefix, PlaceText::kDecoded);
         XmlText xml(*dialect, out);
         bool parsed = true;  // a part that cannot be parsed leaves the text before its fault
         for (;;) {

@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "engine/document_protocol.h"
 #include "extract/document_text.h"
@@ -30,7 +32,7 @@ constexpr int kSocket = STDIN_FILENO;
 
 // The next message and the descriptor it carries, if any; false when the
 // engine has closed its end.
-bool Receive(unsigned char& kind, UniqueFd& fd) {
+bool Receive(DocumentRequest& request, UniqueFd& fd) {
     std::array<char, 16> body{};
     alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int))> control{};
     for (;;) {
@@ -45,7 +47,8 @@ bool Receive(unsigned char& kind, UniqueFd& fd) {
             continue;
         if (got <= 0)
             return false;
-        kind = static_cast<unsigned char>(body[0]);
+        request = DocumentRequest{};
+        std::memcpy(&request, body.data(), std::min(sizeof request, static_cast<std::size_t>(got)));
         fd.reset();
         for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
             if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS &&
@@ -65,11 +68,13 @@ void SendEnd(DocumentFailure failure) {
     }
 }
 
-void Answer(const UniqueFd& fd) {
+// Answers the request for the document in `fd`; false when the process
+// ran out of memory, which leaves the libraries in no state to go on.
+bool Answer(const UniqueFd& fd) {
     struct stat st {};
     if (!fd || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         SendEnd(DocumentFailure::kDamaged);
-        return;
+        return true;
     }
     std::array<unsigned char, 4096> head{};
     ssize_t got = 0;
@@ -78,14 +83,23 @@ void Answer(const UniqueFd& fd) {
     const DocumentKind kind =
         DocumentKindOf(head.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
     extract::TextOut out(kSocket, static_cast<std::uint64_t>(st.st_size));
-    if (kind == DocumentKind::kNone)
-        out.Fail(DocumentFailure::kDamaged);
-    else
-        extract::DocumentText(
-            extract::Source{fd.get(), nullptr, static_cast<std::uint64_t>(st.st_size)}, kind,
-            std::string(), 0, out);
-    out.Flush();
+    bool memory = true;
+    try {
+        if (kind == DocumentKind::kNone)
+            out.Fail(DocumentFailure::kDamaged);
+        else
+            extract::DocumentText(
+                extract::Source{fd.get(), nullptr, static_cast<std::uint64_t>(st.st_size)}, kind,
+                std::string(), 0, out);
+        out.Flush();
+    } catch (const std::bad_alloc&) {
+        // Over the address space allowed: the document needs more memory
+        // than a helper may have.
+        out.Fail(DocumentFailure::kTooLarge);
+        memory = false;
+    }
     SendEnd(out.Failure());
+    return memory;
 }
 
 }  // namespace
@@ -103,13 +117,15 @@ int main() {
     extract::ApplyLimits();
     if (!extract::InstallSandbox())
         return 2;
-    unsigned char kind = 0;
+    DocumentRequest request;
     UniqueFd fd;
-    while (Receive(kind, fd)) {
+    while (Receive(request, fd)) {
         // A cancel that came after its document ended.
-        if (kind == kDocumentCancel)
+        if (request.kind == kDocumentCancel)
             continue;
-        Answer(fd);
+        extract::LimitProcessorTime(request.processorSeconds);
+        if (!Answer(fd))
+            return 0;  // the engine starts a new helper for the next document
         fd.reset();
     }
     return 0;

@@ -62,7 +62,8 @@ void PdfText(const char* data, std::size_t size, const std::string& prefix, Text
             missing = true;
             continue;
         }
-        out.Place(prefix + (prefix.empty() ? "" : ", ") + "page " + std::to_string(i + 1));
+        out.Place(prefix + (prefix.empty() ? "" : ", ") + "page " + std::to_string(i + 1),
+                  PlaceText::kDecoded);
         const poppler::byte_array text = page->text().to_utf8();
         out.Text(std::string_view(text.data(), text.size()));
     }

@@ -3,7 +3,9 @@
 #include <seccomp.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <time.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -18,9 +20,6 @@ constexpr rlim_t kAddressSpace = RLIM_INFINITY;
 #else
 constexpr rlim_t kAddressSpace = 1024ull << 20;
 #endif
-// Processor time over the helper's whole life, a backstop behind the
-// engine's own time limit per document.
-constexpr rlim_t kProcessorSeconds = 600;
 
 struct FilterFree {
     void operator()(scmp_filter_ctx* context) const { seccomp_release(*context); }
@@ -35,9 +34,25 @@ void ApplyLimits() {
     };
     if (kAddressSpace != RLIM_INFINITY)
         limit(RLIMIT_AS, kAddressSpace);
-    limit(RLIMIT_CPU, kProcessorSeconds);
     limit(RLIMIT_CORE, 0);
     limit(RLIMIT_NPROC, 0);
+}
+
+void LimitProcessorTime(unsigned seconds) {
+    // The soft limit moves with each document; the hard one stays as it was
+    // given, as a process cannot raise its own once lowered.
+    rlimit r{};
+    if (::getrlimit(RLIMIT_CPU, &r) != 0)
+        return;
+    rlim_t soft = RLIM_INFINITY;
+    if (seconds != 0) {
+        timespec used{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+        // The limit counts whole seconds used: the part of a second begun counts.
+        soft = static_cast<rlim_t>(used.tv_sec) + 1 + seconds;
+    }
+    r.rlim_cur = r.rlim_max == RLIM_INFINITY ? soft : std::min(soft, r.rlim_max);
+    ::setrlimit(RLIMIT_CPU, &r);
 }
 
 bool InstallSandbox() {
@@ -68,6 +83,11 @@ bool InstallSandbox() {
     for (const int call : kAllowed)
         if (seccomp_rule_add(context, SCMP_ACT_ALLOW, call, 0) != 0)
             return false;
+    // The limit of processor time, of this process only, read and set per
+    // document (glibc's getrlimit and setrlimit are this call).
+    if (seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 2, SCMP_A0(SCMP_CMP_EQ, 0),
+                         SCMP_A1(SCMP_CMP_EQ, RLIMIT_CPU)) != 0)
+        return false;
     return seccomp_load(context) == 0;
 }
 

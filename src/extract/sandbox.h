@@ -6,6 +6,11 @@ namespace sorvane::extract {
 // files, no descriptors beyond the few it uses.
 void ApplyLimits();
 
+// Limits the processor time of the next document to `seconds` more than
+// the process has used so far (none for 0): past it the system ends the
+// process with SIGXCPU. Allowed after the filter is installed.
+void LimitProcessorTime(unsigned seconds);
+
 // Installs the system-call filter: from now on the process may read and
 // write the descriptors it has, map memory and receive descriptors over its
 // socket, but opens no file, connects nowhere, starts no program; any other

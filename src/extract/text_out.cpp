@@ -11,13 +11,14 @@ TextOut::TextOut(int socket, std::uint64_t fileSize, ReadLimits limits)
     m_buffer.reserve(kDocumentMessageMax);
 }
 
-void TextOut::Place(std::string_view place) {
+void TextOut::Place(std::string_view place, PlaceText text) {
     Flush();
     if (m_stopped)
         return;
     std::string body;
     body.reserve(place.size() + 1);
-    body.push_back(static_cast<char>(kDocumentPlace));
+    body.push_back(
+        static_cast<char>(text == PlaceText::kDecoded ? kDocumentTextPlace : kDocumentPlace));
     body.append(place.substr(0, kDocumentMessageMax - 1));
     Send(body);
 }

@@ -18,6 +18,10 @@ struct ReadLimits {
     std::uint64_t maxMember = 64ull << 20;   // a nested document or archive held in memory
 };
 
+// What a place's text is: its bytes as they are in the file (a compressed
+// file's, an archive member's), or characters a reader decoded, in UTF-8.
+enum class PlaceText : unsigned char { kBytes, kDecoded };
+
 // Sends the text of one document to the engine in messages of at most
 // kDocumentMessageMax bytes, keeps the document's limits and notices the
 // engine's cancel. Once it has stopped (cancelled, over a limit, the socket
@@ -27,7 +31,7 @@ public:
     TextOut(int socket, std::uint64_t fileSize, ReadLimits limits = {});
 
     // Text from now on comes from `place` (empty: the document itself).
-    void Place(std::string_view place);
+    void Place(std::string_view place, PlaceText text = PlaceText::kBytes);
     // Text of the current place.
     void Text(std::string_view text);
     // Counts `bytes` more decompressed; false (and stopped, too large) past

@@ -1,18 +1,25 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/content_matcher.h"
 #include "engine/document_text.h"
+#include "extract/document_text.h"
 #include "extract/documents_fixture.h"
+#include "extract/text_out.h"
 #include "platform/fs/unique_fd.h"
 #include "support/temp_tree.h"
 
@@ -27,6 +34,48 @@ DocumentOutcome SearchFile(DocumentClient& client, const std::string& name, cons
     EXPECT_TRUE(fd) << name;
     const ContentMatcher matcher(word, false, 64, ContentEncoding::Utf8, form);
     return client.Search(fd.get(), matcher, [] { return false; });
+}
+
+// What the helper's readers send for one document, read in this process.
+struct ExtractedText {
+    std::string text;  // of every place, run together
+    DocumentFailure failure = DocumentFailure::kNone;
+};
+
+ExtractedText Extract(const std::string& path, const extract::ReadLimits& limits) {
+    ExtractedText extracted;
+    int ends[2] = {-1, -1};
+    EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    const UniqueFd ours(ends[0]);
+    const UniqueFd theirs(ends[1]);
+    // The text is read as it comes: more of it than a socket holds may come
+    // before the limit.
+    std::thread reader([&] {
+        std::vector<char> message(kDocumentMessageMax);
+        for (;;) {
+            const ssize_t got = ::recv(ours.get(), message.data(), message.size(), 0);
+            if (got <= 0 || message[0] == static_cast<char>(kDocumentEnd))
+                return;
+            if (message[0] == static_cast<char>(kDocumentText))
+                extracted.text.append(message.data() + 1, static_cast<std::size_t>(got) - 1);
+        }
+    });
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat st {};
+    ::fstat(fd.get(), &st);
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    std::vector<unsigned char> head(4096);
+    head.resize(static_cast<std::size_t>(
+        std::max<ssize_t>(::pread(fd.get(), head.data(), head.size(), 0), 0)));
+    extract::TextOut out(theirs.get(), size, limits);
+    extract::DocumentText(extract::Source{fd.get(), nullptr, size},
+                          DocumentKindOf(head.data(), head.size()), std::string(), 0, out);
+    out.Flush();
+    const char end = static_cast<char>(kDocumentEnd);
+    ::send(theirs.get(), &end, 1, MSG_NOSIGNAL);
+    reader.join();
+    extracted.failure = out.Failure();
+    return extracted;
 }
 
 class DocumentClientTest : public ::testing::Test {
@@ -131,6 +180,20 @@ TEST_F(DocumentClientTest, AHelperThatCrashesOrHangsCostsOneDocument) {
     EXPECT_EQ(SearchFile(none, "report.pdf", "invoice").failure, DocumentFailure::kNoHelper);
 }
 
+// A document that keeps the helper busy past its processor time costs that
+// document, however long the engine would wait: the system ends the helper.
+TEST_F(DocumentClientTest, AHelperOverItsProcessorTimeIsEndedAndReplaced) {
+    const testing::ScopedEnv spin("SORVANE_PROBE", "spin");
+    DocumentSetup probe{SANDBOX_PROBE_PATH};
+    probe.processorTime = std::chrono::seconds(1);
+    probe.silence = std::chrono::minutes(10);
+    probe.perDocument = std::chrono::minutes(10);
+    DocumentClient client(probe);
+    EXPECT_EQ(SearchFile(client, "report.pdf", "invoice").failure, DocumentFailure::kTimeLimit);
+    probe.helper = SORVANE_EXTRACT_PATH;
+    EXPECT_TRUE(SearchFile(client, "report.pdf", "invoice").found) << "a new helper goes on";
+}
+
 TEST_F(DocumentClientTest, AStopEndsTheWaitForAHelperThatDoesNotAnswer) {
     const testing::ScopedEnv hang("SORVANE_PROBE", "hang");
     DocumentSetup probe{SANDBOX_PROBE_PATH};  // silent for up to 10 s
@@ -145,17 +208,65 @@ TEST_F(DocumentClientTest, AStopEndsTheWaitForAHelperThatDoesNotAnswer) {
     EXPECT_EQ(outcome.failure, DocumentFailure::kNone) << "a stop is no failure of the document";
 }
 
-// The filter of the helper itself: an open after it ends the process.
-TEST(Sandbox, AnOpenAfterTheFilterEndsTheHelper) {
+// The wait status of the probe run in `mode`; -1 when it could not be run.
+int RunProbe(std::string mode) {
     std::string program = SANDBOX_PROBE_PATH;
-    std::string mode = "open-after-filter";
     char* argv[] = {program.data(), mode.data(), nullptr};
     pid_t pid = -1;
-    ASSERT_EQ(::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    int status = -1;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ) != 0 ||
+        ::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return status;
+}
+
+// The filter of the helper itself: an open after it ends the process.
+TEST(Sandbox, AnOpenAfterTheFilterEndsTheHelper) {
+    const int status = RunProbe("open-after-filter");
+    ASSERT_NE(status, -1);
     ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGSYS);
+}
+
+// The address space of a helper: a request for more memory than it may have
+// is refused, and the libraries see an allocation fail.
+TEST(Sandbox, TheLimitsRefuseMoreMemoryThanAHelperMayHave) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' shadow memory needs the address space unlimited";
+#endif
+    const int status = RunProbe("allocate");
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1.5 GiB allocated under the limits";
+}
+
+// The text one document may send, the bytes it may expand to and the size
+// of a member held whole: past each the document stops there, too large,
+// after the text read so far.
+TEST(TextLimits, EachLimitStopsItsDocumentAsTooLarge) {
+    ASSERT_FALSE(Documents::Root().empty()) << "make_documents.py failed";
+    const struct {
+        const char* file;
+        std::uint64_t extract::ReadLimits::*limit;
+        std::uint64_t value;
+        DocumentFailure failure;
+    } cases[] = {
+        {"straddle.log.gz", &extract::ReadLimits::maxText, 1000, DocumentFailure::kTooLarge},
+        {"straddle.log.gz", &extract::ReadLimits::maxText, 1 << 20, DocumentFailure::kNone},
+        {"bomb.zip", &extract::ReadLimits::maxExpanded, 1 << 20, DocumentFailure::kTooLarge},
+        {"app.log.xz", &extract::ReadLimits::maxExpanded, 1 << 20, DocumentFailure::kNone},
+        {"mail.zip", &extract::ReadLimits::maxMember, 100, DocumentFailure::kTooLarge},
+        {"mail.zip", &extract::ReadLimits::maxMember, 1 << 20, DocumentFailure::kNone},
+    };
+    for (const auto& c : cases) {
+        extract::ReadLimits limits;
+        limits.*c.limit = c.value;
+        const ExtractedText text = Extract(Documents::Root() + c.file, limits);
+        EXPECT_EQ(text.failure, c.failure) << c.file << " limited to " << c.value;
+        if (c.limit == &extract::ReadLimits::maxText) {
+            EXPECT_LE(text.text.size(), c.value) << c.file;
+        }
+    }
 }
 
 }  // namespace

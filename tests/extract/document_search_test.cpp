@@ -1,6 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -9,6 +15,7 @@
 #include "engine/recording_sink.h"
 #include "engine/walk/directory_walk.h"
 #include "extract/documents_fixture.h"
+#include "platform/fs/usable_processors.h"
 #include "support/temp_tree.h"
 
 namespace sorvane {
@@ -28,6 +35,16 @@ public:
             RecordingSink::OnReport(report);
     }
     std::map<std::string, DocumentFailure> unsearched;
+};
+
+// Asks for a stop once `when` holds.
+class StopOnceSink : public DocumentSink {
+public:
+    explicit StopOnceSink(std::function<bool()> when) : m_when(std::move(when)) {}
+    bool StopRequested() const noexcept override { return m_when(); }
+
+private:
+    std::function<bool()> m_when;
 };
 
 SearchContext DocumentContext(const std::string& word, bool documents, std::size_t jobs) {
@@ -66,6 +83,88 @@ TEST(DocumentSearch, EachDocumentIsTestedOnceInWalkOrderWithAnyNumberOfJobs) {
         runs.push_back(sink.Paths());
     }
     EXPECT_EQ(runs[0], runs[1]) << "the same rows in the same order";
+}
+
+// The children of this process alive now: the helpers not yet reaped.
+std::size_t ChildProcesses() {
+    std::size_t children = 0;
+    std::error_code ignored;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ignored)) {
+        std::ifstream list(task.path() / "children");
+        children += static_cast<std::size_t>(
+            std::distance(std::istream_iterator<long>(list), std::istream_iterator<long>()));
+    }
+    return children;
+}
+
+// Many documents of a few kinds, `copies` of each, in `tree`.
+void CopyDocuments(testing::TempTree& tree, int copies) {
+    for (const char* name : {"report.pdf", "letter.docx", "app.log.gz", "bundle.tar.gz"}) {
+        std::ifstream in(Documents::Root() + name, std::ios::binary);
+        const std::string data((std::istreambuf_iterator<char>(in)), {});
+        for (int i = 0; i < copies; ++i)
+            tree.File("d" + std::to_string(i % 7) + "/" + std::to_string(i) + "-" + name, data);
+    }
+}
+
+// However many workers test files, at most the set's helper processes run
+// at once, and none is left once the run is over.
+TEST(DocumentSearch, AFewHelperProcessesServeAllWorkersAndEndWithTheRun) {
+    ASSERT_FALSE(Documents::Root().empty()) << "make_documents.py failed";
+    testing::TempTree tree;
+    constexpr int kCopies = 40;
+    CopyDocuments(tree, kCopies);
+    const struct {
+        std::size_t processes;
+        std::size_t jobs;
+        std::size_t most;  // processes alive at once
+    } cases[] = {
+        {1, 6, 1},
+        {2, 6, 2},
+        {0, 6, std::clamp<std::size_t>(UsableProcessors(), 1, 7)},  // one per processor
+    };
+    for (const auto& c : cases) {
+        SearchContext context = DocumentContext("invoice", true, c.jobs);
+        context.options.locationsText = tree.Root();
+        context.documents->processes = c.processes;
+        std::atomic<std::size_t> peak{0};
+        std::atomic<std::size_t> starts{0};
+        context.documents->started = [&] {
+            ++starts;
+            const std::size_t alive = ChildProcesses();
+            std::size_t seen = peak.load();
+            while (alive > seen && !peak.compare_exchange_weak(seen, alive)) {
+            }
+        };
+        DocumentSink sink;
+        RunSearch(context, sink);
+        EXPECT_EQ(sink.rows.size(), 2u * kCopies) << "every PDF and .docx, each once";
+        EXPECT_TRUE(sink.unsearched.empty());
+        EXPECT_GE(starts.load(), 1u);
+        EXPECT_LE(peak.load(), c.most) << c.processes << " processes, " << c.jobs << " jobs";
+        EXPECT_EQ(ChildProcesses(), 0u) << "a helper outlived the run";
+    }
+}
+
+// A stop while every helper is busy on a document that never ends, and the
+// other workers wait for one: the run ends, no document is counted as not
+// searched, and no helper is left.
+TEST(DocumentSearch, AStopEndsTheRunWhileHelpersAreBusyAndLeavesNone) {
+    ASSERT_FALSE(Documents::Root().empty()) << "make_documents.py failed";
+    testing::TempTree tree;
+    CopyDocuments(tree, 10);
+    const testing::ScopedEnv hang("SORVANE_PROBE", "hang");
+    SearchContext context = DocumentContext("invoice", true, 4);
+    context.options.locationsText = tree.Root();
+    context.documents->helper = SANDBOX_PROBE_PATH;
+    context.documents->processes = 2;
+    std::atomic<std::size_t> starts{0};
+    context.documents->started = [&] { ++starts; };
+    StopOnceSink sink([&] { return starts.load() >= 2; });
+    RunSearch(context, sink);
+    EXPECT_TRUE(sink.rows.empty());
+    EXPECT_TRUE(sink.unsearched.empty()) << "a stop is no failure of a document";
+    EXPECT_EQ(ChildProcesses(), 0u) << "a helper outlived the run";
 }
 
 TEST(DocumentSearch, WithoutTheOptionTheBytesAreSearchedAsBefore) {
