@@ -119,6 +119,11 @@ TEST_F(DocumentClientTest, FindsTheWordsOfEachFormatWhereTheyAre) {
         {"mail.zip", "invoice", true, "attachments/letter.docx"},
         {"renamed.dat", "hidden invoice", true, ""},
         {"malformed.docx", "salvaged", true, ""},  // the text before the fault
+        {"notes.7z", "secret plan", true, "b/plan.txt"},
+        {"notes.7z", "here the", false, ""},  // members do not run together
+        {"notes.7z", "absent", false, ""},
+        {"nested.7z", "invoice", true, "mail.zip/attachments/letter.docx"},
+        {"boxed.zip", "treasure", true, "inner.7z/deep/note.txt"},
     };
     DocumentClient client(m_setup);
     for (const FoundCase& c : cases) {

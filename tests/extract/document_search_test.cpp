@@ -66,9 +66,9 @@ TEST(DocumentSearch, EachDocumentIsTestedOnceInWalkOrderWithAnyNumberOfJobs) {
     for (const std::size_t jobs : {std::size_t{1}, std::size_t{0}}) {
         DocumentSink sink;
         RunSearch(DocumentContext("invoice", true, jobs), sink);
-        EXPECT_THAT(sink.Paths(),
-                    ::testing::UnorderedElementsAre(root + "letter.docx", root + "report.pdf",
-                                                    root + "mail.zip", root + "renamed.dat"));
+        EXPECT_THAT(sink.Paths(), ::testing::UnorderedElementsAre(
+                                      root + "letter.docx", root + "report.pdf", root + "mail.zip",
+                                      root + "renamed.dat", root + "nested.7z"));
         EXPECT_EQ(sink.unsearched, (std::map<std::string, DocumentFailure>{
                                        {root + "locked.pdf", DocumentFailure::kEncrypted},
                                        {root + "broken.zip", DocumentFailure::kDamaged},
