@@ -47,12 +47,16 @@ private:
     std::function<bool()> m_when;
 };
 
-SearchContext DocumentContext(const std::string& word, bool documents, std::size_t jobs) {
+// A run for `word` over the documents; `adjust` changes its options first.
+SearchContext DocumentContext(const std::string& word, bool documents, std::size_t jobs,
+                              const std::function<void(SearchOptions&)>& adjust = {}) {
     SearchOptions options;
     options.locationsText = Documents::Root();
     options.searchContent = true;
     options.contentText = word;
     options.searchInDocuments = documents;
+    if (adjust)
+        adjust(options);
     SearchContext context = PrepareSearch(options, "English", RunExtras{.maxJobs = jobs});
     if (context.documents)
         context.documents->helper = SORVANE_EXTRACT_PATH;
@@ -124,8 +128,8 @@ TEST(DocumentSearch, AFewHelperProcessesServeAllWorkersAndEndWithTheRun) {
         {0, 6, std::clamp<std::size_t>(UsableProcessors(), 1, 7)},  // one per processor
     };
     for (const auto& c : cases) {
-        SearchContext context = DocumentContext("invoice", true, c.jobs);
-        context.options.locationsText = tree.Root();
+        SearchContext context = DocumentContext(
+            "invoice", true, c.jobs, [&](SearchOptions& o) { o.locationsText = tree.Root(); });
         context.documents->processes = c.processes;
         std::atomic<std::size_t> peak{0};
         std::atomic<std::size_t> starts{0};
@@ -154,8 +158,8 @@ TEST(DocumentSearch, AStopEndsTheRunWhileHelpersAreBusyAndLeavesNone) {
     testing::TempTree tree;
     CopyDocuments(tree, 10);
     const testing::ScopedEnv hang("SORVANE_PROBE", "hang");
-    SearchContext context = DocumentContext("invoice", true, 4);
-    context.options.locationsText = tree.Root();
+    SearchContext context = DocumentContext(
+        "invoice", true, 4, [&](SearchOptions& o) { o.locationsText = tree.Root(); });
     context.documents->helper = SANDBOX_PROBE_PATH;
     context.documents->processes = 2;
     std::atomic<std::size_t> starts{0};
@@ -165,6 +169,54 @@ TEST(DocumentSearch, AStopEndsTheRunWhileHelpersAreBusyAndLeavesNone) {
     EXPECT_TRUE(sink.rows.empty());
     EXPECT_TRUE(sink.unsearched.empty()) << "a stop is no failure of a document";
     EXPECT_EQ(ChildProcesses(), 0u) << "a helper outlived the run";
+}
+
+// The text a reader decodes (an office document's body, a PDF's page) is
+// characters: it is found as typed in every encoding, with the case rule
+// applied to every script. The bytes of a compressed file are read in the
+// encoding chosen, as a plain file's are.
+TEST(DocumentSearch, DecodedTextIsFoundInEveryEncodingAndBytesInTheirOwn) {
+    ASSERT_FALSE(Documents::Root().empty()) << "make_documents.py failed";
+    testing::TempTree tree;
+    const std::vector<std::string> decoded = {"intl.docx", "intl.odt", "intl.pdf"};
+    const std::string bytes = "latin1.log.gz";  // "Die Größe des Felds" in Latin-1
+    for (const std::string& name : {decoded[0], decoded[1], decoded[2], bytes}) {
+        std::ifstream in(Documents::Root() + name, std::ios::binary);
+        tree.File(name, std::string((std::istreambuf_iterator<char>(in)), {}));
+    }
+    const struct {
+        const char* word;
+        bool inDecoded;   // with Match Case; without it always
+        bool inBytes[3];  // Latin-1, UTF-8, Any; the same with either case rule
+    } cases[] = {
+        {"Größe", true, {true, false, true}},
+        {"GRÖßE", false, {false, false, false}},  // Latin-1 folds A to Z alone
+        {"検索", true, {false, false, false}},
+    };
+    const ContentEncoding encodings[] = {ContentEncoding::Latin1, ContentEncoding::Utf8,
+                                         ContentEncoding::Any};
+    for (const auto& c : cases) {
+        for (std::size_t e = 0; e < 3; ++e) {
+            for (const bool matchCase : {false, true}) {
+                SearchContext context = DocumentContext(c.word, true, 0, [&](SearchOptions& o) {
+                    o.locationsText = tree.Root();
+                    o.contentEncoding = encodings[e];
+                    o.contentMatchCase = matchCase;
+                });
+                DocumentSink sink;
+                RunSearch(context, sink);
+                std::vector<std::string> expected;
+                if (c.inDecoded || !matchCase)
+                    for (const std::string& name : decoded)
+                        expected.push_back(tree.Root() + name);
+                if (c.inBytes[e])
+                    expected.push_back(tree.Root() + bytes);
+                EXPECT_THAT(sink.Paths(), ::testing::UnorderedElementsAreArray(expected))
+                    << c.word << ", encoding " << e << (matchCase ? ", Match Case" : "");
+                EXPECT_TRUE(sink.unsearched.empty());
+            }
+        }
+    }
 }
 
 TEST(DocumentSearch, WithoutTheOptionTheBytesAreSearchedAsBefore) {

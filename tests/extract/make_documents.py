@@ -42,22 +42,18 @@ def write(name, data):
         f.write(data)
 
 
-def pdf(pages, extra_trailer=""):
-    """A PDF with one text line a page, offsets counted so it needs no repair."""
-    objects = ["<</Type/Catalog/Pages 2 0 R>>"]
-    kids = " ".join(f"{4 + 2 * i} 0 R" for i in range(len(pages)))
-    objects.append(f"<</Type/Pages/Kids[{kids}]/Count {len(pages)}>>")
-    objects.append("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>")
-    for i, text in enumerate(pages):
-        objects.append(f"<</Type/Page/Parent 2 0 R/MediaBox[0 0 400 100]"
-                       f"/Resources<</Font<</F1 3 0 R>>>>/Contents {5 + 2 * i} 0 R>>")
-        stream = f"BT /F1 12 Tf 10 50 Td ({text}) Tj ET"
-        objects.append(f"<</Length {len(stream)}>>stream\n{stream}\nendstream")
+def stream(data):
+    return f"<</Length {len(data)}>>stream\n{data}\nendstream"
+
+
+def pdf_file(objects, extra_trailer=""):
+    """A PDF of the objects given, numbered from 1, the first the catalog;
+    offsets counted so that it needs no repair. Its strings are Latin-1."""
     body = b"%PDF-1.4\n"
     offsets = []
     for number, obj in enumerate(objects, 1):
         offsets.append(len(body))
-        body += f"{number} 0 obj{obj}endobj\n".encode()
+        body += f"{number} 0 obj{obj}endobj\n".encode("latin-1")
     xref = len(body)
     body += f"xref\n0 {len(objects) + 1}\n0000000000 65535 f \n".encode()
     for offset in offsets:
@@ -65,6 +61,48 @@ def pdf(pages, extra_trailer=""):
     body += (f"trailer<</Size {len(objects) + 1}/Root 1 0 R{extra_trailer}>>\n"
              f"startxref\n{xref}\n%%EOF\n").encode()
     return body
+
+
+def pdf(pages, extra_trailer=""):
+    """A PDF with one text line a page."""
+    objects = ["<</Type/Catalog/Pages 2 0 R>>"]
+    kids = " ".join(f"{4 + 2 * i} 0 R" for i in range(len(pages)))
+    objects.append(f"<</Type/Pages/Kids[{kids}]/Count {len(pages)}>>")
+    objects.append("<</Type/Font/Subtype/Type1/BaseFont/Helvetica>>")
+    for i, text in enumerate(pages):
+        objects.append(f"<</Type/Page/Parent 2 0 R/MediaBox[0 0 400 100]"
+                       f"/Resources<</Font<</F1 3 0 R>>>>/Contents {5 + 2 * i} 0 R>>")
+        objects.append(stream(f"BT /F1 12 Tf 10 50 Td ({text}) Tj ET"))
+    return pdf_file(objects, extra_trailer)
+
+
+def pdf_international(latin, cjk):
+    """One page: `latin` in WinAnsi, `cjk` through a font of two-byte codes
+    whose ToUnicode map gives each code its character (no glyphs needed)."""
+    codes = "".join(f"{i + 1:04X}" for i in range(len(cjk)))
+    cmap = ("/CIDInit/ProcSet findresource begin 12 dict begin begincmap"
+            "/CIDSystemInfo<</Registry(Adobe)/Ordering(UCS)/Supplement 0>>def"
+            "/CMapName/Test-UCS def/CMapType 2 def"
+            "1 begincodespacerange<0000><FFFF>endcodespacerange"
+            f"{len(cjk)} beginbfchar"
+            + "".join(f"<{i + 1:04X}><{ord(c):04X}>" for i, c in enumerate(cjk)) +
+            "endbfchar endcmap CMapName currentdict/CMap defineresource pop end end")
+    return pdf_file([
+        "<</Type/Catalog/Pages 2 0 R>>",
+        "<</Type/Pages/Kids[3 0 R]/Count 1>>",
+        "<</Type/Page/Parent 2 0 R/MediaBox[0 0 400 100]"
+        "/Resources<</Font<</F1 4 0 R/F2 5 0 R>>>>/Contents 8 0 R>>",
+        "<</Type/Font/Subtype/Type1/BaseFont/Helvetica/Encoding/WinAnsiEncoding>>",
+        "<</Type/Font/Subtype/Type0/BaseFont/Test/Encoding/Identity-H"
+        "/DescendantFonts[6 0 R]/ToUnicode 7 0 R>>",
+        "<</Type/Font/Subtype/CIDFontType2/BaseFont/Test"
+        "/CIDSystemInfo<</Registry(Adobe)/Ordering(Identity)/Supplement 0>>"
+        "/FontDescriptor 9 0 R>>",
+        stream(cmap),
+        stream(f"BT /F1 12 Tf 10 60 Td ({latin}) Tj ET BT /F2 12 Tf 10 30 Td <{codes}> Tj ET"),
+        "<</Type/FontDescriptor/FontName/Test/Flags 4/FontBBox[0 0 1000 1000]/ItalicAngle 0"
+        "/Ascent 1000/Descent 0/CapHeight 1000/StemV 80>>",
+    ])
 
 
 CONTENT_TYPES = ('<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/'
@@ -93,16 +131,23 @@ write("slides.pptx", zip_bytes([
     ("ppt/slides/slide1.xml", '<p:sld xmlns:p="p" xmlns:a="a"><p:txBody><a:p><a:r>'
      '<a:t>key</a:t></a:r><a:r><a:t>note</a:t></a:r></a:p></p:txBody></p:sld>'),
 ]))
-# OpenDocument: mimetype first and stored, as the format says.
-odt = io.BytesIO()
-with zipfile.ZipFile(odt, "w") as z:
-    z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.text")
-    z.writestr("content.xml",
-               '<office:document-content xmlns:office="o" xmlns:text="t"><office:body>'
-               '<office:text><text:p>Quarterly <text:span>rep</text:span>ort</text:p>'
-               '</office:text></office:body></office:document-content>',
-               zipfile.ZIP_DEFLATED)
-write("notes.odt", odt.getvalue())
+
+
+def odt(body):
+    """An OpenDocument text of the paragraphs in `body`: mimetype first and
+    stored, as the format says."""
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w") as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.text")
+        z.writestr("content.xml",
+                   '<?xml version="1.0" encoding="UTF-8"?>'
+                   '<office:document-content xmlns:office="o" xmlns:text="t"><office:body>'
+                   f'<office:text>{body}</office:text></office:body></office:document-content>',
+                   zipfile.ZIP_DEFLATED)
+    return data.getvalue()
+
+
+write("notes.odt", odt("<text:p>Quarterly <text:span>rep</text:span>ort</text:p>"))
 epub = io.BytesIO()
 with zipfile.ZipFile(epub, "w") as z:
     z.writestr(zipfile.ZipInfo("mimetype"), "application/epub+zip")
@@ -161,3 +206,18 @@ loop = (b"%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
         b"2 0 obj<</Type/Pages/Kids[2 0 R]/Count 1>>endobj\n"
         b"trailer<</Root 1 0 R>>\n%%EOF\n")
 write("loop.pdf", loop)
+
+# Words beyond ASCII: German and Japanese, in the text of each kind of
+# document, and in the Latin-1 bytes of a compressed log.
+GERMAN = "Die Größe des Felds"
+JAPANESE = "全文検索の例"
+write("intl.docx", zip_bytes([
+    ("[Content_Types].xml", CONTENT_TYPES),
+    ("word/document.xml",
+     f'<?xml version="1.0" encoding="UTF-8"?><w:document {W}><w:body>'
+     f'<w:p><w:r><w:t>{GERMAN}</w:t></w:r></w:p>'
+     f'<w:p><w:r><w:t>{JAPANESE}</w:t></w:r></w:p></w:body></w:document>'),
+]))
+write("intl.odt", odt(f"<text:p>{GERMAN}</text:p><text:p>{JAPANESE}</text:p>"))
+write("intl.pdf", pdf_international(GERMAN, JAPANESE))
+write("latin1.log.gz", gzip.compress(f"{GERMAN}\n".encode("latin-1")))
