@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -102,8 +103,10 @@ std::size_t ChildProcesses() {
 }
 
 // Many documents of a few kinds, `copies` of each, in `tree`.
-void CopyDocuments(testing::TempTree& tree, int copies) {
-    for (const char* name : {"report.pdf", "letter.docx", "app.log.gz", "bundle.tar.gz"}) {
+void CopyDocuments(testing::TempTree& tree, int copies,
+                   const std::vector<std::string>& names = {"report.pdf", "letter.docx",
+                                                            "app.log.gz", "bundle.tar.gz"}) {
+    for (const std::string& name : names) {
         std::ifstream in(Documents::Root() + name, std::ios::binary);
         const std::string data((std::istreambuf_iterator<char>(in)), {});
         for (int i = 0; i < copies; ++i)
@@ -169,6 +172,40 @@ TEST(DocumentSearch, AStopEndsTheRunWhileHelpersAreBusyAndLeavesNone) {
     EXPECT_TRUE(sink.rows.empty());
     EXPECT_TRUE(sink.unsearched.empty()) << "a stop is no failure of a document";
     EXPECT_EQ(ChildProcesses(), 0u) << "a helper outlived the run";
+}
+
+// A helper that crashes, or spins past its processor time, costs each
+// document it was given: every one is counted with its reason, a new helper
+// takes the next, plain files are still searched and the run ends.
+TEST(DocumentSearch, HelpersThatCrashOrSpinCostTheirDocumentsAndTheRunGoesOn) {
+    ASSERT_FALSE(Documents::Root().empty()) << "make_documents.py failed";
+    testing::TempTree tree;
+    // Few documents: each one a spinning helper is given costs it two
+    // seconds of processor time at most.
+    CopyDocuments(tree, 1, {"report.pdf", "letter.docx", "app.log.gz"});
+    tree.File("plain.txt", "the invoice in plain text");
+    const struct {
+        const char* probe;
+        DocumentFailure failure;
+    } cases[] = {
+        {"crash", DocumentFailure::kCrashed},
+        {"spin", DocumentFailure::kTimeLimit},
+    };
+    for (const auto& c : cases) {
+        const testing::ScopedEnv probe("SORVANE_PROBE", c.probe);
+        SearchContext context = DocumentContext(
+            "invoice", true, 0, [&](SearchOptions& o) { o.locationsText = tree.Root(); });
+        context.documents->helper = SANDBOX_PROBE_PATH;
+        context.documents->processorTime = std::chrono::seconds(1);
+        context.documents->processes = 2;
+        DocumentSink sink;
+        RunSearch(context, sink);
+        EXPECT_THAT(sink.Paths(), ::testing::ElementsAre(tree.Root() + "plain.txt")) << c.probe;
+        EXPECT_EQ(sink.unsearched.size(), 3u) << c.probe;
+        for (const auto& [path, failure] : sink.unsearched)
+            EXPECT_EQ(failure, c.failure) << c.probe << ": " << path;
+        EXPECT_EQ(ChildProcesses(), 0u) << "a helper outlived the run";
+    }
 }
 
 // The text a reader decodes (an office document's body, a PDF's page) is
