@@ -53,9 +53,10 @@ test-release: deps
 test-asan: deps
 	$(call build_and_test,asan,-DCMAKE_BUILD_TYPE=Debug -DSORVANE_SANITIZE=address,ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1)
 
-# Only the programs labelled "tsan" (the search-run and engine tests) run under ThreadSanitizer.
+# Only the programs labelled "tsan" (the search-run, engine and document tests) run under
+# ThreadSanitizer.
 test-tsan: deps
-	$(call build_and_test,tsan,-DCMAKE_BUILD_TYPE=Debug -DSORVANE_SANITIZE=thread,TSAN_OPTIONS=halt_on_error=1,search_run_tests engine_tests,-L tsan)
+	$(call build_and_test,tsan,-DCMAKE_BUILD_TYPE=Debug -DSORVANE_SANITIZE=thread,TSAN_OPTIONS=halt_on_error=1,search_run_tests engine_tests extract_tests,-L tsan)
 
 # Clang's thread-safety analysis over the engine library alone (no tests,
 # no window): the members GUARDED_BY a mutex are touched only with it held.
