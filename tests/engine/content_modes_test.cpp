@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -249,26 +250,35 @@ TEST(ContentModes, MatchesAcrossTheReadsAreFoundAsInTheWholeFile) {
     TempTree tree;
     ContentReader reader;
     int count = 0;
+    // The lines of filler before the match, encoded once for each length and
+    // encoding: making them is most of this test's time in the sanitizer
+    // builds. They are ASCII, so that the file is their encoding followed by
+    // that of the rest.
+    std::map<std::pair<bool, std::size_t>, std::string> fillers;
     for (const Case& c : cases) {
         const ContentMatcher matcher(c.text, false, 64, c.encoding, c.form);
         const std::size_t unit = c.utf16 ? 2 : 1;
         for (const std::size_t boundary : {kRead, 2 * kRead}) {
             for (std::size_t before : {1, 2, 5, 9}) {
-                for (const bool whole : {true, false}) {
-                    // Lines of filler, then the match (broken in two by a
-                    // line end where not whole) across the boundary.
+                const std::size_t start = boundary / unit - before;
+                std::string& filler = fillers[{c.utf16, start}];
+                if (filler.empty()) {
                     std::u32string text;
-                    const std::size_t start = boundary / unit - before;
                     while (text.size() + 40 < start)
                         text += U"filler text of a line that goes on\n";
                     text.append(start - text.size(), U'x');
                     text += U'\n';
+                    filler = c.utf16 ? EncodeUtf16(text, false, true) : EncodeUtf8(text);
+                }
+                for (const bool whole : {true, false}) {
+                    // The lines of filler, then the match (broken in two by
+                    // a line end where not whole) across the boundary.
                     std::u32string match = c.match;
                     if (!whole)
                         match.insert(2, U"\n");  // inside the first word
-                    text += match + U"\n" + std::u32string(300, U'y');
+                    const std::u32string rest = match + U"\n" + std::u32string(300, U'y');
                     const std::string data =
-                        c.utf16 ? EncodeUtf16(text, false, true) : EncodeUtf8(text);
+                        filler + (c.utf16 ? EncodeUtf16(rest, false, false) : EncodeUtf8(rest));
                     const std::string path = tree.File("f" + std::to_string(count++), data);
                     const bool inWhole = matcher.Occurs(
                         reinterpret_cast<const unsigned char*>(data.data()), data.size());

@@ -209,10 +209,13 @@ TEST(ContentMatcher, AgreesWithAPlainReadingOnRandomData) {
     // Bytes one case bit apart from letters ('@' and '`', '[' and '{', 0xc4
     // and 0xe4 "Ä" and "ä") must stay apart: only A to Z fold.
     const std::string alphabet = "aAbB.\t\x01 xyZ\xe4\xc4@`[{";
+    // Filled through a pointer: this loop makes most of the test's time in
+    // the sanitizer builds, where every call into std::string is costly.
     auto randomText = [&](std::size_t length) {
-        std::string text;
+        std::string text(length, '\0');
+        char* out = text.data();
         for (std::size_t i = 0; i < length; ++i)
-            text.push_back(alphabet[random() % alphabet.size()]);
+            out[i] = alphabet[random() % alphabet.size()];
         return text;
     };
     auto utf8 = [](const std::string& latin1) {
@@ -233,27 +236,31 @@ TEST(ContentMatcher, AgreesWithAPlainReadingOnRandomData) {
     // loops and the ends of the wide ones. Long data runs through the wide
     // loops from every alignment: where it is mostly a filler that no search
     // text holds, the widest loop tests the rarest byte alone; where every
-    // byte may be in the text, it gives way to the test of two bytes.
-    for (const std::size_t vectorBytes : {64u, 32u, 16u, 1u}) {
-        for (int round = 0; round < 3000; ++round) {
-            const int kind = round % 3;
-            std::string data = randomText(kind == 0 ? random() % 300 : random() % 9000);
-            if (kind == 1)
-                for (char& c : data)
-                    if (random() % 64 != 0)
-                        c = '-';
-            const std::size_t offset = random() % 64;
-            const std::string placed = std::string(offset, '-') + data;
-            // Search texts without control characters, given as UTF-8.
-            std::string text = randomText(1 + random() % 4);
-            for (char& c : text)
-                if (static_cast<unsigned char>(c) < 32)
-                    c = 'b';
-            const bool matchCase = random() % 2 == 0;
+    // byte may be in the text, it gives way to the test of two bytes. Each
+    // form is given the same data, which is made once for all of them.
+    for (int round = 0; round < 3000; ++round) {
+        const int kind = round % 3;
+        std::string data = randomText(kind == 0 ? random() % 300 : random() % 9000);
+        if (kind == 1) {
+            char* bytes = data.data();
+            for (std::size_t i = 0; i < data.size(); ++i)
+                if (random() % 64 != 0)
+                    bytes[i] = '-';
+        }
+        const std::size_t offset = random() % 64;
+        const std::string placed = std::string(offset, '-') + data;
+        // Search texts without control characters, given as UTF-8.
+        std::string text = randomText(1 + random() % 4);
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 32)
+                c = 'b';
+        const bool matchCase = random() % 2 == 0;
+        const bool expected = ReferenceOccurs(data, text, matchCase);
+        for (const std::size_t vectorBytes : {64u, 32u, 16u, 1u}) {
             const ContentMatcher matcher(utf8(text), matchCase, vectorBytes);
             EXPECT_EQ(matcher.Occurs(reinterpret_cast<const unsigned char*>(placed.data()) + offset,
                                      data.size()),
-                      ReferenceOccurs(data, text, matchCase))
+                      expected)
                 << "text '" << text << "' in '" << data << "', " << vectorBytes << " at a time";
         }
     }
