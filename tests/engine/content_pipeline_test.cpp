@@ -958,40 +958,69 @@ TEST(ContentPipeline, LocalFoldersAreNotTakenForAShare) {
 }
 
 // Files a pipeline tests while they come from the page cache: an idle
-// worker is woken for a batch of files, not for each file. The files fit
-// in the queue, so that the walk never waits for room.
+// worker is woken for a batch of files, not for each file. The walk submits
+// the files of a batch one at a time, then waits until they are tested and
+// every worker is idle again: with nothing else under way one wake-up brings
+// the whole batch to a worker, whatever the speed of the machine, where
+// waking for each file (or each eight the walk publishes together) wakes
+// workers many times over. The files fit in the queue, so that the walk
+// never waits for room.
 TEST(ContentPipeline, WorkersAreWokenForBatchesOfFiles) {
-    TempTree tree;
-    constexpr std::size_t kFiles = 200;
     constexpr std::size_t kWorkers = 4;
-    for (std::size_t i = 0; i < kFiles; ++i)
-        tree.File("d/f" + std::to_string(i), i % 2 == 0 ? "a needle" : "nothing");
     const WalkSeams seams;
     HelperPool pool(kWorkers, seams);
     const ContentMatcher matcher("needle", false);
     RecordingSink sink(false);
+    std::mutex mutex;
+    std::condition_variable testedChanged;
+    std::size_t tested = 0;
     ContentPipelineSetup setup;
     setup.workers = kWorkers;
     setup.openOnWorkers = true;
     setup.helpers = &pool;
-    Submitter submitter(tree.Path("d"));
-    std::size_t batch = 0;
-    {
-        ContentPipeline pipeline(matcher, sink, PathRow, setup);
-        ASSERT_GE(pipeline.MaxQueued(), kFiles);
-        for (std::size_t i = 0; i < kFiles; ++i)
-            submitter.Submit(pipeline, "f" + std::to_string(i));
-        pipeline.Finish();
-        EXPECT_EQ(pipeline.WaitsForRoom(), 0u);
-        batch = pipeline.MaxQueued() / 4;
-    }
-    EXPECT_EQ(sink.rows.size(), kFiles / 2);
-    // One wake-up for each batch, and at the end one for each worker to take
-    // what is left. A slow or instrumented machine adds a few: a helper woken
-    // for a batch that a running helper took first, a spurious return from
-    // the wait. Waking for each file would be near one wake-up a file.
+    setup.beforeTest = [&](const ContentCandidate&, int) {
+        const std::lock_guard lock(mutex);
+        ++tested;
+        testedChanged.notify_all();
+    };
+    const auto untilAllIdle = [&pool] {
+        while (pool.Idle() < pool.Threads())
+            std::this_thread::yield();
+    };
+    ContentPipeline pipeline(matcher, sink, PathRow, setup);
+    const std::size_t batch = pipeline.MaxQueued() / 4;
     ASSERT_GT(batch, 1u);
-    EXPECT_LE(pool.WakeUps(), 2 * (kFiles / batch + kWorkers));
+    // Three batches and half of one, tested as the walk finishes.
+    const std::size_t files = 3 * batch + batch / 2;
+    ASSERT_GE(pipeline.MaxQueued(), files);
+    TempTree tree;
+    for (std::size_t i = 0; i < files; ++i)
+        tree.File("d/f" + std::to_string(i), i % 2 == 0 ? "a needle" : "nothing");
+    Submitter submitter(tree.Path("d"));
+    // The first file starts the workers, which find nothing yet and sleep.
+    submitter.Submit(pipeline, "f0");
+    ASSERT_EQ(pool.Threads(), kWorkers);
+    untilAllIdle();
+    for (std::size_t i = 1; i < files; ++i) {
+        submitter.Submit(pipeline, "f" + std::to_string(i));
+        if ((i + 1) % batch != 0)
+            continue;
+        {
+            std::unique_lock lock(mutex);
+            ASSERT_TRUE(testedChanged.wait_for(lock, std::chrono::seconds(60),
+                                               [&] { return tested == i + 1; }))
+                << "a whole batch waits untested: " << tested << " of " << i + 1;
+        }
+        untilAllIdle();
+        EXPECT_EQ(pool.WakeUps(), (i + 1) / batch) << "after file " << i;
+    }
+    pipeline.Finish();
+    EXPECT_EQ(pipeline.WaitsForRoom(), 0u);
+    EXPECT_EQ(sink.rows.size(), (files + 1) / 2);
+    // The files short of a batch are handed out as the walk finishes: each
+    // worker is woken once at most, and one more may wake after the others
+    // took them all.
+    EXPECT_LE(pool.WakeUps(), 3 + kWorkers + 1);
 }
 
 // Fewer files than a batch, queued before the walk goes on to what may
