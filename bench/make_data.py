@@ -96,18 +96,24 @@ def make_small_folder_tree(root, entries, mean):
     return made, folders
 
 
-def make_corpus(root, megabytes, files=None):
-    rng = random.Random(2)
+def text_pool(rng, size=4 * 1024 * 1024):
+    """About `size` bytes of lines of 6 to 14 made-up words from a vocabulary
+    of 5,000, one line in ten capitalized: the text every corpus cuts from."""
     words = [word(rng) for _ in range(5000)]
     pool = []
-    size = 0
-    while size < 4 * 1024 * 1024:
+    made = 0
+    while made < size:
         line = " ".join(rng.choice(words) for _ in range(rng.randint(6, 14))) + "\n"
         if rng.random() < 0.1:
             line = line.capitalize()
         pool.append(line)
-        size += len(line)
-    pool = "".join(pool).encode("ascii")
+        made += len(line)
+    return "".join(pool).encode("ascii")
+
+
+def make_corpus(root, megabytes, files=None):
+    rng = random.Random(2)
+    pool = text_pool(rng)
     total = 0
     index = 0
     while total < megabytes * 1024 * 1024:
