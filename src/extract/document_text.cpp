@@ -306,8 +306,11 @@ void ArchiveText(const Source& source, const std::string& prefix, int level, Tex
             out.Text(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
         }
     }
+    // A 7z archive whose list of members is itself encrypted cannot be
+    // read past its start: libarchive then says it holds encrypted members.
     if (status == ARCHIVE_FATAL)
-        out.Fail(DocumentFailure::kDamaged);
+        out.Fail(archive_read_has_encrypted_entries(a.get()) > 0 ? DocumentFailure::kEncrypted
+                                                                 : DocumentFailure::kDamaged);
     else if (encrypted)
         out.Fail(DocumentFailure::kEncrypted);
     out.Flush();

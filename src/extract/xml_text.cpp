@@ -31,6 +31,12 @@ bool EndsLine(std::string_view local) {
                            "h6", "title", "section", "blockquote", "pre", "dt", "dd"});
 }
 
+// The deepest nesting of elements read. Office programs and e-books nest a
+// few dozen levels; expat keeps every open element's name, so that a part of
+// millions of nested elements, a few kilobytes compressed, would hold
+// hundreds of megabytes. Deeper, the part is damaged.
+constexpr int kMaxNesting = 1000;
+
 }  // namespace
 
 XmlText::XmlText(XmlDialect dialect, TextOut& out)
@@ -83,6 +89,10 @@ void XmlText::OnText(void* self, const XML_Char* text, int length) {
 }
 
 void XmlText::Start(const char* name) {
+    if (++m_nesting > kMaxNesting) {
+        XML_StopParser(m_parser, XML_FALSE);
+        return;
+    }
     const std::string_view local = LocalName(name);
     switch (m_dialect) {
         case XmlDialect::kOfficeOpen:
@@ -106,6 +116,7 @@ void XmlText::Start(const char* name) {
 }
 
 void XmlText::End(const char* name) {
+    --m_nesting;
     const std::string_view local = LocalName(name);
     switch (m_dialect) {
         case XmlDialect::kOfficeOpen:

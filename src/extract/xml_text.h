@@ -42,6 +42,7 @@ private:
     XML_Parser m_parser;
     int m_textDepth = 0;  // open elements whose text counts
     int m_skipDepth = 0;  // open elements whose text never counts
+    int m_nesting = 0;    // open elements
 };
 
 }  // namespace sorvane::extract

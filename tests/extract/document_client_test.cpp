@@ -124,6 +124,7 @@ TEST_F(DocumentClientTest, FindsTheWordsOfEachFormatWhereTheyAre) {
         {"notes.7z", "absent", false, ""},
         {"nested.7z", "invoice", true, "mail.zip/attachments/letter.docx"},
         {"boxed.zip", "treasure", true, "inner.7z/deep/note.txt"},
+        {"nested-ok.docx", "bottomword", true, ""},
     };
     DocumentClient client(m_setup);
     for (const FoundCase& c : cases) {
@@ -153,10 +154,13 @@ TEST_F(DocumentClientTest, ADocumentThatCannotBeReadIsNotSearchedAndTheHelperGoe
         const char* file;
         DocumentFailure failure;
     } cases[] = {
-        {"locked.pdf", DocumentFailure::kEncrypted},   {"broken.zip", DocumentFailure::kDamaged},
+        {"locked.pdf", DocumentFailure::kEncrypted},
+        {"broken.zip", DocumentFailure::kDamaged},
         {"bomb.zip", DocumentFailure::kTooLarge},  // 100 MB of zeros in 100 KB
         {"loop.pdf", DocumentFailure::kDamaged},   // its page tree holds itself
         {"malformed.docx", DocumentFailure::kDamaged},
+        {"nested.docx", DocumentFailure::kDamaged},  // 5,000 elements deep
+        {"hidden.7z", DocumentFailure::kEncrypted},  // its member list too
     };
     DocumentClient client(m_setup);
     for (const auto& c : cases) {

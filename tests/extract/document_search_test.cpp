@@ -79,7 +79,9 @@ TEST(DocumentSearch, EachDocumentIsTestedOnceInWalkOrderWithAnyNumberOfJobs) {
                                        {root + "broken.zip", DocumentFailure::kDamaged},
                                        {root + "bomb.zip", DocumentFailure::kTooLarge},
                                        {root + "loop.pdf", DocumentFailure::kDamaged},
-                                       {root + "malformed.docx", DocumentFailure::kDamaged}}));
+                                       {root + "malformed.docx", DocumentFailure::kDamaged},
+                                       {root + "nested.docx", DocumentFailure::kDamaged},
+                                       {root + "hidden.7z", DocumentFailure::kEncrypted}}));
         for (const ResultRow& row : sink.rows) {
             if (row.file == "mail.zip") {
                 EXPECT_EQ(row.inside, "attachments/letter.docx");
@@ -283,8 +285,8 @@ TEST_F(SorvaneFindDocuments, JsonAndCsvSayWhereAndStatsNameWhatWasNotSearched) {
         {"--in", root, "--content", "treasure", "--documents", "--json", "--stats"});
     EXPECT_EQ(found.status, 0);
     EXPECT_THAT(found.out, ::testing::HasSubstr("\"inside\":\"l2.zip/l3.tar/bottom.txt\"}\n"));
-    EXPECT_THAT(found.err, ::testing::HasSubstr("documents not searched 1: encrypted\n"));
-    EXPECT_THAT(found.err, ::testing::HasSubstr("documents not searched 3: damaged\n"));
+    EXPECT_THAT(found.err, ::testing::HasSubstr("documents not searched 2: encrypted\n"));
+    EXPECT_THAT(found.err, ::testing::HasSubstr("documents not searched 4: damaged\n"));
     EXPECT_THAT(found.err, ::testing::HasSubstr("documents not searched 1: too large\n"));
 
     const auto pdf = testing::find::RunFind(

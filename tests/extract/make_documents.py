@@ -2,6 +2,7 @@
 """Writes the documents and archives the document tests search, into the
 folder given: each holds a known word in a known place, and a few are
 damaged or hostile on purpose."""
+import base64
 import bz2
 import gzip
 import io
@@ -194,6 +195,23 @@ write("malformed.docx", zip_bytes([
     ("word/document.xml", f'<w:document {W}><w:body><w:p><w:r><w:t>salvaged</w:t></w:r></w:p>'
      '<w:p><w:t>lost</w:p></w:body>'),
 ]))
+# Nested deeper than office programs ever nest: damaged; 500 levels: read.
+write("nested.docx", zip_bytes([
+    ("[Content_Types].xml", CONTENT_TYPES),
+    ("word/document.xml", f'<w:document {W}><w:body>' + "<w:p>" * 5000 + "</w:p>" * 5000 +
+     "</w:body></w:document>"),
+]))
+write("nested-ok.docx", zip_bytes([
+    ("[Content_Types].xml", CONTENT_TYPES),
+    ("word/document.xml", f'<w:document {W}><w:body>' + "<w:p>" * 500 +
+     "<w:r><w:t>bottomword</w:t></w:r>" + "</w:p>" * 500 + "</w:body></w:document>"),
+]))
+# A 7z archive whose list of members is encrypted too (password "secret").
+write("hidden.7z", base64.b64decode(
+    "N3q8ryccAATQ5pzEkAAAAAAAAAAuAAAAAAAAAFbRUr+ac9B77Br6GbFyzhGuaOP+ecwO0tmPFKxr"
+    "k5noDwkvaa51y1GknORCfSmOaMNwtTijmPBCmw7naZlSF8V1sZaZmfLwOqR30Wl+Y3fD0V8P3CPn"
+    "d2/ACAn4FgcGzJfMHadX64w0stcE9YA1cpUn1kwmvyivcKXU+i7FRfkyXQ+paoveFc5pMAMNJ6X5"
+    "TzyOPdgXBiABCXAABwsBAAEkBvEHARJTD3FZQgCQQ1YMJtioDaIlj4AMYgoBB/EcGgAA"))
 write("broken.zip", b"PK\x03\x04" + b"\x14\x00\x00\x00\x08\x00" + b"\xff" * 200)
 bomb = io.BytesIO()
 with zipfile.ZipFile(bomb, "w", zipfile.ZIP_DEFLATED) as z:
