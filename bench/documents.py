@@ -19,7 +19,8 @@
       memory.peak, or on a machine with only cgroup v1 memory accounting,
       memory.max_usage_in_bytes (which also counts page cache first read by
       the run), or, with neither, the highest sum of the resident memory of
-      the process tree sampled every 5 ms. The standard error of CMD is
+      the process tree sampled every 5 ms (given beside the others too).
+      The standard error of CMD is
       kept in the file named by $DOCUMENTS_STDERR, if set.
   documents.py stop [--runs N] [--after S] -- CMD...
       Starts CMD, waits until one of its sorvane-extract helpers has spent S
@@ -162,23 +163,24 @@ def peak(command):
     folder, peak_file, label = make_cgroup()
     start = time.monotonic()
     pid = spawn(command, folder)
-    highest = 0
-    if folder is None:
-        while True:
-            done, status = os.waitpid(pid, os.WNOHANG)
-            if done:
-                break
-            highest = max(highest, tree_rss(pid))
-            time.sleep(0.005)
-    else:
-        _, status = os.waitpid(pid, 0)
+    sampled = 0
+    while True:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            break
+        sampled = max(sampled, tree_rss(pid))
+        time.sleep(0.005)
     wall = time.monotonic() - start
+    highest = sampled
     if folder is not None:
         with open(os.path.join(folder, peak_file)) as f:
             highest = int(f.read())
         os.rmdir(folder)
     code = os.waitstatus_to_exitcode(status)
-    print("%.3f s, exit status %d, peak %.0f MB (%s)" % (wall, code, highest / 2**20, label))
+    also = ("; resident memory of the process tree sampled every 5 ms: at most %.0f MB"
+            % (sampled / 2**20) if folder is not None else "")
+    print("%.3f s, exit status %d, peak %.0f MB (%s)%s"
+          % (wall, code, highest / 2**20, label, also))
     return 0
 
 

@@ -30,7 +30,8 @@ archives, random bytes behind a format's magic, bombs of gigabytes of zeros
 (zip, gzip, zip of zips, a zip whose entries all name the same data), PDFs
 whose page tree loops, expat's entity expansion and deep nesting, and
 encrypted PDF, docx, zip and 7z. The manifest gives each one's expected
-reason. PATH/stop/large.pdf: a PDF of about 3,000 pages, read while a search
+reason ("searched" for the one a reader must get through unharmed: a PDF
+whose resources nest a million arrays deep). PATH/stop/large.pdf: a PDF of about 3,000 pages, read while a search
 is stopped.
 
 Made with fixed seeds (the same data every time), on up to 6 processes.
@@ -458,8 +459,11 @@ def zeros_zip(gigabytes, name="zeros"):
 
 
 def zeros_gzip(gigabytes):
+    """A log line, then zeros (zeros alone are an empty tar archive, whose
+    reading ends at once)."""
     data = io.BytesIO()
     with gzip.GzipFile(fileobj=data, mode="wb", compresslevel=9, mtime=0) as z:
+        z.write(b"started\n")
         block = bytes(16 << 20)
         for _ in range(gigabytes * 64):
             z.write(block)
@@ -576,9 +580,11 @@ def hostile_files():
         ("truncated-xz", "log.xz", cut(lzma.compress(text)), "damaged"),
         ("truncated-7z", "bundle.7z", cut(seven), "damaged"),
         ("noise-pdf", "noise.pdf", b"%PDF-1.7\n" + noise, "damaged"),
-        ("noise-zip", "noise.zip", b"PK\x03\x04" + noise, "damaged"),
+        # Its random flags say the member is encrypted.
+        ("noise-zip", "noise.zip", b"PK\x03\x04" + noise, "encrypted"),
         ("noise-gz", "noise.gz", b"\x1f\x8b\x08\x00" + noise, "damaged"),
-        ("nested-arrays-pdf", "deep.pdf", nested_arrays_pdf(), "damaged"),
+        # Read safely: the page is there, without text.
+        ("nested-arrays-pdf", "deep.pdf", nested_arrays_pdf(), "searched"),
         ("loop-pdf", "loop.pdf", looping_pdf(), "damaged"),
         ("loop2-pdf", "loop2.pdf", looping_pdf(True), "damaged"),
         ("entities-docx", "laughs.docx", entity_docx(), "damaged"),
