@@ -4,6 +4,8 @@
   make_data.py tree PATH ENTRIES [--mean-folder N]
   make_data.py corpus PATH MEGABYTES [--files N]
   make_data.py links SOURCE PATH LINKS
+  make_data.py long-names PATH NAMES
+  make_data.py big-file PATH MEGABYTES
 
 tree:   at least ENTRIES entries (folders and files) with names of made-up
         words; about one name in 200 holds "needle" in some letter case.
@@ -21,6 +23,14 @@ links:  a copy of the tree SOURCE in which every file is a hard link to
         the copy (relative, as a source tree's links are), named after it
         with ".link" at the end. Links only to files: a walk that follows
         links into folders and one that does not then report the same paths.
+long-names: NAMES empty files, 1,000 to a folder, with names of 150 to 250
+        bytes made of long runs of "a" and of "x" and a number: the names on
+        which a backtracking matcher takes exponential time for expressions
+        such as "(a*)*b" and "(x+x+)+y". About one name in 1,000 ends in "b",
+        one in 1,000 in "y".
+big-file: a folder holding one file of MEGABYTES megabytes, lines of 20 to
+        4,000 bytes of such runs, without "b" or "y": every expression that
+        needs either is tested on the whole file.
 Each is made with a fixed seed, so every run measures the same data.
 """
 import argparse
@@ -171,6 +181,54 @@ def make_links(source, root, links):
     return len(folders), len(files), made
 
 
+def runs_of_a_and_x(rng, length):
+    parts = []
+    size = 0
+    while size < length:
+        run = min(rng.randint(10, 120), length - size)
+        parts.append(rng.choice("ax") * run)
+        size += run
+    return "".join(parts)
+
+
+def make_long_names(root, names):
+    rng = random.Random(5)
+    for index in range(names):
+        folder = os.path.join(root, "names%03d" % (index // 1000))
+        if index % 1000 == 0:
+            os.mkdir(folder)
+        number = "_%06d" % index
+        name = runs_of_a_and_x(rng, rng.randint(150, 240)) + number
+        ending = rng.random()
+        if ending < 0.001:
+            name += "b"
+        elif ending < 0.002:
+            name += "y"
+        open(os.path.join(folder, name), "wb").close()
+    return names
+
+
+def make_big_file(root, megabytes):
+    rng = random.Random(6)
+    pool = []
+    size = 0
+    while size < 8 * 1024 * 1024:
+        line = runs_of_a_and_x(rng, rng.randint(20, 4000)) + "\n"
+        pool.append(line)
+        size += len(line)
+    pool = "".join(pool).encode("ascii")
+    total = megabytes * 1024 * 1024
+    written = 0
+    with open(os.path.join(root, "big.txt"), "wb") as f:
+        while written < total:
+            # Pieces of the pool from a line start, so that no two are alike.
+            start = pool.index(b"\n", rng.randrange(0, len(pool) // 2)) + 1
+            piece = pool[start:start + min(len(pool) // 2, total - written)]
+            f.write(piece)
+            written += len(piece)
+    return written
+
+
 def main():
     parser = argparse.ArgumentParser(description="Makes benchmark data when it is missing.")
     kinds = parser.add_subparsers(dest="kind", required=True)
@@ -186,6 +244,12 @@ def main():
     links.add_argument("source")
     links.add_argument("path")
     links.add_argument("links", type=int)
+    long_names = kinds.add_parser("long-names")
+    long_names.add_argument("path")
+    long_names.add_argument("names", type=int)
+    big_file = kinds.add_parser("big-file")
+    big_file.add_argument("path")
+    big_file.add_argument("megabytes", type=int)
     args = parser.parse_args()
     path = args.path.rstrip("/")
     if os.path.isdir(path):
@@ -207,6 +271,12 @@ def main():
               % (args.source, args.links, path), flush=True)
         folders, files, made = make_links(args.source, path + ".tmp", args.links)
         print("  %d folders, %d files, %d links added" % (folders, files, made), flush=True)
+    elif args.kind == "long-names":
+        print("making %d long names in %s ..." % (args.names, path), flush=True)
+        print("  %d files" % make_long_names(path + ".tmp", args.names), flush=True)
+    elif args.kind == "big-file":
+        print("making a file of %d MB in %s ..." % (args.megabytes, path), flush=True)
+        print("  %d bytes" % make_big_file(path + ".tmp", args.megabytes), flush=True)
     else:
         print("making a corpus of %d MB in %s ..." % (args.megabytes, path), flush=True)
         files, total = make_corpus(path + ".tmp", args.megabytes, args.files)

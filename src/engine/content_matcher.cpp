@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/expression_limits.h"
 #include "engine/text_transcode.h"
 #include "engine/utf8_text.h"
 
@@ -14,20 +15,10 @@ namespace sorvane {
 
 namespace {
 
-// The same bound on an expression's memory as for names: RE2 refuses one
-// that needs more, and the run is not started.
-constexpr std::int64_t kMaxExpressionMemory = std::int64_t{8} << 20;
-
 // An expression is tested on whole lines: the bytes after a block's last line
 // end wait for the next block, up to this many; a longer line is tested in
 // pieces that overlap by as much.
 constexpr std::size_t kLongestLine = std::size_t{1} << 20;
-
-// The largest expression (in RE2's instructions) that files are searched
-// with. RE2 matches a larger one, such as thousands of alternatives, with its
-// automaton's states overflowing the memory bound, and then falls back to a
-// search thousands of times slower: such an expression is refused instead.
-constexpr int kLargestProgram = 5000;
 
 // Atoms of an expression's prefilter: shorter ones turn up in most text, and
 // with many the scans for them cost more than the expression itself.
@@ -154,8 +145,7 @@ ContentMatcher::ContentMatcher(std::string_view text, bool matchCase, std::size_
             return;
         }
         if (expression->ProgramSize() > kLargestProgram) {
-            m_problem = "expression too large: more than " + std::to_string(kLargestProgram) +
-                        " instructions";
+            m_problem = ProgramTooLargeReason();
             return;
         }
         m_expression = std::move(expression);
@@ -233,15 +223,24 @@ void ContentMatcher::MakePrefilter(const std::string& expression, bool matchCase
                                    std::size_t vectorBytes) {
     re2::RE2::Options options = ExpressionOptions(matchCase);
     options.set_never_nl(true);
-    auto filter = std::make_shared<re2::FilteredRE2>(kShortestAtom);
-    int id = 0;
-    if (filter->Add(expression, options, &id) != re2::RE2::NoError)
-        return;
+    // Atoms of a few letters first; an expression that has none, such as
+    // "(a*)*b", may still need a letter or two that most blocks lack.
+    std::shared_ptr<re2::FilteredRE2> filter;
     std::vector<std::string> atoms;
-    filter->Compile(&atoms);
+    for (const int shortest : {kShortestAtom, 1}) {
+        filter = std::make_shared<re2::FilteredRE2>(shortest);
+        int id = 0;
+        if (filter->Add(expression, options, &id) != re2::RE2::NoError)
+            return;
+        atoms.clear();
+        filter->Compile(&atoms);
+        if (!atoms.empty())
+            break;
+    }
     if (atoms.empty() || atoms.size() > kMostAtoms)
         return;  // nothing to look for, or more scans than the expression costs
     m_atoms.clear();
+    m_atomOrder.clear();
     for (const std::string& atom : atoms) {
         // The atoms are lower case: A to Z folding finds every form of one
         // in ASCII whose letters have no other case forms; any other atom
@@ -251,20 +250,47 @@ void ContentMatcher::MakePrefilter(const std::string& expression, bool matchCase
             m_atoms.emplace_back(std::in_place, atom, false, vectorBytes, LiteralReading::Bytes);
         else
             m_atoms.emplace_back();
+        m_atomOrder.push_back(static_cast<int>(m_atomOrder.size()));
     }
+    // The atoms taken as present first, as they cost no scan, then the
+    // longest: the rarest, whose absence most often rules a block out.
+    std::stable_sort(m_atomOrder.begin(), m_atomOrder.end(), [&](int a, int b) {
+        const auto length = [&](int atom) { return m_atoms[atom] ? atoms[atom].size() : SIZE_MAX; };
+        return length(a) > length(b);
+    });
     m_prefilter = std::move(filter);
 }
 
-bool ContentMatcher::PassesPrefilter(const unsigned char* data, std::size_t size) const {
+bool ContentMatcher::PassesPrefilter(ContentScanState& state, const unsigned char* data,
+                                     std::size_t size) const {
     if (!m_prefilter)
         return true;
-    std::vector<int> present;
-    for (std::size_t atom = 0; atom < m_atoms.size(); ++atom)
-        if (!m_atoms[atom] || m_atoms[atom]->Occurs(data, size))
-            present.push_back(static_cast<int>(atom));
-    std::vector<int> passed;
-    m_prefilter->AllPotentials(present, &passed);
-    return !passed.empty();
+    // The atoms are scanned one at a time until those found satisfy a
+    // match's need, or those missing leave no match possible even with all
+    // the atoms not scanned yet: an expression such as "quixotic\s+zephyr"
+    // costs one scan of a block that lacks its first atom, as a text does.
+    std::vector<int>& present = state.atomsPresent;
+    std::vector<int>& passed = state.atomsPassed;
+    present.clear();
+    for (std::size_t k = 0; k < m_atomOrder.size(); ++k) {
+        const int atom = m_atomOrder[k];
+        const auto& scan = m_atoms[static_cast<std::size_t>(atom)];
+        if (!scan || scan->Occurs(data, size)) {
+            present.push_back(atom);
+            m_prefilter->AllPotentials(present, &passed);
+            if (!passed.empty())
+                return true;
+            continue;
+        }
+        const std::size_t found = present.size();
+        present.insert(present.end(), m_atomOrder.begin() + static_cast<std::ptrdiff_t>(k) + 1,
+                       m_atomOrder.end());
+        m_prefilter->AllPotentials(present, &passed);
+        if (passed.empty())
+            return false;
+        present.resize(found);
+    }
+    return false;
 }
 
 std::size_t ContentMatcher::Reach(const Reading& reading) {
@@ -312,7 +338,7 @@ bool ContentMatcher::TestLines(ContentScanState& state, const unsigned char* dat
     // An atom, being ASCII, is in the bytes just where it is in their
     // conversion from Latin-1: the bytes are tested once, before any is
     // converted.
-    if (!PassesPrefilter(data, size))
+    if (!PassesPrefilter(state, data, size))
         return false;
     switch (m_encoding) {
         case ContentEncoding::Utf8:
@@ -400,7 +426,7 @@ bool ContentMatcher::TestUtf16(ContentScanState& state, const unsigned char* dat
     keep = std::max({keep, end - start - read, expression ? lineKeep : std::min(m_maxCarry, size)});
     const auto* text = reinterpret_cast<const unsigned char*>(state.converted.data());
     if (expression)
-        return !state.converted.empty() && PassesPrefilter(text, state.converted.size()) &&
+        return !state.converted.empty() && PassesPrefilter(state, text, state.converted.size()) &&
                Matches(*m_expression, state.converted.data(), state.converted.size());
     return TestWords(state, nullptr, &m_utf8, text, state.converted.size(), last);
 }

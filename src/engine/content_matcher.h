@@ -30,6 +30,8 @@ struct ContentScanState {
     std::size_t carry = 0;             // the block's last bytes to test again with the next
     std::vector<unsigned char> found;  // the words found so far
     std::string converted;             // the block as UTF-8, where it is converted
+    std::vector<int> atomsPresent;     // the expression's atoms found in the block
+    std::vector<int> atomsPassed;      // what its prefilter answers for them
 };
 
 // Finds the content text of a run in file bytes, block by block: the text,
@@ -102,7 +104,8 @@ private:
     void MakePrefilter(const std::string& expression, bool matchCase, std::size_t vectorBytes);
     // False where the prefilter rules out a match in data[0, size): the
     // atoms it holds satisfy no match's need.
-    bool PassesPrefilter(const unsigned char* data, std::size_t size) const;
+    bool PassesPrefilter(ContentScanState& state, const unsigned char* data,
+                         std::size_t size) const;
 
     ContentEncoding m_encoding;
     ContentForm m_form;
@@ -118,6 +121,7 @@ private:
     // The expression's prefilter and a scan per atom (none: taken as present).
     std::shared_ptr<const re2::FilteredRE2> m_prefilter;
     std::vector<std::optional<LiteralScan>> m_atoms;
+    std::vector<int> m_atomOrder;  // the atoms' numbers in the order they are scanned
     std::size_t m_maxCarry = 0;
     bool m_canMatch = false;
     std::string m_problem;

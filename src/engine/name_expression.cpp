@@ -8,18 +8,18 @@
 #include <utility>
 
 #include "engine/ascii_case.h"
+#include "engine/expression_limits.h"
 #include "engine/utf8_text.h"
 
 namespace sorvane {
 
 namespace {
 
-// The most memory one compiled expression and its matching state may take
-// (RE2's own default); RE2 refuses an expression that needs more, and the
-// search is not started. A larger bound lets through expressions, such as
-// ten thousand alternatives with a set repeated in each, whose matching is
-// many times slower than the walk.
-constexpr std::int64_t kMaxExpressionMemory = std::int64_t{8} << 20;
+// The most literals an expression's names are tested for before RE2: each
+// is a substring search through the name, where RE2 reads it once, so with
+// hundreds of alternatives (a literal each) the test cost the walk many times
+// what the expression itself costs.
+constexpr std::size_t kMostLiterals = 8;
 
 // The UTF-8 of U+FFFD, which a byte of no valid sequence reads as.
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -364,9 +364,15 @@ std::variant<NameExpressions, std::string> NameExpressions::Compile(std::string_
         std::vector<std::string>& literals = pending.literals;
         std::sort(literals.begin(), literals.end());
         literals.erase(std::unique(literals.begin(), literals.end()), literals.end());
+        if (literals.size() > kMostLiterals) {
+            literals.clear();
+            pending.literalDecides = false;
+        }
         auto re = std::make_unique<re2::RE2>(pending.expression, options);
         if (!re->ok())
             return re->error();
+        if (re->ProgramSize() > kLargestProgram)
+            return ProgramTooLargeReason();
         const bool foldsFromOutside =
             !matchCase && std::any_of(pending.literals.begin(), pending.literals.end(),
                                       [](const std::string& literal) {

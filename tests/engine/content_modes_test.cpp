@@ -214,6 +214,15 @@ TEST(ContentModes, TheExpressionsPrefilterLosesNoMatch) {
         {"GRÖSSE", true, Latin1, "GR\xD6SSE", true},    // a piece outside ASCII
         {"größe", false, Utf8, "GRÖSSE Größe", true},
         {"zephyr\\s+quixotic", true, Any, "zephyr\nquixotic", false},
+        // Atoms of a letter or two, where there are none longer.
+        {"(a*)*b", false, Latin1, "aaaaaaaB", true},
+        {"(a*)*b", true, Latin1, "aaaaaaaB", false},
+        {"(x+x+)+y", true, Utf8, "xxxxxxxxxx\nyes", false},
+        {"(x+x+)+y", true, Utf8, "xxxxxxxxxx\nxxy", true},
+        {"(a*)*k", false, Utf8, "aa\u212A", true},  // "k" is no atom: taken as present
+        // The longest atom missing, another alternative's there.
+        {"(abcdefgh|xyz)1", true, Utf8, "xyz1", true},
+        {"abc.*defgh", true, Utf8, "defgh abc", false},
     };
     for (const Case& c : cases) {
         const ContentMatcher matcher(c.expression, c.matchCase, 64, c.encoding, RegularExpression);
@@ -246,6 +255,8 @@ TEST(ContentModes, MatchesAcrossTheReadsAreFoundAsInTheWholeFile) {
         {"^line \\d+ end$", Utf8, RegularExpression, U"line 12345 end", false},
         {"^line \\d+ end$", Any, RegularExpression, U"line 12345 end", true},
         {"検.テ", Any, RegularExpression, U"検索テ", true},
+        {"^q(x+x+)+z$", Utf8, RegularExpression, U"QxxxxZ", false},
+        {"^q(x+x+)+z$", Any, RegularExpression, U"QxxxxZ", true},
     };
     TempTree tree;
     ContentReader reader;
@@ -309,6 +320,8 @@ TEST(ContentModes, ReadsAgreeWithTheWholeFileOnRandomBytes) {
         {"aäa bab", Any, AllWords},
         {"^b+a{3}$", Any, RegularExpression},
         {"a.ä", Latin1, RegularExpression},
+        {"(ä*)*b$", Any, RegularExpression},
+        {"^(a+a+)+\\x00", Latin1, RegularExpression},
     };
     for (int round = 0; round < 6; ++round) {
         // The last rounds hold no line end: one line longer than a read.

@@ -183,18 +183,42 @@ TEST(NameExpressions, RefusesWhatCannotBeCompiledWithTheReason) {
 
 TEST(NameExpressions, RefusesAnExpressionBeyondTheMemoryLimit) {
     // Ten thousand alternatives, each with a repeated set: more than the
-    // limit an expression may take. Ten thousand words are fine.
+    // limit an expression may take.
     std::string text;
     for (int i = 0; i < 10000; ++i)
         text += (i ? "|" : "") + std::to_string(i * 7919) + "[a-z]{20}";
     auto compiled = NameExpressions::Compile(text, PatternMode::RegularExpression, false, false);
     ASSERT_TRUE(std::holds_alternative<std::string>(compiled));
     EXPECT_EQ(std::get<std::string>(compiled), "pattern too large - compile failed");
-    std::string words;
-    for (int i = 0; i < 10000; ++i)
-        words += (i ? "|" : "") + std::string("word") + std::to_string(i * 7919);
-    EXPECT_TRUE(std::holds_alternative<NameExpressions>(
-        NameExpressions::Compile(words, PatternMode::RegularExpression, false, false)));
+}
+
+// Thousands of alternatives overflow RE2's automaton and are matched
+// thousands of times slower than a plain search: refused, as terms of a
+// glob or as one expression, where a hundred are used (and beyond the
+// literals looked for first, the names still go to RE2).
+TEST(NameExpressions, RefusesThousandsOfAlternativesAndMatchesHundreds) {
+    const auto words = [](int count, const char* separator, const char* around) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += (i ? separator : "") + std::string(around) + "word" + std::to_string(i * 7919) +
+                    around;
+        return text;
+    };
+    for (const PatternMode mode : {PatternMode::RegularExpression, PatternMode::Wildcards}) {
+        const bool glob = mode == PatternMode::Wildcards;
+        auto refused = NameExpressions::Compile(words(3000, glob ? ";" : "|", glob ? "*" : ""),
+                                                mode, false, false);
+        ASSERT_TRUE(std::holds_alternative<std::string>(refused));
+        EXPECT_EQ(std::get<std::string>(refused),
+                  "expression too large: more than 5000 instructions");
+        auto compiled = NameExpressions::Compile(words(100, glob ? ";" : "|", glob ? "*" : ""),
+                                                 mode, false, false);
+        ASSERT_TRUE(std::holds_alternative<NameExpressions>(compiled));
+        const auto& expressions = std::get<NameExpressions>(compiled);
+        EXPECT_TRUE(expressions.Matches("a WORD" + std::to_string(99 * 7919) + " b"));
+        EXPECT_TRUE(expressions.Matches("word0"));
+        EXPECT_FALSE(expressions.Matches("word1"));
+    }
 }
 
 TEST(NameExpressions, PathologicalExpressionsMatchLongNamesAtOnce) {
