@@ -7,14 +7,20 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/walk/directory_walk.h"
 #include "search_run/worker_keeper.h"
 #include "support/hung_request.h"
+#include "support/posted_events.h"
+#include "support/temp_tree.h"
 
 namespace sorvane {
 namespace {
@@ -408,6 +414,131 @@ TEST(SearchRunTest, DestroyingARunWhoseWorkerIsBlockedDoesNotWaitForIt) {
     hang->Release();
     ASSERT_TRUE(QTest::qWaitFor(AllKeptWorkersJoined, kWaitMs));
     EXPECT_TRUE(hang->Returned());
+}
+
+// Helper threads of a real walk held in requests to a share that stopped
+// answering: every helper about to make a request for `held` blocks until
+// Release, whatever the stop flag says. The walk's own thread, before a
+// request for `walkWaits`, waits until a helper is held, so that a helper is
+// stuck and not the walk. Shared with the walk, which may outlive the test.
+class HeldHelpers {
+public:
+    HeldHelpers(OpenPurpose held, OpenPurpose walkWaits) : m_held(held), m_walkWaits(walkWaits) {}
+
+    // Before the run: the thread the walk runs on, and every helper it starts after.
+    void SetWalkThread() { m_walkThread = std::this_thread::get_id(); }
+    void BeforeOpen(OpenPurpose purpose) {
+        std::unique_lock lock(m_mutex);
+        if (std::this_thread::get_id() == m_walkThread) {
+            // Bounded only so that a walk with no helper fails the test, not hangs it.
+            if (purpose == m_walkWaits)
+                m_changed.wait_for(lock, std::chrono::milliseconds(kWaitMs),
+                                   [this] { return m_blocked > 0 || m_released; });
+            return;
+        }
+        if (purpose != m_held || m_released)
+            return;
+        ++m_blocked;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+    }
+    void MarkReturned() {
+        const std::lock_guard lock(m_mutex);
+        m_returned = true;
+    }
+    void Release() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+    bool Blocked() const {
+        const std::lock_guard lock(m_mutex);
+        return m_blocked > 0;
+    }
+    bool Returned() const {
+        const std::lock_guard lock(m_mutex);
+        return m_returned;
+    }
+
+private:
+    const OpenPurpose m_held;
+    const OpenPurpose m_walkWaits;
+    std::thread::id m_walkThread;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_blocked = 0;  // helpers that were held
+    bool m_released = false;
+    bool m_returned = false;
+};
+
+// A stop ends the run at once while a helper of the walk is blocked in the
+// kernel: the lookahead's lister of a folder, a helper of the run's pool
+// looking up links. The walk, which joins its helpers as it ends, is let go
+// of with them; released, it returns without a fault, and nothing it
+// reports then reaches the run. The location is taken for a share, where
+// both kinds of helper take part from the first folder.
+TEST(SearchRunTest, StopEndsARunWhoseWalkHasAHelperBlocked) {
+    testing::TempTree tree;
+    for (int i = 0; i < 8; ++i) {
+        const std::string n = std::to_string(i);
+        tree.File("d" + n + "/f" + n + ".txt", "x");
+        tree.File("files/t" + n + ".txt", "x");
+        tree.Link("links/l" + n + ".txt", "../files/t" + n + ".txt");
+    }
+    const struct {
+        const char* name;
+        OpenPurpose held;
+        OpenPurpose walkWaits;
+    } cases[] = {
+        {"lister", OpenPurpose::ListAhead, OpenPurpose::ListByWalk},
+        {"link helper", OpenPurpose::LookUpLink, OpenPurpose::LookUpLink},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QTest::qWaitFor(AllKeptWorkersJoined, kWaitMs));
+        const auto held = std::make_shared<HeldHelpers>(c.held, c.walkWaits);
+        struct ReleaseHeld {
+            HeldHelpers& held;
+            ~ReleaseHeld() { held.Release(); }
+        } const release{*held};
+        SearchOptions options;
+        options.locationsText = tree.Root();
+        SearchContext context = PrepareSearch(options, "English", RunExtras{});
+        context.seams.isRemote = [](const std::string&) { return true; };
+        context.seams.beforeOpen = [held](OpenPurpose purpose, std::string_view) {
+            held->BeforeOpen(purpose);
+        };
+        SearchRun run;
+        Recorder seen(run);
+        QSignalSpy finished(&run, &SearchRun::Finished);
+        ASSERT_TRUE(run.Start(
+            [held, context = std::move(context)](SearchSink& sink) {
+                held->SetWalkThread();
+                RunSearch(context, sink);
+                held->MarkReturned();
+            },
+            "English"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held->Blocked(); }, kWaitMs));
+
+        run.Stop();
+        ASSERT_TRUE(finished.wait(kStopBoundMs)) << "a blocked helper held up the stop";
+        EXPECT_TRUE(finished[0][0].toBool());
+        EXPECT_FALSE(held->Returned());
+        EXPECT_EQ(WorkerKeeper::Process().Count(), 1u);
+        const std::size_t rows = seen.rows.size();
+        const std::size_t progress = seen.progress.size();
+
+        held->Release();
+        ASSERT_TRUE(QTest::qWaitFor(AllKeptWorkersJoined, kWaitMs));
+        EXPECT_TRUE(held->Returned());
+        // Anything the returned walk could still bring would come with what waits now.
+        ASSERT_TRUE(testing::PostedEventsHandled());
+        EXPECT_EQ(seen.rows.size(), rows);
+        EXPECT_EQ(seen.progress.size(), progress);
+        EXPECT_EQ(finished.count(), 1);
+    }
 }
 
 TEST(SearchRunTest, AWalkThatThrowsEndsTheRunWithItsRows) {
