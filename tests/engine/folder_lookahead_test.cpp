@@ -105,12 +105,14 @@ TEST(FolderLookahead, GivesTheWalkEachFolderAsItWouldReadIt) {
         bool threads;
         bool skip;       // folders named "skip" are not listed ahead
         bool waitAhead;  // the walk takes a folder only once a lister opened it
+        bool paused;     // no listing ahead begins: the walk reads every folder
         std::size_t taken;
     };
     const Case cases[] = {
-        {"listed ahead", true, false, true, 8},
-        {"no thread to be had", false, false, false, 0},
-        {"a folder skipped is read by the walk", true, true, true, 7},
+        {"listed ahead", true, false, true, false, 8},
+        {"no thread to be had", false, false, false, false, 0},
+        {"a folder skipped is read by the walk", true, true, true, false, 7},
+        {"paused", true, false, false, true, 0},
     };
     std::vector<std::string> expected;
     for (const Case& c : cases) {
@@ -127,6 +129,7 @@ TEST(FolderLookahead, GivesTheWalkEachFolderAsItWouldReadIt) {
             // Listings that wait for a server: listed ahead from the start.
             FolderLookahead lookahead(
                 4, 64, [] { return false; }, seams, true);
+            lookahead.Pause(c.paused);
             if (c.skip)
                 lookahead.SkipFolders([](std::string_view name) { return name == "skip"; });
             const UniqueFd root(::open(tree.Root().c_str(), O_RDONLY | O_DIRECTORY));
@@ -149,7 +152,7 @@ TEST(FolderLookahead, GivesTheWalkEachFolderAsItWouldReadIt) {
         EXPECT_EQ(seen.folders.size(), 9u);
         EXPECT_EQ(seen.taken, c.taken);
         EXPECT_FALSE(opens.Opened("skip") && c.skip);
-        EXPECT_FALSE(opens.Opened("a") && !c.threads);
+        EXPECT_FALSE(opens.Opened("a") && (!c.threads || c.paused));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -130,6 +131,121 @@ TEST(HelperPool, IdleHelpersAreWokenOnlyForABatch) {
         EXPECT_EQ(client.Done(), c.wakeUps > 0 ? c.items : 0);
         pool.Detach(client);
     }
+}
+
+// Work that holds the helper running it until the test lets it go: a helper
+// busy with a request that waits.
+class HoldingClient : public HelperPool::Client {
+public:
+    explicit HoldingClient(HelperPool& pool) : m_pool(pool) {}
+
+    void Add() {
+        {
+            const std::lock_guard lock(m_mutex);
+            ++m_added;
+        }
+        m_pool.Offer();
+    }
+    void WaitUntilHeld() {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_inside > 0; });
+    }
+    void Release() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+    // Whether a helper is inside Run now.
+    bool Inside() const {
+        const std::lock_guard lock(m_mutex);
+        return m_inside > 0;
+    }
+
+    bool WorthWaking() const override {
+        const std::lock_guard lock(m_mutex);
+        return m_taken < m_added;
+    }
+    bool Run(std::size_t) override {
+        std::unique_lock lock(m_mutex);
+        if (m_taken == m_added)
+            return false;
+        ++m_taken;
+        ++m_inside;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        --m_inside;
+        return true;
+    }
+
+private:
+    HelperPool& m_pool;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_added = 0;
+    std::size_t m_taken = 0;
+    std::size_t m_inside = 0;
+    bool m_released = false;
+};
+
+// One more helper is started only while none is idle, and never beyond the
+// most asked for or the pool's own most.
+TEST(HelperPool, GrowsOnlyWhileNoHelperIsIdle) {
+    const struct {
+        const char* name;
+        std::size_t maxThreads;
+        std::size_t reserve;
+        bool busy;  // the helpers reserved are held in work
+        std::size_t most;
+        bool grows;
+    } cases[] = {
+        {"none yet", 4, 0, false, 2, true},
+        {"one idle", 4, 1, false, 4, false},
+        {"one busy", 4, 1, true, 4, true},
+        {"as many as asked run", 4, 1, true, 1, false},
+        {"as many as the pool may have run", 1, 1, true, 8, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WalkSeams seams;
+        HelperPool pool(c.maxThreads, seams);
+        HoldingClient client(pool);
+        pool.Attach(client);
+        ASSERT_EQ(pool.Reserve(c.reserve), c.reserve);
+        if (c.busy) {
+            client.Add();
+            client.WaitUntilHeld();
+        }
+        if (!c.busy)
+            UntilAllIdle(pool);
+        EXPECT_EQ(pool.Grow(c.most), c.grows);
+        EXPECT_EQ(pool.Threads(), c.reserve + (c.grows ? 1 : 0));
+        client.Release();
+        pool.Detach(client);
+    }
+}
+
+// Detach returns only once no helper runs the client's work: the client
+// may be destroyed right after.
+TEST(HelperPool, DetachWaitsForTheHelperInsideTheClientsWork) {
+    const WalkSeams seams;
+    HelperPool pool(2, seams);
+    HoldingClient client(pool);
+    pool.Attach(client);
+    ASSERT_EQ(pool.Reserve(1), 1u);
+    client.Add();
+    client.WaitUntilHeld();
+    std::atomic<bool> detaching{false};
+    std::thread releaser([&] {
+        while (!detaching.load())
+            std::this_thread::yield();
+        client.Release();
+    });
+    detaching = true;
+    pool.Detach(client);
+    EXPECT_FALSE(client.Inside());
+    releaser.join();
 }
 
 TEST(HelperPool, AHelperLeftWithWorkWakesTheNext) {
