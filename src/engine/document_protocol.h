@@ -31,9 +31,13 @@ enum DocumentMessage : unsigned char {
     // Text of the current place, continuing the text before it: a match may
     // span two such messages.
     kDocumentText = 'T',
-    // The document is done; the second byte is a DocumentFailure.
+    // The document is done; the second byte is a DocumentFailure, the third
+    // kHelperEnds when the helper exits now rather than take another.
     kDocumentEnd = 'E',
 };
+
+// The third byte of a kDocumentEnd whose helper exits after it.
+constexpr unsigned char kHelperEnds = 1;
 
 // The most bytes in one message; the helper cuts its text to fit.
 constexpr std::size_t kDocumentMessageMax = 64 * 1024;

@@ -129,8 +129,9 @@ bool DocumentClient::Send(unsigned char kind, int fd) {
 }
 
 bool DocumentClient::Request(int fd) {
-    // A helper that ended after its last answer (it does after running out
-    // of memory) shows only now, as the send fails: a new one takes its place.
+    // A helper that ended since its last answer (the system may end an idle
+    // one short of memory) shows only now, as the send fails: a new one
+    // takes its place.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (m_pid < 0 && !Start())
             return false;
@@ -213,6 +214,10 @@ DocumentOutcome DocumentClient::Search(int fd, const ContentMatcher& bytes,
             return outcome;
         }
         const unsigned char kind = m_message[0];
+        // A helper that exits after this document (it ran out of memory) is
+        // reaped now; the next document starts a new one.
+        if (kind == kDocumentEnd && m_message.size() >= 3 && m_message[2] == kHelperEnds)
+            End();
         const bool newPlace = kind == kDocumentPlace || kind == kDocumentTextPlace;
         if (!cancelled && (kind == kDocumentEnd || newPlace) && endPlace()) {
             outcome.found = true;

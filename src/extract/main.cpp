@@ -62,8 +62,9 @@ bool Receive(DocumentRequest& request, UniqueFd& fd) {
     }
 }
 
-void SendEnd(DocumentFailure failure) {
-    const std::array<unsigned char, 2> end{kDocumentEnd, static_cast<unsigned char>(failure)};
+void SendEnd(DocumentFailure failure, bool exiting = false) {
+    const std::array<unsigned char, 3> end{kDocumentEnd, static_cast<unsigned char>(failure),
+                                           exiting ? kHelperEnds : static_cast<unsigned char>(0)};
     while (::send(kSocket, end.data(), end.size(), MSG_NOSIGNAL) < 0 && errno == EINTR) {
     }
 }
@@ -98,7 +99,7 @@ bool Answer(const UniqueFd& fd) {
         out.Fail(DocumentFailure::kTooLarge);
         memory = false;
     }
-    SendEnd(out.Failure());
+    SendEnd(out.Failure(), !memory);
     return memory;
 }
 

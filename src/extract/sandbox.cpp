@@ -85,8 +85,11 @@ bool InstallSandbox() {
             return false;
     // The limit of processor time, of this process only, read and set per
     // document (glibc's getrlimit and setrlimit are this call).
-    if (seccomp_rule_add(context, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64), 2, SCMP_A0(SCMP_CMP_EQ, 0),
-                         SCMP_A1(SCMP_CMP_EQ, RLIMIT_CPU)) != 0)
+    const std::array<scmp_arg_cmp, 2> ownProcessorTime = {
+        scmp_arg_cmp{0, SCMP_CMP_EQ, 0, 0}, scmp_arg_cmp{1, SCMP_CMP_EQ, RLIMIT_CPU, 0}};
+    if (seccomp_rule_add_array(context, SCMP_ACT_ALLOW, SCMP_SYS(prlimit64),
+                               static_cast<unsigned>(ownProcessorTime.size()),
+                               ownProcessorTime.data()) != 0)
         return false;
     return seccomp_load(context) == 0;
 }
