@@ -911,7 +911,7 @@ TEST(ContentPipeline, ManyWorkersStayWithinTheDescriptorsOfALowLimit) {
             testing::LowerLimit(RLIMIT_NOFILE, OpenDescriptors() + 48);
             // The content test's share of what the limit leaves, as a walk
             // gives it.
-            const std::size_t budget = ShareDescriptors(false, true).content;
+            const std::size_t budget = ShareDescriptors({.testsContent = true}).content;
             MostOpenDescriptors open;
             ContentPipelineSetup setup;
             setup.workers = 2;

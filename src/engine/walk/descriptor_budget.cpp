@@ -31,16 +31,21 @@ std::size_t OpenDescriptorsNow() {
 
 }  // namespace
 
-DescriptorShares ShareDescriptors(std::size_t limit, std::size_t openNow, bool listsAhead,
-                                  bool testsContent, bool manyInFlight) {
+DescriptorShares ShareDescriptors(std::size_t limit, std::size_t openNow,
+                                  const DescriptorUses& uses) {
     // The walk's folders and the content queue reach their full speed with
     // these; more descriptors would only be held, not used.
     constexpr std::size_t kMaxFolderStack = 64;
-    const std::size_t maxContent = manyInFlight ? 256 : 128;
+    const std::size_t maxContent = uses.manyInFlight ? 256 : 128;
     const std::size_t maxLookahead = 256;
-    // Below this the lookahead would hold up the walk's own folders more
-    // than it lists ahead.
+    // The folders listed ahead whose links are looked up at once: enough to
+    // keep a cold disk busy with the links of the folders the lookahead holds.
+    constexpr std::size_t kMaxLinks = 128;
+    // Below these the lookahead would hold up the walk's own folders more
+    // than it lists ahead, and the links of one folder at a time would
+    // rarely be looked up before the walk reaches them.
     constexpr std::size_t kMinLookahead = 4;
+    constexpr std::size_t kMinLinks = 2;
 
     const std::size_t free = limit > openNow ? limit - openNow : 0;
     // Room for what the rest of the process opens while the run goes on.
@@ -49,28 +54,34 @@ DescriptorShares ShareDescriptors(std::size_t limit, std::size_t openNow, bool l
 
     DescriptorShares shares;
     shares.folderStack = std::clamp<std::size_t>(available / 4, 3, kMaxFolderStack);
-    const std::size_t rest = available > shares.folderStack ? available - shares.folderStack : 0;
-    if (testsContent)
-        shares.content = std::min(listsAhead ? rest * 2 / 3 : rest, maxContent);
-    if (listsAhead) {
+    std::size_t rest = available > shares.folderStack ? available - shares.folderStack : 0;
+    if (uses.looksUpLinks) {
+        shares.links = std::min(rest / 8, kMaxLinks);
+        if (shares.links < kMinLinks)
+            shares.links = 0;
+        rest -= shares.links;
+    }
+    if (uses.testsContent)
+        shares.content = std::min(uses.listsAhead ? rest * 2 / 3 : rest, maxContent);
+    if (uses.listsAhead) {
         shares.lookahead = std::min(rest - shares.content, maxLookahead);
         if (shares.lookahead < kMinLookahead) {
             shares.lookahead = 0;
-            if (testsContent)
+            if (uses.testsContent)
                 shares.content = std::min(rest, maxContent);
         }
     }
     return shares;
 }
 
-DescriptorShares ShareDescriptors(bool listsAhead, bool testsContent, bool manyInFlight) {
+DescriptorShares ShareDescriptors(const DescriptorUses& uses) {
     struct rlimit limit {};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         limit.rlim_cur = 1024;
     const std::size_t current = limit.rlim_cur == RLIM_INFINITY
                                     ? std::size_t{1} << 20
                                     : static_cast<std::size_t>(limit.rlim_cur);
-    return ShareDescriptors(current, OpenDescriptorsNow(), listsAhead, testsContent, manyInFlight);
+    return ShareDescriptors(current, OpenDescriptorsNow(), uses);
 }
 
 }  // namespace sorvane

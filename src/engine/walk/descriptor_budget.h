@@ -15,16 +15,25 @@ struct DescriptorShares {
     std::size_t folderStack = 0;  // the walk's own open folders, 3 at least
     std::size_t lookahead = 0;    // folders listed ahead and their parents; 0: no lookahead
     std::size_t content = 0;      // opened files and folders shared with the workers
+    std::size_t links = 0;        // folders whose links are looked up on helpers
 };
 
-// The shares for a run with the given parts, from the process's limit now.
-// With `manyInFlight` (requests wait for a server) the lookahead and the
-// content test may hold more, to keep many requests waiting at once.
-DescriptorShares ShareDescriptors(bool listsAhead, bool testsContent, bool manyInFlight = false);
+// What a run does that holds descriptors besides the walk's own folders.
+struct DescriptorUses {
+    bool listsAhead = false;
+    bool testsContent = false;
+    bool looksUpLinks = false;  // on helpers, in a copy of each folder's descriptor
+    // Requests wait for a server: the lookahead and the content test may
+    // hold more, to keep many requests waiting at once.
+    bool manyInFlight = false;
+};
+
+// The shares for a run with the given uses, from the process's limit now.
+DescriptorShares ShareDescriptors(const DescriptorUses& uses);
 
 // The same from explicit figures, for tests: `limit` descriptors in all,
 // `openNow` of them in use.
-DescriptorShares ShareDescriptors(std::size_t limit, std::size_t openNow, bool listsAhead,
-                                  bool testsContent, bool manyInFlight = false);
+DescriptorShares ShareDescriptors(std::size_t limit, std::size_t openNow,
+                                  const DescriptorUses& uses);
 
 }  // namespace sorvane

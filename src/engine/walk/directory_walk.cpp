@@ -92,6 +92,21 @@ JobShares ShareJobs(std::size_t maxJobs, bool testsContent) {
     return shares;
 }
 
+// What of a run holds descriptors. Listing ahead and looking up links on
+// helpers pay where another processor can take part, or where requests wait
+// for a server.
+DescriptorUses DescriptorUsesOf(const SearchContext& context, const JobShares& jobs,
+                                bool expectWaits) {
+    const bool helped =
+        (!jobs.capped || jobs.listers > 0) && (UsableProcessors() > 1 || expectWaits);
+    DescriptorUses uses;
+    uses.listsAhead = helped && !context.options.noSubdirectory;
+    uses.testsContent = context.content.has_value();
+    uses.looksUpLinks = helped;
+    uses.manyInFlight = expectWaits;
+    return uses;
+}
+
 // Off only in builds made to measure what asking ahead buys.
 #if defined(SORVANE_SHARE_SPECULATION) && !SORVANE_SHARE_SPECULATION
 constexpr bool kShareSpeculation = false;
@@ -147,28 +162,23 @@ public:
           m_needsRowTexts(sink.NeedsRowTexts()),
           m_expectWaits(expectWaits),
           m_jobs(ShareJobs(context.maxJobs, context.content.has_value())),
-          // Listing ahead pays where another processor can take part, or
-          // where the listings wait for a server.
-          m_shares(ShareDescriptors(!context.options.noSubdirectory &&
-                                        (!m_jobs.capped || m_jobs.listers > 0) &&
-                                        (UsableProcessors() > 1 || expectWaits),
-                                    context.content.has_value(), expectWaits)),
+          m_shares(ShareDescriptors(DescriptorUsesOf(context, m_jobs, expectWaits))),
           m_parkRoom(m_held ? m_shares.folderStack / 4 : 0),
-          // Links are looked up on helpers where another processor can take
-          // part or the look-ups wait.
-          m_linkRoom((!m_jobs.capped || m_jobs.listers > 0) &&
-                             (UsableProcessors() > 1 || expectWaits)
-                         ? m_shares.folderStack / 8
-                         : 0),
-          m_folders(m_shares.folderStack - m_parkRoom - m_linkRoom) {
+          m_linkRoom(m_shares.links),
+          m_folders(m_shares.folderStack - m_parkRoom) {
         // Listers are added while listings wait: a few keep a local disk
         // busy, a server answers many requests at once.
         std::size_t listers = expectWaits ? kMaxListersRemote : kMaxListersLocal;
         if (m_jobs.capped)
             listers = std::min(listers, m_jobs.listers);
-        // The targets of links are looked up on as many helpers as list ahead.
-        if (m_linkRoom > 0)
-            m_linkChecks.emplace(m_helpers, listers, m_linkRoom, context.seams, expectWaits);
+        // The targets of links are looked up on as many helpers as keep the
+        // disk or the server busy.
+        if (m_linkRoom > 0) {
+            std::size_t linkHelpers = expectWaits ? kMaxListersRemote : kMaxLinkHelpersLocal;
+            if (m_jobs.capped)
+                linkHelpers = std::min(linkHelpers, m_jobs.listers);
+            m_linkChecks.emplace(m_helpers, linkHelpers, m_linkRoom, context.seams, expectWaits);
+        }
         if (m_shares.lookahead > 0 && listers > 0) {
             m_lookahead.emplace(
                 listers, m_shares.lookahead, [&sink] { return sink.StopRequested(); },
@@ -181,6 +191,12 @@ public:
                 });
             if (m_held)
                 m_nameChecks.emplace(m_helpers, kMaxNameChecks, context.seams);
+            // The links of a folder listed ahead are looked up while the walk
+            // is still elsewhere.
+            if (m_linkChecks)
+                m_lookahead->OnListed([&links = *m_linkChecks](int fd, FolderEntries& entries) {
+                    return std::shared_ptr<void>(links.Submit(fd, entries, true));
+                });
         }
         if (context.content) {
             ContentPipelineSetup setup;
@@ -238,7 +254,7 @@ private:
     void Visit(int dirFd, const DirectoryEntry& entry);
     void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void LookUpLink(int dirFd, const DirectoryEntry& entry, EntryState& state);
-    void ListedTop();
+    void ListedTop(std::shared_ptr<void> linksAhead = nullptr);
     void Examine(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void Enter(std::string_view name, bool listedAsFolder, bool mayTake = true);
     bool AskLater(std::string_view name, const FileIdentity& identity, bool listedAsFolder);
@@ -259,10 +275,13 @@ private:
 
     static constexpr std::size_t kMaxListersLocal = 8;
     static constexpr std::size_t kMaxListersRemote = 48;
+    // Link look-ups on a local disk that waits: each is a small read, and
+    // the disk answers many at once.
+    static constexpr std::size_t kMaxLinkHelpersLocal = 32;
     // The most helpers of the pool: as many as requests may wait at once on
     // a share; the content test starts fewer, sized from the processors,
     // and adds more only while its requests wait.
-    static constexpr std::size_t kMaxHelpers = 48;
+    static constexpr std::size_t kMaxHelpers = 64;
     // Questions whether a folder listed ahead is still named so: the
     // helpers that ask them, and how many may wait for an answer at once.
     static constexpr std::size_t kMaxNameChecks = 32;
@@ -306,13 +325,15 @@ private:
     // apply: the folders that links lead to are tested by their own paths.
     std::string m_realLocation;
     FolderStack m_folders;
+    // Where the targets of links are looked up on helpers: the batch of each
+    // folder on m_folders, none once the walk took its last link. Declared
+    // before the lookahead, whose listers hand it the links of the folders
+    // they list until they are joined.
+    std::optional<LinkChecks> m_linkChecks;
+    std::vector<LinkChecks::BatchRef> m_linkLevels;
     std::optional<FolderLookahead> m_lookahead;  // set where folders are listed ahead
     // The lookahead's handle of each folder on m_folders, while it is set.
     std::vector<FolderLookahead::FolderRef> m_aheadLevels;
-    // Where the targets of links are looked up on helpers: the batch of each
-    // folder on m_folders, none once the walk took its last link.
-    std::optional<LinkChecks> m_linkChecks;
-    std::vector<LinkChecks::BatchRef> m_linkLevels;
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
     // The folders an exclusion left out: reached again through a link or
     // another mount, they are left out there too.
@@ -463,12 +484,18 @@ void Walker::LeaveLevelsBelow(std::size_t depth) {
     }
 }
 
-// The top folder's listing is in: its links are handed to the helpers.
-void Walker::ListedTop() {
-    if (m_linkChecks) {
-        FolderLevel& top = m_folders.Top();
-        m_linkLevels.push_back(m_linkChecks->Submit(top.fd.get(), top.entries));
+// The top folder's listing is in: its links are handed to the helpers,
+// unless they were as it was listed ahead (`linksAhead`, the batch then).
+void Walker::ListedTop(std::shared_ptr<void> linksAhead) {
+    if (!m_linkChecks)
+        return;
+    if (linksAhead) {
+        m_linkLevels.push_back(std::static_pointer_cast<LinkChecks::Batch>(std::move(linksAhead)));
+        m_linkChecks->Reached(m_linkLevels.back());
+        return;
     }
+    FolderLevel& top = m_folders.Top();
+    m_linkLevels.push_back(m_linkChecks->Submit(top.fd.get(), top.entries));
 }
 
 void Walker::Stat(int dirFd, const DirectoryEntry& entry, EntryState& state) {
@@ -940,7 +967,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     entered.listing = crossed ? ListingTraitsOf(fileSystem) : parentListing;
     if (wasListed) {
         entered.entries = std::move(listed.entries);
-        ListedTop();
+        ListedTop(std::move(listed.attached));
     } else {
         if (listingRead) {
             entered.entries = std::move(listed.entries);

@@ -78,6 +78,7 @@ public:
     DescriptorRef descriptor;           // while Listed: this folder, open
     FileIdentity identity;              // while Listed
     FolderEntries entries;              // while Listed
+    std::shared_ptr<void> attached;     // while Listed: what the listed hook made
     std::vector<FolderRef> subfolders;  // in listing order; null once taken or given up
     std::size_t nextSubfolder = 0;      // the first one the walk has not come to
     bool queued = false;                // in the list to list, at `place`
@@ -293,6 +294,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 m_heldBytes -= child->entries.Bytes();
                 folder.entries = std::move(child->entries);
                 folder.identity = child->identity;
+                folder.attached = std::move(child->attached);
                 child->entries = FolderEntries{};
                 child->state = State::Walk;
                 // The descriptor is the walk's now; while subfolders still to
@@ -355,6 +357,7 @@ void FolderLookahead::Abandon(Folder& folder) {
     if (folder.state == State::Listed) {
         m_heldBytes -= folder.entries.Bytes();
         folder.entries = FolderEntries{};
+        folder.attached.reset();
     }
     folder.descriptor.reset();
     folder.parent.reset();
@@ -440,6 +443,7 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
     DescriptorRef descriptor;
     bool reserved = true;  // the descriptor counted since NextToList, until one holds it
     std::vector<FolderRef> subfolders;
+    std::shared_ptr<void> attached;
     try {
         WaitMeter wait = WaitMeter::ForListings();
         wait.Resume();
@@ -453,6 +457,8 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
             descriptor = std::make_shared<Descriptor>(std::move(listed.fd), m_descriptors);
             reserved = false;
             Note(listed.entries);
+            if (m_onListed)
+                attached = m_onListed(descriptor->Get(), listed.entries);
             if (PaysAhead())
                 subfolders = SubfoldersOf(descriptor, listed.identity.device, listed.entries);
         }
@@ -461,6 +467,7 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
         listed.fd.reset();
         subfolders.clear();
         descriptor.reset();
+        attached.reset();
     }
     CountListing(waited);
     if (reserved)
@@ -476,6 +483,7 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
         folder->descriptor = std::move(descriptor);
         folder->identity = listed.identity;
         folder->entries = std::move(listed.entries);
+        folder->attached = std::move(attached);
         folder->state = State::Listed;
         Offer(*folder, std::move(subfolders));
     } else {
@@ -487,6 +495,7 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
     // Given up meanwhile: its descriptor and subfolders go with these.
     subfolders.clear();
     descriptor.reset();
+    attached.reset();
     if (folder.get() == m_walkWaitsFor)
         m_listed.notify_one();
     WakeListers(toWake);

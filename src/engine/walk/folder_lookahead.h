@@ -25,6 +25,8 @@ struct ListedFolder {
     UniqueFd fd;
     FileIdentity identity;
     FolderEntries entries;
+    // What the hook set with OnListed made of it as its listing came in.
+    std::shared_ptr<void> attached;
 };
 
 // Lists folders on other threads before the walk reaches them, so that the
@@ -67,6 +69,13 @@ public:
     // opened): the walk reads them itself if it enters them. Set before Begin;
     // `skip` runs on the listers' threads.
     void SkipFolders(std::function<bool(std::string_view name)> skip) { m_skip = std::move(skip); }
+    // Runs `hook` on every folder listed ahead as soon as its listing is in,
+    // on the thread that listed it, with the open folder (not owned) and its
+    // entries, which it may read but must leave at their position. What it
+    // returns comes with the folder when the walk takes it, and is dropped
+    // with the folder if the walk never does. Set before Begin.
+    using ListedHook = std::function<std::shared_ptr<void>(int fd, FolderEntries& entries)>;
+    void OnListed(ListedHook hook) { m_onListed = std::move(hook); }
 
     // The walk starts at the open folder `fd` (not owned), whose entries it has read.
     FolderRef Begin(int fd, const FileIdentity& identity, const FolderEntries& entries);
@@ -138,6 +147,7 @@ private:
     const std::function<bool()> m_stopRequested;
     const WalkSeams& m_seams;
     std::function<bool(std::string_view)> m_skip;  // folders not listed ahead
+    ListedHook m_onListed;
     std::mutex m_mutex;
     std::condition_variable m_work;          // something to list, or a descriptor came free
     std::condition_variable m_listed;        // the listing the walk waits for finished

@@ -60,7 +60,6 @@ std::size_t HelperPool::Reserve(std::size_t count) {
 }
 
 bool HelperPool::Grow(std::size_t most) {
-    assert(m_walkThread.IsCurrent());
     if (Threads() >= std::min(most, m_maxThreads) || Idle() > 0)
         return false;
     const MutexLock lock(m_mutex);

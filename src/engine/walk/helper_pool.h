@@ -47,8 +47,8 @@ public:
     HelperPool(const HelperPool&) = delete;
     HelperPool& operator=(const HelperPool&) = delete;
 
-    // Attach, Detach, Reserve and Grow are the walk thread's (the thread
-    // that first calls one of them), Offer any thread's.
+    // Attach, Detach and Reserve are the walk thread's (the thread that
+    // first calls one of them), Grow and Offer any thread's.
     //
     // Makes `client` one whose work the helpers take, until Detach.
     void Attach(Client& client) EXCLUDES(m_mutex);

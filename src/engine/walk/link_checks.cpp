@@ -38,19 +38,60 @@ public:
 
     Batch(UniqueFd folder, std::shared_ptr<std::atomic<std::size_t>> alive)
         : m_folder(std::move(folder)), m_alive(std::move(alive)) {}
-    ~Batch() { m_alive->fetch_sub(1, std::memory_order_relaxed); }
+    ~Batch() {
+        if (m_folder)
+            m_alive->fetch_sub(1, std::memory_order_relaxed);
+    }
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
 
-    // The copy of the folder's descriptor the helpers look up in.
+    // The copy of the folder's descriptor the helpers look up in, closed
+    // once they are done with every link: answers the walk has yet to take
+    // hold none.
     UniqueFd m_folder;
     std::shared_ptr<std::atomic<std::size_t>> m_alive;
     std::string m_names;  // every link's name, each ended by a NUL
     std::unique_ptr<Link[]> m_links;
     std::size_t m_count = 0;
     std::atomic<std::size_t> m_claim{0};  // the next link a helper takes
-    std::size_t m_next = 0;               // the next link the walk takes (walk thread only)
+    // The links the helpers are done with: looked up, come to by the walk
+    // first, or never to be claimed.
+    std::atomic<std::size_t> m_finished{0};
+    std::size_t m_next = 0;  // the next link the walk takes (walk thread only)
+
+    // No helper takes another link: true when some were still to take.
+    bool StopClaims() {
+        const std::size_t claimed =
+            std::min(m_claim.exchange(m_count, std::memory_order_acq_rel), m_count);
+        Finished(m_count - claimed);
+        return claimed < m_count;
+    }
+    // The helpers are done with `links` more links; after the last, no
+    // helper uses the descriptor any more.
+    void Finished(std::size_t links) {
+        if (links > 0 &&
+            m_finished.fetch_add(links, std::memory_order_acq_rel) + links == m_count) {
+            m_folder.reset();
+            m_alive->fetch_sub(1, std::memory_order_relaxed);
+        }
+    }
+    bool AllClaimed() const { return m_claim.load(std::memory_order_relaxed) >= m_count; }
 };
+
+namespace {
+
+// What the walk and the lookahead hold of a batch: once the last of them
+// lets go, no helper looks up any more of its links. The queue and the
+// helpers hold the batch itself, until a helper has taken it off.
+struct BatchHolder {
+    explicit BatchHolder(std::shared_ptr<LinkChecks::Batch> held) : batch(std::move(held)) {}
+    ~BatchHolder() { batch->StopClaims(); }
+    BatchHolder(const BatchHolder&) = delete;
+    BatchHolder& operator=(const BatchHolder&) = delete;
+    std::shared_ptr<LinkChecks::Batch> batch;
+};
+
+}  // namespace
 
 LinkChecks::LinkChecks(HelperPool& helpers, std::size_t maxThreads, std::size_t maxFolders,
                        const WalkSeams& seams, bool expectWaits)
@@ -60,7 +101,14 @@ LinkChecks::LinkChecks(HelperPool& helpers, std::size_t maxThreads, std::size_t 
       m_seams(seams),
       m_folders(std::make_shared<std::atomic<std::size_t>>(0)),
       m_waits(expectWaits),
-      m_helperMeters(std::make_unique<HelperMeter[]>(helpers.MaxThreads())) {}
+      m_helperMeters(std::make_unique<HelperMeter[]>(helpers.MaxThreads())) {
+    // Attached from the start: folders listed ahead hand their links over
+    // from the listers' threads.
+    if (m_maxThreads > 0) {
+        m_helpers.Attach(*this);
+        m_attached = true;
+    }
+}
 
 LinkChecks::~LinkChecks() {
     // Once detached no helper looks up any more; batches still queued have
@@ -75,9 +123,18 @@ LinkChecks::Answer LinkChecks::LookUp(int dirFd, const char* name) {
     return answer;
 }
 
-LinkChecks::BatchRef LinkChecks::Submit(int fd, FolderEntries& entries) {
-    if (m_maxThreads == 0 || !HandsOver() ||
-        m_folders->load(std::memory_order_relaxed) >= m_maxFolders)
+bool LinkChecks::ClaimFolder(std::size_t most) {
+    if (m_folders->fetch_add(1, std::memory_order_relaxed) < most)
+        return true;
+    m_folders->fetch_sub(1, std::memory_order_relaxed);
+    return false;
+}
+
+LinkChecks::BatchRef LinkChecks::Submit(int fd, FolderEntries& entries, bool ahead) {
+    // Those listed ahead leave a quarter of the descriptors to the folders
+    // the walk reaches: it would look up all their links itself otherwise.
+    const std::size_t most = ahead ? m_maxFolders - m_maxFolders / 4 : m_maxFolders;
+    if (m_maxThreads == 0 || !HandsOver() || m_folders->load(std::memory_order_relaxed) >= most)
         return nullptr;
     const std::size_t start = entries.Position();
     std::string names;
@@ -93,19 +150,16 @@ LinkChecks::BatchRef LinkChecks::Submit(int fd, FolderEntries& entries) {
     entries.ReturnTo(start);
     if (found.empty())
         return nullptr;
-    if (!m_attached) {
-        m_helpers.Attach(*this);
-        m_attached = true;
-    }
     // One more helper while none is idle: on a cold disk every look-up
     // waits for it, and more of them wait at once.
     m_helpers.Grow(m_maxThreads);
-    if (m_helpers.Threads() == 0)
+    if (m_helpers.Threads() == 0 || !ClaimFolder(most))
         return nullptr;
     UniqueFd copy(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
-    if (!copy)
+    if (!copy) {
+        m_folders->fetch_sub(1, std::memory_order_relaxed);
         return nullptr;  // short of descriptors: the walk looks them up itself
-    m_folders->fetch_add(1, std::memory_order_relaxed);
+    }
     auto batch = std::make_shared<Batch>(std::move(copy), m_folders);
     batch->m_names = std::move(names);
     batch->m_count = found.size();
@@ -116,12 +170,18 @@ LinkChecks::BatchRef LinkChecks::Submit(int fd, FolderEntries& entries) {
     }
     {
         const MutexLock lock(m_mutex);
-        m_batches.push_back(batch);
+        // The walk needs the links of its own folder first.
+        if (ahead)
+            m_batches.push_back(batch);
+        else
+            m_batches.push_front(batch);
         // Sequentially consistent with the pool's count of idle helpers.
         m_waiting.store(m_batches.size(), std::memory_order_seq_cst);
     }
     m_helpers.Offer();
-    return batch;
+    auto holder = std::make_shared<BatchHolder>(std::move(batch));
+    Batch* const held = holder->batch.get();
+    return BatchRef(std::move(holder), held);
 }
 
 LinkChecks::Answer LinkChecks::Take(Batch& batch, std::size_t position, int dirFd,
@@ -198,11 +258,32 @@ void LinkChecks::Leave(const BatchRef& batch) {
     if (!batch)
         return;
     // No helper takes another of its links; one under way finishes it.
-    if (batch->m_claim.exchange(batch->m_count, std::memory_order_acq_rel) < batch->m_count)
-        Unqueue(batch);
+    if (batch->StopClaims()) {
+        const MutexLock lock(m_mutex);
+        const auto queued = std::find_if(
+            m_batches.begin(), m_batches.end(),
+            [&](const std::shared_ptr<Batch>& held) { return held.get() == batch.get(); });
+        if (queued != m_batches.end())
+            m_batches.erase(queued);
+        m_waiting.store(m_batches.size(), std::memory_order_seq_cst);
+    }
 }
 
-void LinkChecks::Unqueue(const BatchRef& batch) {
+void LinkChecks::Reached(const BatchRef& batch) {
+    if (batch->AllClaimed())
+        return;  // the helpers came to it first: the common case on a cold disk
+    const MutexLock lock(m_mutex);
+    const auto queued =
+        std::find_if(m_batches.begin(), m_batches.end(),
+                     [&](const std::shared_ptr<Batch>& held) { return held.get() == batch.get(); });
+    if (queued != m_batches.end() && queued != m_batches.begin()) {
+        std::shared_ptr<Batch> reached = std::move(*queued);
+        m_batches.erase(queued);
+        m_batches.push_front(std::move(reached));
+    }
+}
+
+void LinkChecks::Unqueue(const std::shared_ptr<Batch>& batch) {
     const MutexLock lock(m_mutex);
     const auto queued = std::find(m_batches.begin(), m_batches.end(), batch);
     if (queued != m_batches.end())
@@ -218,9 +299,13 @@ bool LinkChecks::Run(std::size_t helper) {
     HelperMeter& meter = m_helperMeters[helper];
     bool ran = false;
     for (;;) {
-        BatchRef batch;
+        std::shared_ptr<Batch> batch;
         {
             const MutexLock lock(m_mutex);
+            // Those whose links are all claimed, or given up, go first.
+            while (!m_batches.empty() && m_batches.front()->AllClaimed())
+                m_batches.pop_front();
+            m_waiting.store(m_batches.size(), std::memory_order_seq_cst);
             if (m_batches.empty())
                 return ran;
             batch = m_batches.front();
@@ -240,12 +325,15 @@ bool LinkChecks::Run(std::size_t helper) {
             // Before the link is claimed: a helper held here holds up no walk.
             const bool timed = Begin(name, meter.meter, meter.made);
             std::uint32_t step = kPending;
-            if (!link.step.compare_exchange_strong(step, kHelper, std::memory_order_acq_rel))
+            if (!link.step.compare_exchange_strong(step, kHelper, std::memory_order_acq_rel)) {
+                batch->Finished(1);
                 continue;  // the walk came to it first
+            }
             ran = true;
             link.answer = Finish(timed, batch->m_folder.get(), name, meter.meter, true);
             if (link.step.exchange(kDone, std::memory_order_acq_rel) == kWaited)
                 link.step.notify_one();
+            batch->Finished(1);
         }
         Unqueue(batch);
         ran = true;

@@ -19,12 +19,15 @@
 namespace sorvane {
 
 // Looks up on helper threads what the links of a folder lead to, as soon as
-// the folder's listing is in: each look-up follows the link through the
-// file system, which on a cold disk reads the folders and the inode of its
-// target, and a walk that made them one after another would wait once for
-// every link. The walk takes the answers in its own order; a link it reaches
-// before any helper did it looks up itself, so it never waits for a helper
-// longer than the look-up would take it. The helpers are the run's pool's.
+// the folder's listing is in (the walk's own, or one listed ahead of it):
+// each look-up follows the link through the file system, which on a cold
+// disk reads the folders and the inode of its target, and a walk that made
+// them one after another would wait once for every link. The walk takes the
+// answers in its own order; a link it reaches before any helper did it
+// looks up itself, so it never waits for a helper longer than the look-up
+// would take it. The helpers are the run's pool's, one more started for a
+// folder's links while none is idle: on a cold disk each waits for its
+// request, and more requests wait at once.
 //
 // From a warm cache a look-up costs less than waking a helper for it: links
 // are handed to helpers only while look-ups are seen to wait (a cold disk, a
@@ -53,8 +56,13 @@ public:
 
     // Hands the links among `entries`, the listing of the open folder `fd`,
     // to the helpers; nullptr when it holds none, or no helper or descriptor
-    // is to be had. `entries` are left where they stood.
-    BatchRef Submit(int fd, FolderEntries& entries);
+    // is to be had. `entries` are left where they stood. `ahead`: a folder
+    // listed ahead of the walk, on any thread; its links are looked up after
+    // those of the folders the walk is in, and such folders hold at most
+    // three quarters of the descriptors, the rest left to the walk's. A
+    // batch holds its descriptor until the helpers are done with its links,
+    // and its links are given up once the last copy of it is dropped.
+    BatchRef Submit(int fd, FolderEntries& entries, bool ahead = false);
     // Looks up the link `name` of the batch's folder `dirFd`, the entry that
     // its listing handed out just before `position`: a helper's answer, else
     // looked up now, as StatEntry does.
@@ -64,6 +72,9 @@ public:
     // The walk is done with the batch: the links it holds that no helper took
     // yet are looked up by none.
     void Leave(const BatchRef& batch);
+    // The walk has entered the folder of `batch`, which was listed ahead:
+    // its links are looked up before those of the folders still ahead.
+    void Reached(const BatchRef& batch);
 
     // Looks up the link `name` of `dirFd` on the walk's thread, without a batch.
     Answer LookUpHere(int dirFd, const char* name);
@@ -78,7 +89,10 @@ private:
     // first one until none is left.
     bool WorthWaking() const override;
     bool Run(std::size_t helper) override;
-    void Unqueue(const BatchRef& batch);
+    void Unqueue(const std::shared_ptr<Batch>& batch);
+    // Claims one of the descriptors the batches may hold: false when
+    // `most` are held.
+    bool ClaimFolder(std::size_t most);
     // A look-up through the seams, timed one in kTimeEveryNth by `meter`,
     // which `made` counts the look-ups of: Begin before the link is claimed,
     // whether it is timed; Finish looks it up and judges the time.
@@ -86,9 +100,12 @@ private:
     Answer Finish(bool timed, int dirFd, const char* name, WaitMeter& meter, bool onHelper);
 
     // One in this many look-ups is timed; after this many timed ones in a
-    // row that did not wait, links are looked up by the walk again.
+    // row that did not wait, links are looked up by the walk again. On a
+    // cold disk most look-ups find what they read already read by those
+    // before them, and the odd one that waits costs as much as hundreds
+    // that do not.
     static constexpr std::uint64_t kTimeEveryNth = 8;
-    static constexpr std::uint64_t kRanToStop = 32;
+    static constexpr std::uint64_t kRanToStop = 128;
     struct HelperMeter {
         WaitMeter meter = WaitMeter::ForListings();
         std::uint64_t made = 0;
@@ -98,7 +115,7 @@ private:
     const std::size_t m_maxThreads;
     const std::size_t m_maxFolders;
     const WalkSeams& m_seams;
-    bool m_attached = false;  // walk thread only
+    bool m_attached = false;  // set at the start, before any helper runs
     mutable Mutex m_mutex;
     std::deque<BatchRef> m_batches GUARDED_BY(m_mutex);
     std::atomic<std::size_t> m_waiting{0};  // m_batches' size, read without the lock
