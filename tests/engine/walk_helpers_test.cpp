@@ -1114,3 +1114,158 @@ TEST(WalkHelpers, LinksLookedUpOnHelpersGiveTheRowsOfTheWalkAlone) {
 
 }  // namespace
 }  // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+// Counts the look-ups of the links named in `awaited` made on helpers, and
+// holds a helper about to look up `held` until Release().
+class AheadLinks {
+public:
+    AheadLinks(std::set<std::string> awaited, std::string held)
+        : m_awaited(std::move(awaited)), m_held(std::move(held)) {}
+
+    void BeforeLookUp(OpenPurpose purpose, std::string_view name, bool onWalk) {
+        if (purpose != OpenPurpose::LookUpLink || onWalk || name != m_held)
+            return;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait_for(lock, kSeamTimeout, [this] { return m_released; });
+    }
+    void LookedUp(std::string_view name, bool onHelper) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (onHelper && m_awaited.contains(std::string(name)))
+                m_onHelpers.insert(std::string(name));
+        }
+        m_changed.notify_all();
+    }
+    // Waits until a helper has looked up every awaited link; false after
+    // the timeout.
+    bool WaitAll() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, kSeamTimeout,
+                                  [this] { return m_onHelpers.size() == m_awaited.size(); });
+    }
+    void Release() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_released = true;
+        }
+        m_changed.notify_all();
+    }
+
+private:
+    const std::set<std::string> m_awaited;
+    const std::string m_held;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::set<std::string> m_onHelpers;
+    bool m_released = false;
+};
+
+// Every row with the texts its status gives, and what could not be searched.
+std::string DescribeRows(const WalkSink& sink) {
+    std::string text;
+    for (const ResultRow& row : sink.rows)
+        text += row.FullPath() + " [" + row.attribute + "] " + row.size + "\n";
+    for (const auto& [path, error] : sink.unreadable)
+        text += "unreadable " + path + " " + std::to_string(error) + "\n";
+    for (const std::string& path : sink.pseudoSkipped)
+        text += "pseudo " + path + "\n";
+    for (const auto& [path, error] : sink.unexamined)
+        text += "unexamined " + path + " " + std::to_string(error) + "\n";
+    return text + "vanished " + std::to_string(sink.vanished.size());
+}
+
+TEST(WalkHelpers, LinksOfAFolderListedAheadAreLookedUpOnHelpersBeforeTheWalkComesToIt) {
+    // The links of "loc/d", a folder the lookahead lists while the walk is
+    // held at the first entry of "loc", each of another kind. A location
+    // searched before holds one link whose look-up waits: from then on
+    // links go to helpers as soon as their folder is listed. "swap.txt" is
+    // pointed from a file to a folder while the walk is held, before any
+    // helper looks it up.
+    TempTree tree;
+    const std::string slow = "slow.txt";
+    tree.Link("first/" + slow, "../out/far.txt");
+    tree.File("out/far.txt", kText);
+    tree.File("loc/files/f.txt", "hay and more hay");
+    tree.File("loc/target/inner.txt", kText);
+    tree.File("loc/target/deeper/last.txt", kText);
+    struct Kind {
+        const char* link;
+        std::string target;
+    };
+    const Kind kinds[] = {
+        {"folder.txt", "../target"},        // a folder, entered through the link
+        {"file.txt", "../files/f.txt"},     // a file
+        {"dangling.txt", "../files/none"},  // leads nowhere
+        {"loop.txt", "loop.txt"},           // leads to itself
+        {"up.txt", ".."},                   // a folder above, entered before
+        {"device.txt", "/dev/null"},        // a device file on another device
+        {"proc.txt", "/proc"},              // a pseudo file system's folder
+        {"swap.txt", "../files/f.txt"},     // replaced while walked
+    };
+    std::set<std::string> awaited;
+    for (const Kind& kind : kinds) {
+        tree.Link(std::string("loc/d/") + kind.link, kind.target);
+        if (std::string_view(kind.link) != "swap.txt")
+            awaited.insert(kind.link);
+    }
+    const std::string swap = tree.Path("loc/d/swap.txt");
+    const std::string target = tree.Path("loc/target");
+    const std::string location = tree.Path("loc");
+    SearchOptions options = Options(tree.Path("first") + ";" + location, Search::Names);
+    options.searchForFolders = true;
+    const bool helped = UsableProcessors() > 1;
+
+    // With helpers or alone; the change is made at the same point.
+    auto run = [&](bool helpers, bool& allAhead) {
+        if (std::filesystem::is_symlink(swap)) {
+            std::filesystem::remove(swap);
+            tree.Link("loc/d/swap.txt", "../files/f.txt");
+        }
+        AheadLinks links(awaited, "swap.txt");
+        const std::thread::id walkThread = std::this_thread::get_id();
+        WalkSink sink;
+        bool changed = false;
+        allAhead = false;
+        sink.onEntry = [&](std::string_view directory) {
+            if (changed || directory != location + "/")
+                return;
+            changed = true;
+            if (helpers && helped)
+                allAhead = links.WaitAll();
+            const std::string fresh = swap + ".new";
+            ASSERT_EQ(::symlink(target.c_str(), fresh.c_str()), 0);
+            ASSERT_EQ(std::rename(fresh.c_str(), swap.c_str()), 0);
+            links.Release();
+        };
+        WalkSeams seams = helpers ? WalkSeams{} : Serial();
+        seams.beforeOpen = [&](OpenPurpose purpose, std::string_view name) {
+            if (purpose == OpenPurpose::LookUpLink && name == slow)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            links.BeforeLookUp(purpose, name, std::this_thread::get_id() == walkThread);
+        };
+        seams.linkLookedUp = [&links](std::string_view name, bool onHelper) {
+            links.LookedUp(name, onHelper);
+        };
+        RunWalk(options, std::move(seams), sink);
+        links.Release();
+        EXPECT_TRUE(changed);
+        return DescribeRows(sink);
+    };
+    bool unused = false;
+    const std::string alone = run(false, unused);
+    EXPECT_THAT(alone, HasSubstr("/d/swap.txt [D"));
+    EXPECT_THAT(alone, HasSubstr("/d/folder.txt [D"));
+    EXPECT_THAT(alone, HasSubstr("/d/file.txt [ ] 1 KB"));
+    EXPECT_THAT(alone, HasSubstr("pseudo "));
+    bool allAhead = false;
+    EXPECT_EQ(run(true, allAhead), alone);
+    if (!helped)
+        GTEST_SKIP() << "one processor: nothing is listed ahead";
+    EXPECT_TRUE(allAhead) << "the links of the folder listed ahead waited for the walk";
+}
+
+}  // namespace
+}  // namespace sorvane

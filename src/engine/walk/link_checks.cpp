@@ -310,16 +310,18 @@ bool LinkChecks::Run(std::size_t helper) {
                 return ran;
             batch = m_batches.front();
         }
-        // Another batch, or more links of this one than the one this helper
-        // takes next: the next idle helper takes some meanwhile. Links are
-        // handed over only while look-ups wait, so each is worth a helper.
-        if (m_waiting.load(std::memory_order_seq_cst) > 1 ||
-            batch->m_claim.load(std::memory_order_relaxed) + 1 < batch->m_count)
-            m_helpers.Offer();
         for (;;) {
             const std::size_t index = batch->m_claim.fetch_add(1, std::memory_order_acq_rel);
             if (index >= batch->m_count)
                 break;
+            // More links wait behind this one, whose look-up may wait long:
+            // another helper takes them meanwhile, one more started where
+            // none is idle. Links are handed over only while look-ups wait,
+            // so each is worth a helper.
+            if (index + 1 < batch->m_count || m_waiting.load(std::memory_order_seq_cst) > 1) {
+                m_helpers.Grow(m_maxThreads);
+                m_helpers.Offer();
+            }
             Batch::Link& link = batch->m_links[index];
             const char* name = batch->m_names.c_str() + link.nameAt;
             // Before the link is claimed: a helper held here holds up no walk.
