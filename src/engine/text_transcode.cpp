@@ -9,22 +9,24 @@ namespace sorvane {
 
 namespace {
 
-void AppendCode(std::string& out, char32_t code) {
+// Writes the UTF-8 of `code` at `to`; returns the end of what it wrote.
+char* PutCode(char* to, char32_t code) {
     if (code < 0x80) {
-        out.push_back(static_cast<char>(code));
+        *to++ = static_cast<char>(code);
     } else if (code < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (code >> 6)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        *to++ = static_cast<char>(0xC0 | (code >> 6));
+        *to++ = static_cast<char>(0x80 | (code & 0x3F));
     } else if (code < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (code >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        *to++ = static_cast<char>(0xE0 | (code >> 12));
+        *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xF0 | (code >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        *to++ = static_cast<char>(0xF0 | (code >> 18));
+        *to++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        *to++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (code & 0x3F));
     }
+    return to;
 }
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -83,7 +85,12 @@ void AppendLatin1AsUtf8(const unsigned char* data, std::size_t size, std::string
 
 std::size_t AppendUtf16AsUtf8(const unsigned char* data, std::size_t size, bool bigEndian,
                               bool complete, std::string& out) {
-    out.reserve(out.size() + size / 2 * 3);
+    // Each unit gives three bytes at most, a pair of them four: the room is
+    // made once and written through a pointer, one call per character
+    // rather than one per byte.
+    const std::size_t start = out.size();
+    out.resize(start + size / 2 * 3);
+    char* to = out.data() + start;
     const auto unitAt = [&](std::size_t at) -> char32_t {
         return bigEndian ? (char32_t{data[at]} << 8) | data[at + 1]
                          : (char32_t{data[at + 1]} << 8) | data[at];
@@ -93,24 +100,25 @@ std::size_t AppendUtf16AsUtf8(const unsigned char* data, std::size_t size, bool 
     while (at < end) {
         const char32_t unit = unitAt(at);
         if (unit < 0xD800 || unit > 0xDFFF) {
-            AppendCode(out, unit);
+            to = PutCode(to, unit);
             at += 2;
         } else if (unit < 0xDC00 && at + 4 <= end) {
             const char32_t low = unitAt(at + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendCode(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+                to = PutCode(to, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
                 at += 4;
             } else {
-                AppendCode(out, kReplacement);
+                to = PutCode(to, kReplacement);
                 at += 2;
             }
         } else if (unit < 0xDC00 && !complete) {
             break;  // its pair may be in the next block
         } else {
-            AppendCode(out, kReplacement);
+            to = PutCode(to, kReplacement);
             at += 2;
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return at;
 }
 
