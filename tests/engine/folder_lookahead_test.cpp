@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/walk/helper_pool.h"
 #include "platform/fs/file_status.h"
 #include "support/temp_tree.h"
 
@@ -127,8 +128,9 @@ TEST(FolderLookahead, GivesTheWalkEachFolderAsItWouldReadIt) {
         Seen seen;
         {
             // Listings that wait for a server: listed ahead from the start.
+            HelperPool helpers(4, seams);
             FolderLookahead lookahead(
-                4, 64, [] { return false; }, seams, true);
+                helpers, 4, 64, [] { return false; }, seams, true);
             lookahead.Pause(c.paused);
             if (c.skip)
                 lookahead.SkipFolders([](std::string_view name) { return name == "skip"; });

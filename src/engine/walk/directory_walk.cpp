@@ -17,6 +17,8 @@
 #include "engine/held_reports.h"
 #include "engine/name_match.h"
 #include "engine/walk/descriptor_budget.h"
+#include "engine/walk/entry_preparation.h"
+#include "engine/walk/entry_row.h"
 #include "engine/walk/folder_lookahead.h"
 #include "engine/walk/folder_stack.h"
 #include "engine/walk/helper_pool.h"
@@ -32,10 +34,7 @@ namespace sorvane {
 
 namespace {
 
-// What the walk must know of an entry: folders are entered and never read,
-// files may be read for content, and devices, FIFOs, sockets and dangling
-// links (Special) are listed like files but never opened.
-enum class Kind { File, Folder, Special };
+using Kind = EntryClass;
 
 // What is known of one listed entry: its kind, and its status once read.
 struct EntryState {
@@ -46,31 +45,6 @@ struct EntryState {
 
     bool Vanished() const { return statTried && !info && statError == ENOENT; }
 };
-
-Kind KindFromAttributes(std::uint32_t attributes) {
-    if (attributes & kAttrDirectory)
-        return Kind::Folder;
-    return (attributes & kAttrSystem) ? Kind::Special : Kind::File;
-}
-
-// The row of an entry whose status cannot be read: the texts that its name
-// and the listing tell. Size and dates stay empty.
-ResultRow UnexaminedRow(const std::string& directory, std::string_view name, Kind kind) {
-    std::uint32_t attributes = 0;
-    if (kind == Kind::Folder)
-        attributes |= kAttrDirectory;
-    if (kind == Kind::Special)
-        attributes |= kAttrSystem;
-    if (name.front() == '.')
-        attributes |= kAttrHidden;
-    ResultRow row;
-    row.file = std::string(name);
-    row.directory = directory;
-    row.attribute = AttributeText(attributes);
-    if (kind != Kind::Folder)
-        row.type = TypeText(name);
-    return row;
-}
 
 // How the helpers of a run are shared out where their number is capped: the
 // walk is one job of maxJobs, the rest list folders ahead or, with the
@@ -160,6 +134,8 @@ public:
           m_held(AsksAhead(context, expectWaits) ? std::make_unique<HeldReports>(sink) : nullptr),
           m_sink(m_held ? *m_held : sink),
           m_needsRowTexts(sink.NeedsRowTexts()),
+          m_rowTexts{m_needsRowTexts, context.runLanguage, context.grouping},
+          m_preparation(context, m_rowTexts),
           m_expectWaits(expectWaits),
           m_jobs(ShareJobs(context.maxJobs, context.content.has_value())),
           m_shares(ShareDescriptors(DescriptorUsesOf(context, m_jobs, expectWaits))),
@@ -181,8 +157,16 @@ public:
         }
         if (m_shares.lookahead > 0 && listers > 0) {
             m_lookahead.emplace(
-                listers, m_shares.lookahead, [&sink] { return sink.StopRequested(); },
+                m_helpers, listers, m_shares.lookahead, [&sink] { return sink.StopRequested(); },
                 context.seams, expectWaits);
+            // The entries of each folder listed ahead are examined on the
+            // helper that listed it, and their rows made there.
+            if (EntryPreparation::Applies(context))
+                m_lookahead->PrepareEntries([this](int fd, const std::string& path,
+                                                   FolderEntries& entries,
+                                                   const std::function<bool()>& stop) {
+                    return m_preparation.Prepare(fd, path, entries, stop);
+                });
             // An excluded folder is never opened: the walk decides on the
             // folders an exclusion may leave out, and reads those it enters.
             if (!context.exclusions.Empty())
@@ -252,6 +236,7 @@ private:
     void ReadEntries();
     int ReadListing(int fd, FolderEntries& entries, const ListingTraits& traits);
     void Visit(int dirFd, const DirectoryEntry& entry);
+    void VisitPrepared(int dirFd, const DirectoryEntry& entry, PreparedEntries& prepared);
     void Stat(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void LookUpLink(int dirFd, const DirectoryEntry& entry, EntryState& state);
     void ListedTop(std::shared_ptr<void> linksAhead = nullptr);
@@ -299,6 +284,10 @@ private:
     std::unique_ptr<HeldReports> m_held;
     SearchSink& m_sink;
     const bool m_needsRowTexts;
+    // How rows are written, and the test of the entries of folders listed
+    // ahead made on the helpers: they outlive the lookahead.
+    const RowTexts m_rowTexts;
+    const EntryPreparation m_preparation;
     const bool m_expectWaits;
     std::uint64_t m_listedByWalk = 0;
     // Times the walk's own listings, one in kTimeEveryNthListing; costs no
@@ -332,8 +321,10 @@ private:
     std::optional<LinkChecks> m_linkChecks;
     std::vector<LinkChecks::BatchRef> m_linkLevels;
     std::optional<FolderLookahead> m_lookahead;  // set where folders are listed ahead
-    // The lookahead's handle of each folder on m_folders, while it is set.
+    // The lookahead's handle of each folder on m_folders, while it is set,
+    // and what a helper prepared of its entries (null where none did).
     std::vector<FolderLookahead::FolderRef> m_aheadLevels;
+    std::vector<std::unique_ptr<PreparedEntries>> m_preparedLevels;
     std::unordered_set<FileIdentity, FileIdentityHash> m_entered;
     // The folders an exclusion left out: reached again through a link or
     // another mount, they are left out there too.
@@ -413,9 +404,11 @@ void Walker::SearchDirectory(const std::string& location) {
         m_realLocation = ResolvedPath(location).value_or(std::string());
     ReadEntries();
     ListedTop();
-    if (m_lookahead)
-        m_aheadLevels.push_back(
-            m_lookahead->Begin(m_folders.Top().fd.get(), identity, m_folders.Top().entries));
+    if (m_lookahead) {
+        m_aheadLevels.push_back(m_lookahead->Begin(m_folders.Top().fd.get(), identity,
+                                                   m_folders.Top().entries, m_folders.Path()));
+        m_preparedLevels.push_back(nullptr);
+    }
     Run();
 }
 
@@ -459,7 +452,11 @@ void Walker::Run() {
             continue;
         FolderLevel& level = m_folders.Top();
         if (level.entries.Next(entry)) {
-            Visit(level.fd.get(), entry);
+            if (PreparedEntries* prepared =
+                    m_preparedLevels.empty() ? nullptr : m_preparedLevels.back().get())
+                VisitPrepared(level.fd.get(), entry, *prepared);
+            else
+                Visit(level.fd.get(), entry);
         } else {
             if (m_nameChecks && !Settle(m_folders.DepthAfterPop()))
                 continue;
@@ -477,6 +474,7 @@ void Walker::LeaveLevelsBelow(std::size_t depth) {
     while (m_aheadLevels.size() > depth) {
         m_lookahead->Leave(m_aheadLevels.back());
         m_aheadLevels.pop_back();
+        m_preparedLevels.pop_back();
     }
     while (m_linkLevels.size() > depth) {
         m_linkChecks->Leave(m_linkLevels.back());
@@ -598,7 +596,7 @@ void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
             else
                 Stat(dirFd, entry, state);
             if (state.info) {
-                state.kind = KindFromAttributes(state.info->attributes);
+                state.kind = ClassFromAttributes(state.info->attributes);
             } else if (state.Vanished()) {
                 m_sink.OnEntrySearched(m_folders.Path(), entry.name);
                 m_sink.OnEntryVanished(m_folders.Path(), entry.name);
@@ -617,6 +615,28 @@ void Walker::Visit(int dirFd, const DirectoryEntry& entry) {
         return;
     if (state.kind == Kind::Folder && !m_options.noSubdirectory)
         Enter(entry.name, entry.kind == EntryKind::Directory);
+}
+
+// Visit() for an entry of a folder whose entries a helper prepared: the
+// reports it worked out, in walk order, and the folder entered.
+void Walker::VisitPrepared(int dirFd, const DirectoryEntry& entry, PreparedEntries& prepared) {
+    using Verdict = PreparedEntries::Verdict;
+    const Verdict verdict = prepared.At(m_folders.Top().entries.Position());
+    if (verdict == Verdict::kWalk) {
+        Visit(dirFd, entry);
+        return;
+    }
+    ++m_visits;
+    if (verdict == Verdict::kExcluded) {
+        m_sink.OnExcluded(m_folders.Path() + std::string(entry.name));
+        return;
+    }
+    m_sink.OnEntrySearched(m_folders.Path(), entry.name);
+    if (verdict == Verdict::kRow)
+        m_sink.OnRowFound(prepared.TakeRow());
+    // Only the kinds the listing gives were prepared: a folder is one it names so.
+    if (entry.kind == EntryKind::Directory && !m_options.noSubdirectory)
+        Enter(entry.name, true);
 }
 
 void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) {
@@ -659,15 +679,7 @@ void Walker::Examine(int dirFd, const DirectoryEntry& entry, EntryState& state) 
 
 ResultRow Walker::MakeRow(const std::string& directory, std::string_view name,
                           const std::optional<EntryInfo>& info, Kind kind) const {
-    if (!m_needsRowTexts) {
-        ResultRow row;
-        row.file = std::string(name);
-        row.directory = directory;
-        return row;
-    }
-    if (info)
-        return MakeResultRow(directory, *info, m_context.runLanguage, m_context.grouping);
-    return UnexaminedRow(directory, name, kind);
+    return EntryRow(directory, name, info, kind, m_rowTexts);
 }
 
 // While the content test's workers keep the processors busy and the walk
@@ -797,11 +809,16 @@ void Walker::GoBackTo(std::size_t asked) {
         m_parked.erase(parked);
         // What was listed ahead below it, and its links looked up, were
         // given up when it was parked.
-        if (m_lookahead)
+        if (m_lookahead) {
             m_aheadLevels.push_back(nullptr);
+            m_preparedLevels.push_back(nullptr);
+        }
         if (m_linkChecks)
             m_linkLevels.push_back(nullptr);
     }
+    // The entries come to again are examined by the walk, as alone.
+    for (std::unique_ptr<PreparedEntries>& prepared : m_preparedLevels)
+        prepared.reset();
     PassAnswered();
     m_folders.Top().entries.ReturnTo(back.resumeAt);
     Enter(back.name, back.listedAsFolder, false);
@@ -965,8 +982,10 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     if (m_held)
         entered.enteredAt = m_held->AskedCount();
     entered.listing = crossed ? ListingTraitsOf(fileSystem) : parentListing;
+    std::unique_ptr<PreparedEntries> prepared;
     if (wasListed) {
         entered.entries = std::move(listed.entries);
+        prepared = std::move(listed.prepared);
         ListedTop(std::move(listed.attached));
     } else {
         if (listingRead) {
@@ -981,10 +1000,12 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
         ListedTop();
         if (m_lookahead)
             ahead = m_lookahead->Entered(m_aheadLevels.back(), std::move(ahead), name, fd, identity,
-                                         m_folders.Top().entries);
+                                         m_folders.Top().entries, m_folders.Path());
     }
-    if (m_lookahead)
+    if (m_lookahead) {
         m_aheadLevels.push_back(std::move(ahead));
+        m_preparedLevels.push_back(std::move(prepared));
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/walk/wait_meter.h"
 #include "platform/fs/file_status.h"
+#include "platform/fs/usable_processors.h"
 
 namespace sorvane {
 
@@ -63,25 +64,31 @@ struct FolderLookahead::Descriptor {
 
 class FolderLookahead::Folder {
 public:
-    Folder(std::string_view folderName, DescriptorRef above, dev_t aboveDevice)
-        : name(folderName), device(aboveDevice), parent(std::move(above)) {}
+    Folder(std::string_view folderName, DescriptorRef above, dev_t aboveDevice,
+           std::string folderPath = {})
+        : name(folderName),
+          path(std::move(folderPath)),
+          device(aboveDevice),
+          parent(std::move(above)) {}
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
 
     // Set before the folder is shared, never changed after.
     const std::string name;
-    const dev_t device;  // the folder above's: a folder on another device is left to the walk
+    const std::string path;  // as the walk names it, where entries are prepared
+    const dev_t device;      // the folder above's: a folder on another device is left to the walk
 
     // Guarded by the lookahead's mutex.
     DescriptorRef parent;  // while Waiting: the folder above, open, to open this one in
     State state = State::Waiting;
-    DescriptorRef descriptor;           // while Listed: this folder, open
-    FileIdentity identity;              // while Listed
-    FolderEntries entries;              // while Listed
-    std::shared_ptr<void> attached;     // while Listed: what the listed hook made
-    std::vector<FolderRef> subfolders;  // in listing order; null once taken or given up
-    std::size_t nextSubfolder = 0;      // the first one the walk has not come to
-    bool queued = false;                // in the list to list, at `place`
+    DescriptorRef descriptor;                   // while Listed: this folder, open
+    FileIdentity identity;                      // while Listed
+    FolderEntries entries;                      // while Listed
+    std::shared_ptr<void> attached;             // while Listed: what the listed hook made
+    std::unique_ptr<PreparedEntries> prepared;  // while Listed, where entries are prepared
+    std::vector<FolderRef> subfolders;          // in listing order; null once taken or given up
+    std::size_t nextSubfolder = 0;              // the first one the walk has not come to
+    bool queued = false;                        // in the list to list, at `place`
     std::list<std::weak_ptr<Folder>>::iterator place;
 };
 
@@ -121,32 +128,33 @@ bool ListFolder(int parentFd, const Folder& folder, ListedFolder& listed, const 
 
 }  // namespace
 
-FolderLookahead::FolderLookahead(std::size_t maxListers, std::size_t maxDescriptors,
-                                 std::function<bool()> stopRequested, const WalkSeams& seams,
-                                 bool expectWaits)
-    : m_maxListers(maxListers),
+FolderLookahead::FolderLookahead(HelperPool& helpers, std::size_t maxListers,
+                                 std::size_t maxDescriptors, std::function<bool()> stopRequested,
+                                 const WalkSeams& seams, bool expectWaits)
+    : m_helpers(helpers),
+      m_maxListers(maxListers),
       m_maxDescriptors(maxDescriptors),
       m_stopRequested(std::move(stopRequested)),
       m_seams(seams),
+      m_warmListers(std::max<std::size_t>(UsableProcessors(), 2) - 1),
       m_expectWaits(expectWaits) {}
 
 FolderLookahead::~FolderLookahead() {
     {
         const std::lock_guard lock(m_mutex);
-        m_ending = true;
+        m_ending.store(true, std::memory_order_seq_cst);
         m_stop.store(true, std::memory_order_relaxed);
     }
-    m_work.notify_all();
-    // No lister is added from here on (AddLister checks that it runs under
-    // m_mutex, and adds none once m_ending is set): m_threads stays as it is
-    // while they are joined without the lock.
-    for (std::thread& thread : m_threads)
-        thread.join();
+    // Once detached, no helper lists any more: a listing under way ends at
+    // its next read.
+    if (m_attached)
+        m_helpers.Detach(*this);
 }
 
-FolderRef FolderLookahead::Begin(int fd, const FileIdentity& identity,
-                                 const FolderEntries& entries) {
-    auto root = std::make_shared<Folder>(std::string_view(), nullptr, identity.device);
+FolderRef FolderLookahead::Begin(int fd, const FileIdentity& identity, const FolderEntries& entries,
+                                 const std::string& path) {
+    auto root = std::make_shared<Folder>(std::string_view(), nullptr, identity.device,
+                                         m_prepare ? path : std::string());
     root->state = State::Walk;
     Note(entries);
     Publish(root, fd, identity, entries);
@@ -155,7 +163,7 @@ FolderRef FolderLookahead::Begin(int fd, const FileIdentity& identity,
 
 FolderRef FolderLookahead::Entered(const FolderRef& /*parent*/, FolderRef child,
                                    std::string_view name, int fd, const FileIdentity& identity,
-                                   const FolderEntries& entries) {
+                                   const FolderEntries& entries, const std::string& path) {
     Note(entries);
     if (!PaysAhead())
         return nullptr;  // this folder's subtree is left to the walk
@@ -163,7 +171,8 @@ FolderRef FolderLookahead::Entered(const FolderRef& /*parent*/, FolderRef child,
         // Reached through a link, or read again by the walk: its subfolders
         // are opened in the walk's own descriptor of it, the link resolved
         // once, as the walk resolved it.
-        child = std::make_shared<Folder>(name, nullptr, identity.device);
+        child = std::make_shared<Folder>(name, nullptr, identity.device,
+                                         m_prepare ? path : std::string());
         child->state = State::Walk;
     }
     Publish(child, fd, identity, entries);
@@ -176,8 +185,10 @@ void FolderLookahead::Note(const FolderEntries& entries) {
 }
 
 bool FolderLookahead::PaysAhead() const {
+    // Where the entries are prepared on the helper too, the hand-over buys
+    // their examining as well: it pays for small folders too.
     const std::size_t folders = m_seenFolders.load(std::memory_order_relaxed);
-    return folders < kJudgeAfterFolders || SawWaits() ||
+    return m_prepare || folders < kJudgeAfterFolders || SawWaits() ||
            m_seenBytes.load(std::memory_order_relaxed) / folders >= kMinMeanBytes;
 }
 
@@ -194,11 +205,18 @@ FolderLookahead::DescriptorRef FolderLookahead::Duplicate(int fd) {
 }
 
 std::vector<FolderRef> FolderLookahead::SubfoldersOf(const DescriptorRef& descriptor, dev_t device,
+                                                     const std::string& path,
                                                      const FolderEntries& entries) {
     std::vector<FolderRef> subfolders;
-    for (std::string_view name : entries.FolderNames())
-        if (!m_skip || !m_skip(name))
-            subfolders.push_back(std::make_shared<Folder>(name, descriptor, device));
+    for (std::string_view name : entries.FolderNames()) {
+        if (m_skip && m_skip(name))
+            continue;
+        std::string subfolderPath;
+        if (m_prepare)
+            subfolderPath.append(path).append(name).push_back('/');
+        subfolders.push_back(
+            std::make_shared<Folder>(name, descriptor, device, std::move(subfolderPath)));
+    }
     return subfolders;
 }
 
@@ -209,29 +227,44 @@ void FolderLookahead::Publish(const FolderRef& folder, int fd, const FileIdentit
     const DescriptorRef descriptor = Duplicate(fd);
     if (!descriptor)
         return;  // no descriptor to spare: the walk reads these subfolders itself
-    std::vector<FolderRef> subfolders = SubfoldersOf(descriptor, identity.device, entries);
-    const std::size_t offered = subfolders.size();
+    std::vector<FolderRef> subfolders =
+        SubfoldersOf(descriptor, identity.device, folder->path, entries);
     {
         const std::unique_lock lock(m_mutex);
         if (folder->state == State::GivenUp)
             return;
         Offer(*folder, std::move(subfolders));
-        if (m_threads.empty() && !m_paused)
-            AddLister(lock);
     }
-    WakeListers(offered);
+    CallHelpers();
 }
 
-void FolderLookahead::WakeListers(std::size_t folders) {
-    // One lister for each folder to list: waking them all for every listing
-    // costs a tree of many small folders more processor time than the
-    // listings themselves once tens of listers wait.
-    if (folders >= m_maxListers) {
-        m_work.notify_all();
+void FolderLookahead::CallHelpers() {
+    assert(m_walkThread.IsCurrent());
+    if (m_paused.load(std::memory_order_relaxed))
         return;
+    if (!m_attached) {
+        m_helpers.Attach(*this);
+        m_attached = true;
     }
-    for (std::size_t i = 0; i < folders; ++i)
-        m_work.notify_one();
+    m_helpers.Grow(m_listerLimit.load(std::memory_order_relaxed));
+    CallHelper();
+}
+
+void FolderLookahead::CallHelper() {
+    if (WorthWaking())
+        m_helpers.Offer();
+}
+
+bool FolderLookahead::AddLister(std::size_t most) {
+    // Warm, more listers than processors beside the walk's would only take
+    // turns with it.
+    if (SawWaits())
+        most = m_maxListers;
+    std::size_t limit = m_listerLimit.load(std::memory_order_relaxed);
+    while (limit < std::min(most, m_maxListers))
+        if (m_listerLimit.compare_exchange_weak(limit, limit + 1, std::memory_order_relaxed))
+            return true;
+    return false;
 }
 
 void FolderLookahead::Offer(Folder& folder, std::vector<FolderRef> subfolders) {
@@ -242,19 +275,24 @@ void FolderLookahead::Offer(Folder& folder, std::vector<FolderRef> subfolders) {
         subfolder->place = m_toList.insert(at, subfolder);
         subfolder->queued = true;
     }
+    m_waitingFolders.store(m_waitingFolders.load(std::memory_order_relaxed) + subfolders.size(),
+                           std::memory_order_seq_cst);
     Unqueue(folder);
     folder.subfolders = std::move(subfolders);
     folder.nextSubfolder = 0;
 }
 
 void FolderLookahead::Unqueue(Folder& folder) {
-    if (folder.queued) {
-        m_toList.erase(folder.place);
-        folder.queued = false;
-    }
+    if (!folder.queued)
+        return;
+    m_toList.erase(folder.place);
+    folder.queued = false;
+    if (const std::size_t waiting = m_waitingFolders.load(std::memory_order_relaxed);
+        folder.state == State::Waiting && waiting > 0)
+        m_waitingFolders.store(waiting - 1, std::memory_order_seq_cst);
 }
 
-bool FolderLookahead::RoomAhead() const {
+bool FolderLookahead::RoomAhead(std::size_t folders) const {
     // Far ahead pays only while listings wait: from the page cache, a few
     // dozen folders ahead keep the walk fed, and more would only hold
     // memory. Listers leave an eighth to the folders the walk enters itself:
@@ -262,8 +300,10 @@ bool FolderLookahead::RoomAhead() const {
     // whole subtree alone, as nothing below it could be offered.
     const std::size_t most =
         SawWaits() ? m_maxDescriptors : std::min(m_maxDescriptors, kMaxDescriptorsWarm);
-    return m_descriptors.load(std::memory_order_relaxed) + most / 8 < most &&
-           m_heldBytes < kMaxAheadBytes;
+    // Under a tight budget, a batch is at most an eighth of it.
+    folders = std::clamp<std::size_t>(most / 8, 1, folders);
+    return m_descriptors.load(std::memory_order_relaxed) + most / 8 + folders <= most &&
+           m_heldBytes.load(std::memory_order_relaxed) < kMaxAheadBytes;
 }
 
 bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, ListedFolder& folder,
@@ -287,12 +327,16 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
     }
     parent->nextSubfolder = index + 1;
     child = std::move(subfolders[index]);  // the walk's from now on
+    bool raised = false;
 
     for (;;) {
         switch (child->state) {
             case State::Listed: {
-                m_heldBytes -= child->entries.Bytes();
+                m_heldBytes.fetch_sub(
+                    child->entries.Bytes() + (child->prepared ? child->prepared->Bytes() : 0),
+                    std::memory_order_relaxed);
                 folder.entries = std::move(child->entries);
+                folder.prepared = std::move(child->prepared);
                 folder.identity = child->identity;
                 folder.attached = std::move(child->attached);
                 child->entries = FolderEntries{};
@@ -310,16 +354,31 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 }
                 descriptor.reset();
                 lock.unlock();
-                m_work.notify_one();
+                // Room came free: a lister at work sees it; one is woken only
+                // when none is.
+                if (m_busyListers.load(std::memory_order_relaxed) == 0)
+                    CallHelper();
                 return static_cast<bool>(folder.fd);
             }
             case State::Listing:
+                // The listers do not keep up with the walk: where the walk's
+                // work was prepared for it, one more pays.
+                if (!raised && m_prepare && AddLister(m_warmListers)) {
+                    raised = true;
+                    lock.unlock();
+                    CallHelpers();
+                    lock.lock();
+                    continue;
+                }
                 // Rather than wait, list the next folder to come; not where
                 // listings wait for a server: the one the walk needs may
                 // come first, and enough listers are under way.
                 if (!SawWaits() && RoomAhead()) {
                     if (FolderRef next = NextToList()) {
                         ListUnlocked(next, lock, true);
+                        lock.unlock();
+                        CallHelper();  // for the subfolders it gave
+                        lock.lock();
                         continue;
                     }
                 }
@@ -332,13 +391,17 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 m_listed.wait_for(lock, std::chrono::milliseconds(10));
                 m_walkWaitsFor = nullptr;
                 continue;
-            default:
+            default: {
+                const bool behind = child->state == State::Waiting;
                 Unqueue(*child);
                 child->parent.reset();
                 child->state = State::Walk;
                 lock.unlock();
-                m_work.notify_one();
+                if (behind && m_prepare)
+                    AddLister(m_warmListers);
+                CallHelpers();
                 return false;
+            }
         }
     }
 }
@@ -350,14 +413,17 @@ void FolderLookahead::Leave(const FolderRef& folder) {
         const std::lock_guard lock(m_mutex);
         Abandon(*folder);
     }
-    m_work.notify_one();
+    CallHelper();  // descriptors may have come free
 }
 
 void FolderLookahead::Abandon(Folder& folder) {
     if (folder.state == State::Listed) {
-        m_heldBytes -= folder.entries.Bytes();
+        m_heldBytes.fetch_sub(
+            folder.entries.Bytes() + (folder.prepared ? folder.prepared->Bytes() : 0),
+            std::memory_order_relaxed);
         folder.entries = FolderEntries{};
         folder.attached.reset();
+        folder.prepared.reset();
     }
     folder.descriptor.reset();
     folder.parent.reset();
@@ -379,14 +445,8 @@ void FolderLookahead::CountListing(bool waited) {
 void FolderLookahead::NoteListing(bool waited) {
     const bool before = SawWaits();
     CountListing(waited);
-    if (before || !SawWaits())
-        return;
-    {
-        const std::unique_lock lock(m_mutex);
-        if (m_threads.empty() && !m_paused && !m_toList.empty())
-            AddLister(lock);
-    }
-    m_work.notify_all();
+    if (!before && SawWaits())
+        CallHelpers();
 }
 
 void FolderLookahead::Pause(bool paused) {
@@ -395,23 +455,43 @@ void FolderLookahead::Pause(bool paused) {
         return;  // only the walk's thread changes it
     {
         const std::unique_lock lock(m_mutex);
-        m_paused.store(paused, std::memory_order_relaxed);
-        if (!paused && m_threads.empty() && !m_toList.empty())
-            AddLister(lock);
+        m_paused.store(paused, std::memory_order_seq_cst);
     }
     if (!paused)
-        m_work.notify_all();
+        CallHelpers();
 }
 
-void FolderLookahead::AddLister([[maybe_unused]] const std::unique_lock<std::mutex>& lock) {
-    assert(lock.owns_lock() && lock.mutex() == &m_mutex);
-    if (m_noThreads || m_ending)
-        return;
-    // No thread to be had: the walk lists every folder itself, as it would alone.
-    if (std::optional<std::thread> thread = StartHelperThread(m_seams, [this] { Work(); }))
-        m_threads.push_back(std::move(*thread));
-    else
-        m_noThreads = true;
+bool FolderLookahead::WorthWaking() const {
+    return m_waitingFolders.load(std::memory_order_seq_cst) > 0 &&
+           !m_ending.load(std::memory_order_relaxed) && !m_paused.load(std::memory_order_relaxed) &&
+           m_busyListers.load(std::memory_order_relaxed) <
+               m_listerLimit.load(std::memory_order_relaxed) &&
+           RoomAhead(kFoldersToWakeFor);
+}
+
+bool FolderLookahead::Run(std::size_t /*helper*/) {
+    std::unique_lock lock(m_mutex);
+    if (m_listers >= m_listerLimit.load(std::memory_order_relaxed))
+        return false;
+    m_busyListers.store(++m_listers, std::memory_order_relaxed);
+    bool ran = false;
+    while (!m_ending.load(std::memory_order_relaxed) && !m_paused.load(std::memory_order_relaxed) &&
+           RoomAhead()) {
+        FolderRef next = NextToList();
+        if (!next)
+            break;
+        ran = true;
+        // A listing that waited for a disk or a server: one more lister
+        // keeps another request in flight. Warm, one lister does best
+        // unless the walk's work is prepared on the helpers.
+        if (ListUnlocked(next, lock, false) && AddLister(m_maxListers)) {
+            lock.unlock();
+            CallHelper();
+            lock.lock();
+        }
+    }
+    m_busyListers.store(--m_listers, std::memory_order_relaxed);
+    return ran;
 }
 
 FolderRef FolderLookahead::NextToList() {
@@ -426,10 +506,15 @@ FolderRef FolderLookahead::NextToList() {
         if (folder->state == State::Waiting) {
             folder->state = State::Listing;
             m_descriptors.fetch_add(1, std::memory_order_relaxed);  // the one it opens
+            if (const std::size_t waiting = m_waitingFolders.load(std::memory_order_relaxed);
+                waiting > 0)
+                m_waitingFolders.store(waiting - 1, std::memory_order_seq_cst);
             return folder;
         }
         ++it;
     }
+    // None waits: a folder dropped while queued is counted no more.
+    m_waitingFolders.store(0, std::memory_order_seq_cst);
     return nullptr;
 }
 
@@ -438,8 +523,12 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
     assert(lock.owns_lock() && lock.mutex() == &m_mutex);
     DescriptorRef parent = std::move(folder->parent);
     lock.unlock();
+    // More folders to list: another helper takes the next meanwhile.
+    if (!byWalk)
+        CallHelper();
     bool waited = false;
     ListedFolder listed;
+    std::unique_ptr<PreparedEntries> prepared;
     DescriptorRef descriptor;
     bool reserved = true;  // the descriptor counted since NextToList, until one holds it
     std::vector<FolderRef> subfolders;
@@ -448,9 +537,10 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
         WaitMeter wait = WaitMeter::ForListings();
         wait.Resume();
         m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
-        const bool done = ListFolder(parent->Get(), *folder, listed, [&] {
+        const auto stop = [&] {
             return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
-        });
+        };
+        const bool done = ListFolder(parent->Get(), *folder, listed, stop);
         parent.reset();
         waited = wait.EndWaited();
         if (done) {
@@ -459,12 +549,16 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
             Note(listed.entries);
             if (m_onListed)
                 attached = m_onListed(descriptor->Get(), listed.entries);
+            if (m_prepare)
+                prepared = m_prepare(descriptor->Get(), folder->path, listed.entries, stop);
             if (PaysAhead())
-                subfolders = SubfoldersOf(descriptor, listed.identity.device, listed.entries);
+                subfolders =
+                    SubfoldersOf(descriptor, listed.identity.device, folder->path, listed.entries);
         }
     } catch (...) {
         // Out of memory: the folder is left to the walk, nothing held.
         listed.fd.reset();
+        prepared.reset();
         subfolders.clear();
         descriptor.reset();
         attached.reset();
@@ -473,49 +567,29 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
     if (reserved)
         m_descriptors.fetch_sub(1, std::memory_order_relaxed);
     lock.lock();
-    // The lister that listed it goes on with the next folder itself; others
-    // are woken for the rest of the subfolders, and for the descriptor that
-    // a listing declined gives back.
-    std::size_t toWake = 0;
     if (folder->state == State::Listing && descriptor) {
-        toWake = subfolders.empty() ? 0 : subfolders.size() - (byWalk ? 0 : 1);
-        m_heldBytes += listed.entries.Bytes();
+        m_heldBytes.fetch_add(listed.entries.Bytes() + (prepared ? prepared->Bytes() : 0),
+                              std::memory_order_relaxed);
         folder->descriptor = std::move(descriptor);
         folder->identity = listed.identity;
         folder->entries = std::move(listed.entries);
         folder->attached = std::move(attached);
+        folder->prepared = std::move(prepared);
         folder->state = State::Listed;
         Offer(*folder, std::move(subfolders));
     } else {
         Unqueue(*folder);
         if (folder->state == State::Listing)
             folder->state = State::Declined;  // left to the walk
-        toWake = byWalk ? 1 : 0;
     }
     // Given up meanwhile: its descriptor and subfolders go with these.
     subfolders.clear();
     descriptor.reset();
     attached.reset();
+    prepared.reset();
     if (folder.get() == m_walkWaitsFor)
         m_listed.notify_one();
-    WakeListers(toWake);
     return waited;
-}
-
-void FolderLookahead::Work() {
-    std::unique_lock lock(m_mutex);
-    for (;;) {
-        FolderRef next;
-        m_work.wait(lock, [&] {
-            return m_ending || (!m_paused && RoomAhead() && (next = NextToList()) != nullptr);
-        });
-        if (m_ending)
-            return;
-        // A listing that waited for a disk or a server: one more lister keeps
-        // another request in flight. Warm, one lister beside the walk does best.
-        if (ListUnlocked(next, lock, false) && m_threads.size() < m_maxListers)
-            AddLister(lock);
-    }
 }
 
 }  // namespace sorvane

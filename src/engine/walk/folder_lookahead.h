@@ -10,9 +10,10 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "engine/walk/helper_pool.h"
+#include "engine/walk/prepared_entries.h"
 #include "engine/walk/thread_owner.h"
 #include "engine/walk/walk_seams.h"
 #include "platform/fs/directory_listing.h"
@@ -27,41 +28,45 @@ struct ListedFolder {
     FolderEntries entries;
     // What the hook set with OnListed made of it as its listing came in.
     std::shared_ptr<void> attached;
+    // What a helper worked out for the entries right after listing them;
+    // null where nothing was.
+    std::unique_ptr<PreparedEntries> prepared;
 };
 
-// Lists folders on other threads before the walk reaches them, so that the
-// kernel's listing work is spread over the processors while the walk examines
-// entries. The walk tells each folder it enters; the lookahead lists that
-// folder's subfolders, and theirs, next-needed first in the depth-first
-// order of the walk. The walk takes each listing as it enters the folder; if
-// the one it needs is still being listed, it lists the next ones itself
-// meanwhile. A folder not listed ahead (on another device, unreadable,
-// replaced or removed since, no descriptor to spare) the walk reads itself,
-// so it sees what it would have read alone.
+// Lists folders on the run's helpers before the walk reaches them, so that
+// the kernel's listing work, and the examining of the entries where the walk
+// has it prepared, is spread over the processors while the walk goes on. The walk tells each folder
+// it enters; the lookahead lists that folder's subfolders, and theirs, next-needed first in the
+// depth-first order of the walk. The walk takes each listing as it enters the folder; if the one it
+// needs is still being listed, it lists the next ones itself meanwhile. A folder not listed ahead
+// (on another device, unreadable, replaced or removed since, no descriptor to spare) the walk reads
+// itself, so it sees what it would have read alone.
 //
 // A lister opens a folder only by its name, relative to a descriptor of the
 // folder above that was itself reached that way from a folder the walk
 // entered, and never follows a link: what it lists is always the folder
 // that the walk's own view of the tree led to, however the paths change.
-class FolderLookahead {
+class FolderLookahead : private HelperPool::Client {
 public:
     class Folder;
     // A folder of the walk as the lookahead knows it; null where it knows none.
     using FolderRef = std::shared_ptr<Folder>;
 
-    // Listers start when there is first something to list: one, and up to
-    // `maxListers` while listings wait for a disk or a server. They hold at most
-    // `maxDescriptors` descriptors between them (folders listed and the
-    // folders above those still to list; kMaxDescriptorsWarm while no
-    // listing waits), and begin no listing while those
-    // listed take more than kMaxAheadBytes. `stopRequested` is asked on the
-    // walk's thread only, while it waits or lists. `seams` outlives the
-    // lookahead. With `expectWaits` (a location on a network file system)
-    // listing ahead pays from the start, whatever the size of the folders.
-    FolderLookahead(std::size_t maxListers, std::size_t maxDescriptors,
+    // Folders are listed on the helpers of `helpers`, which outlives the
+    // lookahead: one at a time at first, one more at once (up to
+    // `maxListers`) while listings wait for a disk or a server, or while the
+    // walk, its entries prepared, comes to folders not listed yet. Listings
+    // hold at most `maxDescriptors` descriptors between them (folders listed
+    // and the folders above those still to list; kMaxDescriptorsWarm while
+    // no listing waits), and none begins while those listed take more than
+    // kMaxAheadBytes. `stopRequested` is asked on the walk's thread only,
+    // while it waits or lists. `seams` outlives the lookahead. With
+    // `expectWaits` (a location on a network file system) listing ahead pays
+    // from the start, whatever the size of the folders.
+    FolderLookahead(HelperPool& helpers, std::size_t maxListers, std::size_t maxDescriptors,
                     std::function<bool()> stopRequested, const WalkSeams& seams,
                     bool expectWaits = false);
-    ~FolderLookahead();
+    ~FolderLookahead() override;
     FolderLookahead(const FolderLookahead&) = delete;
     FolderLookahead& operator=(const FolderLookahead&) = delete;
 
@@ -77,8 +82,21 @@ public:
     using ListedHook = std::function<std::shared_ptr<void>(int fd, FolderEntries& entries)>;
     void OnListed(ListedHook hook) { m_onListed = std::move(hook); }
 
-    // The walk starts at the open folder `fd` (not owned), whose entries it has read.
-    FolderRef Begin(int fd, const FileIdentity& identity, const FolderEntries& entries);
+    // Each folder listed ahead is handed to `prepare` right after its
+    // listing, on the helper that listed it, with its open descriptor, its
+    // path as the walk names it and its entries (to be left where they
+    // stood); what it gives goes to the walk with the listing. Set before
+    // Begin. `stop` says when to give up.
+    using Prepare = std::function<std::unique_ptr<PreparedEntries>(
+        int fd, const std::string& path, FolderEntries& entries,
+        const std::function<bool()>& stop)>;
+    void PrepareEntries(Prepare prepare) { m_prepare = std::move(prepare); }
+
+    // The walk starts at the open folder `fd` (not owned), whose entries it
+    // has read, and which it names `path` (ending with "/": needed only for
+    // PrepareEntries).
+    FolderRef Begin(int fd, const FileIdentity& identity, const FolderEntries& entries,
+                    const std::string& path = {});
     // The walk is about to enter `name`, an entry that the listing of
     // `parent` gives as a folder, in listing order. True when the folder was
     // listed ahead: `folder` holds it and `child` its handle; the walk still
@@ -88,10 +106,11 @@ public:
     bool Take(const FolderRef& parent, std::string_view name, ListedFolder& folder,
               FolderRef& child);
     // The walk read the folder `name` of `parent` itself, at the open `fd`
-    // (not owned; `child` from Take, or null): its subfolders are listed
-    // ahead from now on. Returns its handle.
+    // (not owned; `child` from Take, or null), which it names `path`: its
+    // subfolders are listed ahead from now on. Returns its handle.
     FolderRef Entered(const FolderRef& parent, FolderRef child, std::string_view name, int fd,
-                      const FileIdentity& identity, const FolderEntries& entries);
+                      const FileIdentity& identity, const FolderEntries& entries,
+                      const std::string& path = {});
     // The walk is done with `folder`, or will not enter it after all: what
     // of it is still listed ahead is given up.
     void Leave(const FolderRef& folder);
@@ -120,36 +139,50 @@ private:
     static constexpr std::size_t kMinMeanBytes = 2048;
     // The descriptors that listings ahead may hold while none waits.
     static constexpr std::size_t kMaxDescriptorsWarm = 64;
+    // A helper asleep is woken once this many folders may be listed: one
+    // woken for every folder taken would cost more than the listing.
+    static constexpr std::size_t kFoldersToWakeFor = 8;
 
     // Counts a listed folder for the judgement.
     void Note(const FolderEntries& entries);
     bool PaysAhead() const;
 
+    // HelperPool::Client: folders wait to be listed, listers may be added
+    // and there is room ahead; a helper lists them until none is left.
+    bool WorthWaking() const override;
+    bool Run(std::size_t helper) override;
+
     DescriptorRef Duplicate(int fd);
     std::vector<FolderRef> SubfoldersOf(const DescriptorRef& descriptor, dev_t device,
-                                        const FolderEntries& entries);
+                                        const std::string& path, const FolderEntries& entries);
     void Publish(const FolderRef& folder, int fd, const FileIdentity& identity,
                  const FolderEntries& entries);
     void Offer(Folder& folder, std::vector<FolderRef> subfolders);
     void Unqueue(Folder& folder);
-    bool RoomAhead() const;
+    // Whether `folders` more may be listed ahead now.
+    bool RoomAhead(std::size_t folders = 1) const;
     FolderRef NextToList();
     bool ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock, bool byWalk);
     void Abandon(Folder& folder);
-    // Wakes listers for `folders` newly queued to list.
-    void WakeListers(std::size_t folders);
-    // Starts a lister; `lock` holds m_mutex.
-    void AddLister(const std::unique_lock<std::mutex>& lock);
-    void Work();
+    // One lister more may work at once, up to `most`; true when one was added.
+    bool AddLister(std::size_t most);
+    // The walk's thread: starts a helper if the listers allowed are more
+    // than the helpers, and wakes one for the folders waiting.
+    void CallHelpers();
+    // Wakes a helper if one is worth waking (any thread, m_mutex not held).
+    void CallHelper();
 
+    HelperPool& m_helpers;
     const std::size_t m_maxListers;
     const std::size_t m_maxDescriptors;
     const std::function<bool()> m_stopRequested;
     const WalkSeams& m_seams;
+    const std::size_t m_warmListers;               // the most listers while no listing waits
     std::function<bool(std::string_view)> m_skip;  // folders not listed ahead
     ListedHook m_onListed;
+    Prepare m_prepare;
+    bool m_attached = false;  // walk thread only
     std::mutex m_mutex;
-    std::condition_variable m_work;          // something to list, or a descriptor came free
     std::condition_variable m_listed;        // the listing the walk waits for finished
     const Folder* m_walkWaitsFor = nullptr;  // guarded by m_mutex
     // The folders still to list, in the order the walk will enter them: a
@@ -158,9 +191,17 @@ private:
     // earlier one.
     using ToList = std::list<std::weak_ptr<Folder>>;
     ToList m_toList;
-    std::size_t m_heldBytes = 0;  // the entries of those listed, not yet taken
-    bool m_ending = false;
-    bool m_noThreads = false;  // a lister could not be started: none is tried again
+    // Those of them waiting for a lister, written under m_mutex and read
+    // without it by WorthWaking: sequentially consistent with the pool's
+    // count of idle helpers.
+    std::atomic<std::size_t> m_waitingFolders{0};
+    // Listers at work, and how many may work at once.
+    std::size_t m_listers = 0;  // guarded by m_mutex
+    std::atomic<std::size_t> m_busyListers{0};
+    std::atomic<std::size_t> m_listerLimit{1};
+    // The entries of those listed, not yet taken, and what was prepared of them.
+    std::atomic<std::size_t> m_heldBytes{0};
+    std::atomic<bool> m_ending{false};  // written under m_mutex
     // Descriptors held: being opened, listed and not taken, or kept for the
     // subfolders still to list. Released by whichever thread drops the last
     // reference, so it is read outside the mutex as well.
@@ -185,10 +226,7 @@ private:
     std::atomic<std::size_t> m_timed{0};
     std::atomic<std::size_t> m_waits{0};
     std::atomic<bool> m_stop{false};  // read between the reads of a large folder
-    // Added to under m_mutex, and only before m_ending is set: the destructor
-    // joins them without the lock once it has set m_ending.
-    std::vector<std::thread> m_threads;
-    ThreadOwner m_walkThread;  // the thread that takes folders and pauses listing
+    ThreadOwner m_walkThread;         // the thread that takes folders and pauses listing
 };
 
 }  // namespace sorvane
