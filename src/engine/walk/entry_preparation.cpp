@@ -16,9 +16,9 @@ constexpr std::size_t kEntriesBetweenStops = 256;
 
 }  // namespace
 
-std::unique_ptr<PreparedEntries> EntryPreparation::Prepare(int fd, const std::string& path,
-                                                           FolderEntries& entries,
-                                                           const std::function<bool()>& stop) const {
+std::unique_ptr<PreparedEntries> EntryPreparation::Prepare(
+    int fd, const std::string& path, FolderEntries& entries,
+    const std::function<bool()>& stop) const {
     auto prepared = std::make_unique<PreparedEntries>();
     const Exclusions& exclusions = m_context.exclusions;
     const std::size_t start = entries.Position();
@@ -75,6 +75,10 @@ Verdict EntryPreparation::Examine(int fd, const std::string& path, const Directo
         return Verdict::kSearched;
     if (!m_context.nameMatcher.Matches(entry.name))
         return Verdict::kSearched;
+    // A folder's row is read when the walk comes to it, as alone: one
+    // replaced since it was listed is then the folder the walk enters.
+    if (isFolder)
+        return Verdict::kWalk;
     const bool filtersNeedStat = o.searchForDate || (o.searchForSize && !isFolder);
     std::optional<EntryInfo> info;
     if (filtersNeedStat || m_texts.needed) {

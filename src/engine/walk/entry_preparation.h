@@ -15,9 +15,11 @@ namespace sorvane {
 // helper that listed it: names matched, exclusions by name, the kind and
 // the date and size filters, the status read where a filter or the row
 // needs it, and the rows made. It decides only what needs nothing of the
-// walk's own state: links and entries of unknown kind, folders that an
-// exclusion may leave out by their path, and entries whose status cannot be
-// read are left to the walk, which examines them as it would alone.
+// walk's own state and holds however the tree changes before the walk
+// comes to it: links and entries of unknown kind, folders an exclusion may
+// leave out by their path, folders the pattern finds (their row is read as
+// the walk comes to them) and entries whose status cannot be read are left
+// to the walk, which examines them as it would alone.
 class EntryPreparation {
 public:
     // `context` and `texts` outlive the preparation.

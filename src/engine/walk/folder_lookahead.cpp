@@ -312,6 +312,10 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
     child = nullptr;
     if (!parent)
         return false;
+    // Listers added while listings waited get their helpers here: only the
+    // walk's thread starts them.
+    if (m_attached)
+        m_helpers.Grow(m_listerLimit.load(std::memory_order_relaxed));
     std::unique_lock lock(m_mutex);
     std::vector<FolderRef>& subfolders = parent->subfolders;
     std::size_t index = parent->nextSubfolder;
@@ -387,6 +391,8 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                     child->state = State::GivenUp;
                     return false;
                 }
+                if (m_attached)
+                    m_helpers.Grow(m_listerLimit.load(std::memory_order_relaxed));
                 m_walkWaitsFor = child.get();
                 m_listed.wait_for(lock, std::chrono::milliseconds(10));
                 m_walkWaitsFor = nullptr;
