@@ -246,8 +246,16 @@ void FolderLookahead::CallHelpers() {
         m_helpers.Attach(*this);
         m_attached = true;
     }
-    m_helpers.Grow(m_listerLimit.load(std::memory_order_relaxed));
+    StartListers();
     CallHelper();
+}
+
+void FolderLookahead::StartListers() {
+    // As many helpers as listers may work at once, started all at once:
+    // the listers allowed grow only while listings wait or the walk does.
+    if (const std::size_t limit = m_listerLimit.load(std::memory_order_relaxed);
+        m_helpers.Threads() < limit)
+        m_helpers.Reserve(limit);
 }
 
 void FolderLookahead::CallHelper() {
@@ -315,7 +323,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
     // Listers added while listings waited get their helpers here: only the
     // walk's thread starts them.
     if (m_attached)
-        m_helpers.Grow(m_listerLimit.load(std::memory_order_relaxed));
+        StartListers();
     std::unique_lock lock(m_mutex);
     std::vector<FolderRef>& subfolders = parent->subfolders;
     std::size_t index = parent->nextSubfolder;
@@ -392,7 +400,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                     return false;
                 }
                 if (m_attached)
-                    m_helpers.Grow(m_listerLimit.load(std::memory_order_relaxed));
+                    StartListers();
                 m_walkWaitsFor = child.get();
                 m_listed.wait_for(lock, std::chrono::milliseconds(10));
                 m_walkWaitsFor = nullptr;

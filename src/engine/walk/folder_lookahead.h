@@ -166,9 +166,11 @@ private:
     void Abandon(Folder& folder);
     // One lister more may work at once, up to `most`; true when one was added.
     bool AddLister(std::size_t most);
-    // The walk's thread: starts a helper if the listers allowed are more
-    // than the helpers, and wakes one for the folders waiting.
+    // The walk's thread: starts helpers for the listers allowed, and wakes
+    // one for the folders waiting.
     void CallHelpers();
+    // The walk's thread: starts helpers until one runs for every lister allowed.
+    void StartListers();
     // Wakes a helper if one is worth waking (any thread, m_mutex not held).
     void CallHelper();
 
