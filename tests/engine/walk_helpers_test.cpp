@@ -438,9 +438,10 @@ protected:
         WalkSink sink;
         bool first = true;
         // A lister has begun the first folder before the walk reaches it:
-        // the walk then takes it as listed ahead.
+        // the walk then takes it as listed ahead. A share is listed ahead
+        // with one processor too, its listings waiting for the server.
         sink.onEntry = [&](std::string_view) {
-            if (std::exchange(first, false) && helpers && UsableProcessors() > 1)
+            if (std::exchange(first, false) && helpers && (share || UsableProcessors() > 1))
                 gate.WaitHeld();
             gate.Open();
         };
