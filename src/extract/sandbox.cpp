@@ -64,8 +64,9 @@ bool InstallSandbox() {
     const std::unique_ptr<scmp_filter_ctx, FilterFree> owner(&context);
     // What reading from descriptors, sending text back and the C and C++
     // runtimes need (memory, time, signals for abort, futexes for the
-    // runtime's locks); nothing that names a path but the status call glibc
-    // makes for fstat.
+    // runtime's locks, the memory size glibc's qsort asks for before it
+    // sorts a large array, as poppler does with the words of a full page);
+    // nothing that names a path but the status call glibc makes for fstat.
     static constexpr std::array kAllowed = {
         SCMP_SYS(read),          SCMP_SYS(pread64),      SCMP_SYS(readv),
         SCMP_SYS(write),         SCMP_SYS(writev),       SCMP_SYS(lseek),
@@ -78,7 +79,7 @@ bool InstallSandbox() {
         SCMP_SYS(gettid),        SCMP_SYS(tgkill),       SCMP_SYS(rt_sigprocmask),
         SCMP_SYS(rt_sigaction),  SCMP_SYS(rt_sigreturn), SCMP_SYS(sigaltstack),
         SCMP_SYS(exit),          SCMP_SYS(exit_group),   SCMP_SYS(sched_yield),
-        SCMP_SYS(getrusage),     SCMP_SYS(fcntl),
+        SCMP_SYS(getrusage),     SCMP_SYS(fcntl),        SCMP_SYS(sysinfo),
     };
     for (const int call : kAllowed)
         if (seccomp_rule_add(context, SCMP_ACT_ALLOW, call, 0) != 0)

@@ -106,6 +106,7 @@ TEST_F(DocumentClientTest, FindsTheWordsOfEachFormatWhereTheyAre) {
         {"book.epub", "harpoon", false, ""},  // in a style, not the text
         {"report.pdf", "invoice", true, "page 2"},
         {"report.pdf", "absent", false, ""},
+        {"full-page.pdf", "ledger total", true, "page 1"},  // sorted with qsort
         {"app.log.gz", "disk quota", true, ""},
         {"app.log.bz2", "disk quota", true, ""},
         {"app.log.xz", "disk quota", true, ""},

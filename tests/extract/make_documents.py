@@ -160,6 +160,10 @@ with zipfile.ZipFile(epub, "w") as z:
 write("book.epub", epub.getvalue())
 # PDF: the word on page 2.
 write("report.pdf", pdf(["first page only", "the invoice is here"]))
+# A page of 150 lines, as a full page of text has: poppler sorts its lines
+# with qsort, which asks the system for the memory size first.
+write("full-page.pdf", pdf([") ' (".join("line %d of the page" % i for i in range(149)) +
+                            ") ' (the ledger total"]))
 # Compressed files and archives.
 log = b"line one\nerror: disk quota reached\nline three\n"
 write("app.log.gz", gzip.compress(log))
