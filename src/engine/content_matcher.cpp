@@ -25,6 +25,10 @@ constexpr std::size_t kLongestLine = std::size_t{1} << 20;
 constexpr int kShortestAtom = 3;
 constexpr std::size_t kMostAtoms = 4;
 
+// The stretches of lines a block that passes the prefilter is cut into, each
+// given to RE2 only where it holds the expression's anchor atom.
+constexpr std::size_t kStretch = 16 * 1024;
+
 // The most bytes of UTF-8 and of UTF-16 one character takes.
 constexpr std::size_t kLongestCharacter = 4;
 
@@ -258,6 +262,23 @@ void ContentMatcher::MakePrefilter(const std::string& expression, bool matchCase
         const auto length = [&](int atom) { return m_atoms[atom] ? atoms[atom].size() : SIZE_MAX; };
         return length(a) > length(b);
     });
+    // The longest atom that every match holds, where one can be scanned
+    // for: the prefilter passes nothing without it.
+    std::vector<int> others;
+    for (std::size_t atom = 0; atom < m_atoms.size(); ++atom) {
+        if (!m_atoms[atom] ||
+            (m_anchor >= 0 &&
+             atoms[atom].size() <= atoms[static_cast<std::size_t>(m_anchor)].size()))
+            continue;
+        others.clear();
+        for (std::size_t other = 0; other < m_atoms.size(); ++other)
+            if (other != atom)
+                others.push_back(static_cast<int>(other));
+        std::vector<int> passed;
+        filter->AllPotentials(others, &passed);
+        if (passed.empty())
+            m_anchor = static_cast<int>(atom);
+    }
     m_prefilter = std::move(filter);
 }
 
@@ -340,6 +361,36 @@ bool ContentMatcher::TestLines(ContentScanState& state, const unsigned char* dat
     // converted.
     if (!PassesPrefilter(state, data, size))
         return false;
+    if (m_anchor < 0)
+        return MatchLines(state, data, size);
+    // Only the stretches of whole lines that hold the atom every match
+    // holds go to RE2: a match lies within a line, and most of the block
+    // lacks the atom where the prefilter lets it through for a few lines.
+    // Whether the file is also read as Latin-1 is known for the whole
+    // block first, as a test of it whole would know it.
+    if (m_encoding == ContentEncoding::Any && !state.notUtf8 && !IsUtf8Text(data, size))
+        state.notUtf8 = true;
+    const LiteralScan& anchor = *m_atoms[static_cast<std::size_t>(m_anchor)];
+    for (std::size_t start = 0; start < size;) {
+        std::size_t end = std::min(size, start + kStretch);
+        if (end < size) {
+            const void* newline = std::memchr(data + end, '\n', size - end);
+            end =
+                newline == nullptr
+                    ? size
+                    : static_cast<std::size_t>(static_cast<const unsigned char*>(newline) - data) +
+                          1;
+        }
+        if (anchor.Occurs(data + start, end - start) &&
+            MatchLines(state, data + start, end - start))
+            return true;
+        start = end;
+    }
+    return false;
+}
+
+bool ContentMatcher::MatchLines(ContentScanState& state, const unsigned char* data,
+                                std::size_t size) const {
     switch (m_encoding) {
         case ContentEncoding::Utf8:
             return Matches(*m_expression, data, size);

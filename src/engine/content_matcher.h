@@ -86,8 +86,10 @@ private:
     // later block or reading can find a word missing now.
     bool TestWords(ContentScanState& state, const Reading* latin1, const Reading* utf8,
                    const unsigned char* data, std::size_t size, bool final) const;
-    // The expression on whole lines of the file's bytes, in its encoding.
+    // The expression on whole lines of the file's bytes, in its encoding:
+    // the prefilter, then MatchLines on the lines that may hold a match.
     bool TestLines(ContentScanState& state, const unsigned char* data, std::size_t size) const;
+    bool MatchLines(ContentScanState& state, const unsigned char* data, std::size_t size) const;
     // The file's bytes, and the UTF-16 they may be; each raises `keep` to
     // the bytes the next block must test again.
     bool TestBytes(ContentScanState& state, const unsigned char* data, std::size_t size, bool last,
@@ -122,6 +124,7 @@ private:
     std::shared_ptr<const re2::FilteredRE2> m_prefilter;
     std::vector<std::optional<LiteralScan>> m_atoms;
     std::vector<int> m_atomOrder;  // the atoms' numbers in the order they are scanned
+    int m_anchor = -1;             // the atom every match holds, or -1
     std::size_t m_maxCarry = 0;
     bool m_canMatch = false;
     std::string m_problem;

@@ -234,6 +234,52 @@ TEST(ContentModes, TheExpressionsPrefilterLosesNoMatch) {
     }
 }
 
+// A block that passes the prefilter goes to RE2 in stretches of whole lines
+// (16 KiB and on to a line end) that hold the atom every match holds: a line
+// across a stretch's end is tested whole, a match at a line end is found,
+// and a file with invalid UTF-8 past the stretch is still read as Latin-1.
+TEST(ContentModes, StretchesOfLinesWithTheAtomAreTestedWhole) {
+    constexpr std::size_t kStretch = 16 * 1024;
+    using namespace std::string_literals;
+    struct Case {
+        const char* expression;
+        ContentEncoding encoding;
+        std::string line;   // placed across the stretch's end
+        std::string after;  // a line far past it
+        bool found;
+    };
+    const Case cases[] = {
+        {"quixotic\\s+zephyr$", Utf8, "a quixotic  zephyr", "", true},
+        {"quixotic\\s+zephyr$", Utf8, "a quixotic  zephyr.", "", false},
+        {"quixotic\\s+zephyr", Utf8, "a quixotic\nzephyr", "", false},
+        {"^quixotic\\s+gr(ö|o)sse$", Latin1, "quixotic gr\xF6sse", "", true},
+        // Valid UTF-8 whose Latin-1 reading matches: only in a file that is
+        // no valid UTF-8, here further on in the same block.
+        {"quixotic\\s+Ã©", Any, "quixotic \xC3\xA9", "\xFF", true},
+        {"quixotic\\s+Ã©", Any, "quixotic \xC3\xA9", "valid", false},
+    };
+    const std::string filler = "filler text of a line that goes on\n";
+    for (const Case& c : cases) {
+        const ContentMatcher matcher(c.expression, false, 64, c.encoding, RegularExpression);
+        ASSERT_TRUE(matcher.CanMatch()) << c.expression;
+        for (const std::size_t before : {1, 5, 9, 17}) {
+            // The line starts `before` bytes ahead of the stretch's end.
+            std::string data;
+            while (data.size() + filler.size() + before < kStretch)
+                data += filler;
+            data.append(kStretch - before - 1 - data.size(), 'x');
+            data += "\n" + c.line + "\n";
+            while (data.size() < 2 * kStretch + 100)
+                data += filler;
+            data += c.after + "\n" + filler;
+            EXPECT_EQ(
+                matcher.Occurs(reinterpret_cast<const unsigned char*>(data.data()), data.size()),
+                c.found)
+                << c.expression << " " << before;
+        }
+    }
+}
+
 // Each mode finds a match wherever it lies relative to the reads of a long
 // file, as it finds it in the whole file at once, and finds nothing where
 // the file holds the parts of a match apart.
