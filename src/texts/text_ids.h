@@ -111,6 +111,16 @@ inline constexpr int kTextSearchInDocuments = 340;  // check box 171
 // The properties sheet of our own, shown where no file manager answers: the
 // title of its permissions column (the others are the result columns').
 inline constexpr int kTextPropertiesPermissions = 350;
+// Why the desktop's opener could not open an entry or an address: exit codes
+// 1 to 4 of xdg-open, any other exit code ("%1"), a signal that stopped it
+// ("%1") and a start that failed ("%1" the program, "%2" the system's reason).
+inline constexpr int kTextOpenerNotUnderstood = 360;
+inline constexpr int kTextOpenerEntryMissing = 361;
+inline constexpr int kTextOpenerNoProgram = 362;
+inline constexpr int kTextOpenerProgramFailed = 363;
+inline constexpr int kTextOpenerExitCode = 364;
+inline constexpr int kTextOpenerStopped = 365;
+inline constexpr int kTextOpenerNotStarted = 366;
 
 // The titles of result columns 0 to 6.
 inline constexpr int kColumnTitles[] = {

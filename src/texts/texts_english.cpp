@@ -100,6 +100,13 @@ constexpr NumberedText kEnglish[] = {
     {kTextContentEncodingAny, "Any"},
     {kTextSearchInDocuments, "Search inside documents and archives"},
     {kTextPropertiesPermissions, "Permissions"},
+    {kTextOpenerNotUnderstood, "The desktop's opener did not understand the request."},
+    {kTextOpenerEntryMissing, "The entry does not exist or cannot be reached."},
+    {kTextOpenerNoProgram, "No program is set up to open this kind of entry."},
+    {kTextOpenerProgramFailed, "The program for this entry could not be started."},
+    {kTextOpenerExitCode, "The desktop's opener failed (exit code %1)."},
+    {kTextOpenerStopped, "The desktop's opener was stopped (signal %1)."},
+    {kTextOpenerNotStarted, "The desktop's opener %1 could not be started: %2"},
 };
 
 }  // namespace

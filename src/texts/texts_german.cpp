@@ -103,6 +103,15 @@ constexpr NumberedText kGerman[] = {
     {kTextContentEncodingAny, "Beliebig"},
     {kTextSearchInDocuments, "In Dokumenten und Archiven suchen"},
     {kTextPropertiesPermissions, "Zugriffsrechte"},
+    {kTextOpenerNotUnderstood,
+     "Das Öffnen-Programm des Desktops hat die Anfrage nicht verstanden."},
+    {kTextOpenerEntryMissing, "Der Eintrag existiert nicht oder ist nicht erreichbar."},
+    {kTextOpenerNoProgram, "Für diese Art von Eintrag ist kein Programm eingerichtet."},
+    {kTextOpenerProgramFailed, "Das Programm für diesen Eintrag konnte nicht gestartet werden."},
+    {kTextOpenerExitCode, "Das Öffnen-Programm des Desktops ist fehlgeschlagen (Exit-Code %1)."},
+    {kTextOpenerStopped, "Das Öffnen-Programm des Desktops wurde abgebrochen (Signal %1)."},
+    {kTextOpenerNotStarted,
+     "Das Öffnen-Programm %1 des Desktops konnte nicht gestartet werden: %2"},
 };
 
 }  // namespace

@@ -101,6 +101,13 @@ constexpr NumberedText kJapanese[] = {
     {kTextContentEncodingAny, "自動"},
     {kTextSearchInDocuments, "文書とアーカイブの中も検索する"},
     {kTextPropertiesPermissions, "アクセス権"},
+    {kTextOpenerNotUnderstood, "デスクトップのオープナーが要求を理解できませんでした。"},
+    {kTextOpenerEntryMissing, "項目が存在しないか、アクセスできません。"},
+    {kTextOpenerNoProgram, "この種類の項目を開くプログラムが設定されていません。"},
+    {kTextOpenerProgramFailed, "この項目のプログラムを起動できませんでした。"},
+    {kTextOpenerExitCode, "デスクトップのオープナーが失敗しました (終了コード %1)。"},
+    {kTextOpenerStopped, "デスクトップのオープナーが停止されました (シグナル %1)。"},
+    {kTextOpenerNotStarted, "デスクトップのオープナー %1 を起動できませんでした: %2"},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "platform/shell/platform_services.h"
 #include "results/result_list_view.h"
 #include "results/result_model.h"
 #include "texts/language_texts.h"
@@ -74,8 +75,10 @@ void CSorvaneDlg::ApplyLanguage() {
     for (const MenuCommand& command : MenuCommands())
         if (command.text != 0)
             keep(command.text);
-    // Qt's own dialogs and buttons speak the same language as the window.
+    // Qt's own dialogs and buttons, and the reasons the desktop services
+    // give, speak the same language as the window.
     m_qtTranslations.Apply(m_languageName);
+    m_services.SetLanguage(m_languageName);
     RefreshMenus();
     setWindowTitle(QStringLiteral("Sorvane"));
 

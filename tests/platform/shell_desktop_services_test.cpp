@@ -22,6 +22,7 @@
 
 #include "platform/shell/desktop_services.h"
 #include "platform/shell/file_manager.h"
+#include "platform/shell/opener.h"
 #include "support/temp_tree.h"
 
 namespace sorvane {
@@ -153,18 +154,47 @@ TEST_F(FakeOpener, OpenHandsOnTheEntrysOwnBytes) {
     EXPECT_TRUE(services.errors.empty());
 }
 
-// The opener's exit code is its reason: 3 when no program is set up for
-// the type.
+// The opener's exit code is its reason (1 to 4 are its own), a signal that
+// stopped it another; each in the language asked for, a name that is not one
+// following the locale.
+TEST(OpenerFailureText, NamesTheReasonInTheWindowsLanguage) {
+    testing::ScopedEnv all("LC_ALL", nullptr);
+    testing::ScopedEnv messages("LC_MESSAGES", nullptr);
+    testing::ScopedEnv lang("LANG", "ja_JP.UTF-8");
+    const struct {
+        int status;
+        const char* language;
+        const char* reason;
+    } cases[] = {
+        {0, "German", ""},
+        {1 << 8, "English", "The desktop's opener did not understand the request."},
+        {2 << 8, "German", "Der Eintrag existiert nicht oder ist nicht erreichbar."},
+        {3 << 8, "Japanese", "この種類の項目を開くプログラムが設定されていません。"},
+        {3 << 8, "", "この種類の項目を開くプログラムが設定されていません。"},
+        {4 << 8, "German", "Das Programm für diesen Eintrag konnte nicht gestartet werden."},
+        {7 << 8, "German", "Das Öffnen-Programm des Desktops ist fehlgeschlagen (Exit-Code 7)."},
+        {9, "Japanese", "デスクトップのオープナーが停止されました (シグナル 9)。"},
+        {15, "English", "The desktop's opener was stopped (signal 15)."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OpenerFailureText(c.status, c.language), QString::fromUtf8(c.reason))
+            << c.status << " " << c.language;
+}
+
+// A failure the opener reports later is shown with the entry and the reason
+// in the language the services were last given.
 TEST_F(FakeOpener, FailureOfTheOpenerIsShownWithItsReason) {
     Install(3);
     const std::string file = m_tree.File("data.unknowntype", "x");
     RecordingDesktop services;
+    services.SetLanguage("English");
     EXPECT_EQ(services.OpenPath(file), QString());
+    services.SetLanguage("German");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !services.errors.empty(); }, 5000));
     ASSERT_EQ(services.errors.size(), 1u);
     EXPECT_TRUE(services.errors[0].contains(QStringLiteral("data.unknowntype")));
     EXPECT_TRUE(services.errors[0].contains(
-        QStringLiteral("No program is set up to open this kind of entry.")))
+        QStringLiteral("Für diese Art von Eintrag ist kein Programm eingerichtet.")))
         << services.errors[0].toStdString();
 }
 
@@ -179,7 +209,10 @@ TEST_F(FakeOpener, AddressesGoToTheOpenerAsTheyAre) {
 TEST_F(FakeOpener, MissingOpenerOrEntryIsSaidAtOnce) {
     testing::ScopedEnv noPath("PATH", m_tree.Folder("empty").c_str());
     RecordingDesktop services;
-    EXPECT_NE(services.OpenPath(m_tree.File("here.txt")), QString());
+    services.SetLanguage("Japanese");
+    EXPECT_TRUE(services.OpenPath(m_tree.File("here.txt"))
+                    .startsWith(QStringLiteral(
+                        "デスクトップのオープナー xdg-open を起動できませんでした: ")));
     EXPECT_NE(services.OpenPath(m_tree.Path("gone.txt")), QString());
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,7 @@ public:
     std::function<void()> duringMessage;
 
     // Calls seen.
+    std::vector<std::string> languages;
     std::vector<Message> messages;
     std::vector<QString> folderTitles;
     // The file types each save dialog offered.
@@ -57,6 +59,9 @@ public:
     std::vector<std::vector<std::string>> dragged;
     int iconRequests = 0;
 
+    void SetLanguage(std::string_view languageName) override {
+        languages.emplace_back(languageName);
+    }
     Answer ShowMessage(QWidget*, const QString& text, MessageKind kind) override {
         messages.push_back({text, kind});
         if (duringMessage)

@@ -50,12 +50,16 @@ TEST_F(LanguageTest, ChosenLanguageOverrulesTheLocaleAndRelabelsEverything) {
     CSorvaneDlg& window = Window();
     window.SetLanguageName("Japanese");
     window.ApplyLanguage();
+    // The desktop services give their reasons in the window's language.
+    ASSERT_FALSE(m_services.languages.empty());
+    EXPECT_EQ(m_services.languages.back(), "Japanese");
     EXPECT_EQ(Get<QLabel>(ids::kFoundCaption)->text(), QStringLiteral("見つかりました"));
     EXPECT_EQ(Get<QLineEdit>(ids::kStatusLine)->text(), QStringLiteral("コマンド"));
     EXPECT_EQ(window.KeptText(ids::kTextBrowse), QStringLiteral("参照"));
 
     window.SetLanguageName("english");  // not a language name: the locale decides
     window.ApplyLanguage();
+    EXPECT_EQ(m_services.languages.back(), "english");
     EXPECT_EQ(Get<QPushButton>(ids::kBrowseButton)->text(), QStringLiteral("Ordner suchen"));
     EXPECT_EQ(Get<QLabel>(ids::kSizeToLabel)->text(), QStringLiteral("Bis"));
     EXPECT_EQ(window.Tabs().tabText(1), QStringLiteral("Datum/Größe"));

@@ -67,6 +67,10 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
+void DesktopServices::SetLanguage(std::string_view languageName) {
+    m_languageName = std::string(languageName);
+}
+
 PlatformServices::Answer DesktopServices::ShowMessage(QWidget* parent, const QString& text,
                                                       MessageKind kind) {
     if (parent == nullptr)
@@ -128,16 +132,22 @@ QString DesktopServices::OpenPath(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0)
         return EntryError(path, errno);
     // The path's own bytes, so a name that is not UTF-8 reaches the program.
-    return StartOpener(QByteArray::fromStdString(path), ReportLater(DecodedPath(path)));
+    return StartOpener(QByteArray::fromStdString(path), m_languageName,
+                       ReportLater(DecodedPath(path)));
 }
 
 QString DesktopServices::OpenUrl(const QString& url) {
-    return StartOpener(url.toUtf8(), ReportLater(url));
+    return StartOpener(url.toUtf8(), m_languageName, ReportLater(url));
 }
 
-std::function<void(const QString&)> DesktopServices::ReportLater(const QString& subject) {
-    return [self = std::weak_ptr<DesktopServices*>(m_self), subject](const QString& reason) {
-        if (const auto services = self.lock())
+std::function<void(int)> DesktopServices::ReportLater(const QString& subject) {
+    return [self = std::weak_ptr<DesktopServices*>(m_self), subject](int waitStatus) {
+        const auto services = self.lock();
+        if (!services)
+            return;
+        // In the language of the window when the failure comes in.
+        const QString reason = OpenerFailureText(waitStatus, (*services)->m_languageName);
+        if (!reason.isEmpty())
             (*services)->ShowMessage(nullptr, subject + QStringLiteral("\n\n") + reason,
                                      MessageKind::Error);
     };

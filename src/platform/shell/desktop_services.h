@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/shell/platform_services.h"
 
@@ -16,6 +17,7 @@ namespace sorvane {
 // and the system clipboard. Lives on the user-interface thread.
 class DesktopServices : public PlatformServices {
 public:
+    void SetLanguage(std::string_view languageName) override;
     Answer ShowMessage(QWidget* parent, const QString& text, MessageKind kind) override;
     std::optional<std::string> ChooseFolder(QWidget* parent, const QString& title,
                                             const std::string& startFolder) override;
@@ -36,8 +38,9 @@ public:
 
 private:
     // Reports a failure the opener gives later, while these services live.
-    std::function<void(const QString&)> ReportLater(const QString& subject);
+    std::function<void(int waitStatus)> ReportLater(const QString& subject);
 
+    std::string m_languageName;
     // Dropped with the services: a late report finds them gone.
     std::shared_ptr<DesktopServices*> m_self = std::make_shared<DesktopServices*>(this);
     // Icons by MIME type name; the folder icon under an empty key. Looking a

@@ -10,6 +10,9 @@
 
 #include <cstring>
 
+#include "texts/language_texts.h"
+#include "texts/text_ids.h"
+
 namespace sorvane {
 namespace {
 
@@ -19,24 +22,32 @@ constexpr int kWatchMilliseconds = 100;
 
 }  // namespace
 
-QString OpenerFailureText(int exitCode) {
-    switch (exitCode) {
+QString OpenerFailureText(int waitStatus, std::string_view languageName) {
+    const auto text = [languageName](int id) {
+        return QString::fromStdString(LoadLanguageString(languageName, id));
+    };
+    if (WIFSIGNALED(waitStatus))
+        return text(ids::kTextOpenerStopped).arg(WTERMSIG(waitStatus));
+    if (!WIFEXITED(waitStatus))
+        return {};
+    switch (const int exitCode = WEXITSTATUS(waitStatus)) {
         case 0:
             return {};
         case 1:
-            return QStringLiteral("The desktop's opener did not understand the request.");
+            return text(ids::kTextOpenerNotUnderstood);
         case 2:
-            return QStringLiteral("The entry does not exist or cannot be reached.");
+            return text(ids::kTextOpenerEntryMissing);
         case 3:
-            return QStringLiteral("No program is set up to open this kind of entry.");
+            return text(ids::kTextOpenerNoProgram);
         case 4:
-            return QStringLiteral("The program for this entry could not be started.");
+            return text(ids::kTextOpenerProgramFailed);
         default:
-            return QStringLiteral("The desktop's opener failed (exit code %1).").arg(exitCode);
+            return text(ids::kTextOpenerExitCode).arg(exitCode);
     }
 }
 
-QString StartOpener(const QByteArray& target, std::function<void(const QString&)> onFailure) {
+QString StartOpener(const QByteArray& target, std::string_view languageName,
+                    std::function<void(int waitStatus)> onFailure) {
     QByteArray program(kOpener);
     QByteArray argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
@@ -52,29 +63,23 @@ QString StartOpener(const QByteArray& target, std::function<void(const QString&)
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
-        return QStringLiteral("%1: %2").arg(QLatin1String(kOpener),
-                                            QString::fromLocal8Bit(std::strerror(error)));
+        return QString::fromStdString(LoadLanguageString(languageName, ids::kTextOpenerNotStarted))
+            .arg(QLatin1String(kOpener), QString::fromLocal8Bit(std::strerror(error)));
 
     auto* watch = new QTimer(QCoreApplication::instance());
-    QObject::connect(
-        watch, &QTimer::timeout, watch, [watch, pid, onFailure = std::move(onFailure)] {
-            int status = 0;
-            const pid_t done = ::waitpid(pid, &status, WNOHANG);
-            if (done == 0)
-                return;
-            watch->stop();
-            watch->deleteLater();
-            if (done < 0)
-                return;
-            QString reason;
-            if (WIFEXITED(status))
-                reason = OpenerFailureText(WEXITSTATUS(status));
-            else if (WIFSIGNALED(status))
-                reason = QStringLiteral("The desktop's opener was stopped (signal %1).")
-                             .arg(WTERMSIG(status));
-            if (!reason.isEmpty() && onFailure)
-                onFailure(reason);
-        });
+    QObject::connect(watch, &QTimer::timeout, watch,
+                     [watch, pid, onFailure = std::move(onFailure)] {
+                         int status = 0;
+                         const pid_t done = ::waitpid(pid, &status, WNOHANG);
+                         if (done == 0)
+                             return;
+                         watch->stop();
+                         watch->deleteLater();
+                         if (done < 0 || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+                             return;
+                         if (onFailure)
+                             onFailure(status);
+                     });
     watch->start(kWatchMilliseconds);
     return {};
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <string_view>
 
 namespace sorvane {
 
@@ -12,10 +13,15 @@ namespace sorvane {
 // when it cannot be started, empty when it runs. The opener may run as long
 // as the program it starts (it waits for it where the desktop has no
 // launcher of its own), so it is watched without blocking and never
-// stopped; when it ends with a failure, `onFailure` receives the reason.
-QString StartOpener(const QByteArray& target, std::function<void(const QString&)> onFailure);
+// stopped; when it ends with a failure, `onFailure` receives its wait
+// status. The reason for a failed start is in the language `languageName`
+// chooses.
+QString StartOpener(const QByteArray& target, std::string_view languageName,
+                    std::function<void(int waitStatus)> onFailure);
 
-// The reason for an exit code of xdg-open (1 to 4 are its own); empty for 0.
-QString OpenerFailureText(int exitCode);
+// The reason for a wait status of xdg-open (exit codes 1 to 4 are its own,
+// a signal stopped it), in the language `languageName` chooses; empty for
+// exit code 0.
+QString OpenerFailureText(int waitStatus, std::string_view languageName);
 
 }  // namespace sorvane

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -24,6 +25,12 @@ public:
     enum class Answer { Ok, Yes, No };
 
     virtual ~PlatformServices() = default;
+
+    // The language of the window (a language name as the texts take it):
+    // reasons the services give from now on, also those of a failure the
+    // desktop reports later, are in it. Services that give no reasons of
+    // their own ignore it.
+    virtual void SetLanguage(std::string_view /*languageName*/) {}
 
     // Modal message box titled "Sorvane".
     virtual Answer ShowMessage(QWidget* parent, const QString& text, MessageKind kind) = 0;
