@@ -20,7 +20,8 @@ struct PatternProblem {
 std::optional<PatternProblem> CheckPatterns(const SearchOptions& options);
 
 // The message about `problem` in the language named `languageName`: the box
-// by its caption, then the engine's reason (which is English).
+// by its caption, then the engine's reason in that language (the piece of
+// the pattern it names as typed).
 std::string PatternProblemMessage(const PatternProblem& problem, std::string_view languageName);
 
 }  // namespace sorvane

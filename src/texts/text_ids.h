@@ -121,6 +121,23 @@ inline constexpr int kTextOpenerProgramFailed = 363;
 inline constexpr int kTextOpenerExitCode = 364;
 inline constexpr int kTextOpenerStopped = 365;
 inline constexpr int kTextOpenerNotStarted = 366;
+// The reasons a pattern cannot be compiled, as the regular-expression engine
+// and the glob reader give them, for the messages in German and Japanese
+// (the message in English shows the engine's own words as they come).
+inline constexpr int kTextReasonMissingBracket = 370;      // "[" never closed
+inline constexpr int kTextReasonMissingParenthesis = 371;  // "(" never closed
+inline constexpr int kTextReasonUnexpectedParenthesis = 372;
+inline constexpr int kTextReasonBadEscape = 373;
+inline constexpr int kTextReasonBadCharacterClass = 374;
+inline constexpr int kTextReasonBadCharacterRange = 375;
+inline constexpr int kTextReasonTrailingBackslash = 376;
+inline constexpr int kTextReasonRepeatArgument = 377;  // "*", "+", "?" with nothing before
+inline constexpr int kTextReasonRepeatSize = 378;      // "{n,m}" out of order or too large
+inline constexpr int kTextReasonRepeatOperator = 379;  // "**" and the like
+inline constexpr int kTextReasonBadGroupOperator = 380;
+inline constexpr int kTextReasonBadUtf8 = 381;
+inline constexpr int kTextReasonBadNamedGroup = 382;
+inline constexpr int kTextReasonTooLarge = 383;
 
 // The titles of result columns 0 to 6.
 inline constexpr int kColumnTitles[] = {

@@ -107,6 +107,20 @@ constexpr NumberedText kEnglish[] = {
     {kTextOpenerExitCode, "The desktop's opener failed (exit code %1)."},
     {kTextOpenerStopped, "The desktop's opener was stopped (signal %1)."},
     {kTextOpenerNotStarted, "The desktop's opener %1 could not be started: %2"},
+    {kTextReasonMissingBracket, "missing ]"},
+    {kTextReasonMissingParenthesis, "missing )"},
+    {kTextReasonUnexpectedParenthesis, "unexpected )"},
+    {kTextReasonBadEscape, "invalid escape sequence"},
+    {kTextReasonBadCharacterClass, "invalid character class"},
+    {kTextReasonBadCharacterRange, "invalid character class range"},
+    {kTextReasonTrailingBackslash, "trailing backslash"},
+    {kTextReasonRepeatArgument, "no argument for repetition operator"},
+    {kTextReasonRepeatSize, "invalid repetition size"},
+    {kTextReasonRepeatOperator, "bad repetition operator"},
+    {kTextReasonBadGroupOperator, "invalid perl operator"},
+    {kTextReasonBadUtf8, "invalid UTF-8"},
+    {kTextReasonBadNamedGroup, "invalid named capture group"},
+    {kTextReasonTooLarge, "expression too large"},
 };
 
 }  // namespace

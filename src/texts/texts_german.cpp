@@ -112,6 +112,20 @@ constexpr NumberedText kGerman[] = {
     {kTextOpenerStopped, "Das Öffnen-Programm des Desktops wurde abgebrochen (Signal %1)."},
     {kTextOpenerNotStarted,
      "Das Öffnen-Programm %1 des Desktops konnte nicht gestartet werden: %2"},
+    {kTextReasonMissingBracket, "„[“ ohne schließendes „]“"},
+    {kTextReasonMissingParenthesis, "„(“ ohne schließende „)“"},
+    {kTextReasonUnexpectedParenthesis, "„)“ ohne öffnende „(“"},
+    {kTextReasonBadEscape, "ungültige Escape-Sequenz"},
+    {kTextReasonBadCharacterClass, "ungültige Zeichenklasse"},
+    {kTextReasonBadCharacterRange, "ungültiger Bereich in einer Zeichenklasse"},
+    {kTextReasonTrailingBackslash, "Backslash am Ende"},
+    {kTextReasonRepeatArgument, "Wiederholungsoperator ohne etwas zu wiederholen"},
+    {kTextReasonRepeatSize, "ungültige Anzahl von Wiederholungen"},
+    {kTextReasonRepeatOperator, "ungültiger Wiederholungsoperator"},
+    {kTextReasonBadGroupOperator, "ungültiger Gruppenoperator"},
+    {kTextReasonBadUtf8, "ungültiges UTF-8"},
+    {kTextReasonBadNamedGroup, "ungültige benannte Gruppe"},
+    {kTextReasonTooLarge, "Ausdruck zu groß"},
 };
 
 }  // namespace

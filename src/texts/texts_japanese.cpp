@@ -108,6 +108,20 @@ constexpr NumberedText kJapanese[] = {
     {kTextOpenerExitCode, "デスクトップのオープナーが失敗しました (終了コード %1)。"},
     {kTextOpenerStopped, "デスクトップのオープナーが停止されました (シグナル %1)。"},
     {kTextOpenerNotStarted, "デスクトップのオープナー %1 を起動できませんでした: %2"},
+    {kTextReasonMissingBracket, "「[」に対応する「]」がありません"},
+    {kTextReasonMissingParenthesis, "「(」に対応する「)」がありません"},
+    {kTextReasonUnexpectedParenthesis, "「)」に対応する「(」がありません"},
+    {kTextReasonBadEscape, "無効なエスケープシーケンス"},
+    {kTextReasonBadCharacterClass, "無効な文字クラス"},
+    {kTextReasonBadCharacterRange, "文字クラスの範囲が無効です"},
+    {kTextReasonTrailingBackslash, "末尾にバックスラッシュがあります"},
+    {kTextReasonRepeatArgument, "繰り返し演算子の対象がありません"},
+    {kTextReasonRepeatSize, "繰り返し回数が無効です"},
+    {kTextReasonRepeatOperator, "無効な繰り返し演算子"},
+    {kTextReasonBadGroupOperator, "無効なグループ演算子"},
+    {kTextReasonBadUtf8, "無効な UTF-8"},
+    {kTextReasonBadNamedGroup, "無効な名前付きグループ"},
+    {kTextReasonTooLarge, "式が大きすぎます"},
 };
 
 }  // namespace

@@ -322,5 +322,63 @@ TEST(CheckPatterns, NamesTheSearchForBoxOnlyInTheModesThatCompile) {
     EXPECT_FALSE(CheckPatterns(options));
 }
 
+// The message names the engine's reason in the window's language, with the
+// piece of the pattern the engine points at as typed; in English the
+// engine's own words. The reasons come from the engine itself, so a change
+// of its words shows here.
+TEST(PatternProblemMessage, GivesTheReasonInTheWindowsLanguage) {
+    std::string tooLarge;
+    for (int i = 0; i < 3000; ++i)
+        tooLarge += (i == 0 ? "" : "|") + std::to_string(1000000 + i * 7919) + "x";
+    const struct {
+        PatternMode mode;
+        const char* pattern;
+        const char* content;  // a content expression instead, when set
+        const char* language;
+        const char* reason;  // the message's last line
+    } cases[] = {
+        {PatternMode::Wildcards, "*.txt;[abc", nullptr, "German",
+         "„[“ ohne schließendes „]“: [abc"},
+        {PatternMode::Wildcards, "[abc", nullptr, "English", "unclosed [: [abc"},
+        {PatternMode::RegularExpression, "(a", nullptr, "Japanese",
+         "「(」に対応する「)」がありません: (a"},
+        {PatternMode::RegularExpression, "a)", nullptr, "German", "„)“ ohne öffnende „(“: a)"},
+        {PatternMode::RegularExpression, "a\\", nullptr, "German", "Backslash am Ende"},
+        {PatternMode::RegularExpression, "a**", nullptr, "Japanese", "無効な繰り返し演算子: **"},
+        {PatternMode::RegularExpression, "*a", nullptr, "German",
+         "Wiederholungsoperator ohne etwas zu wiederholen: *"},
+        {PatternMode::RegularExpression, "x{2,1}", nullptr, "Japanese",
+         "繰り返し回数が無効です: {2,1}"},
+        {PatternMode::RegularExpression, "[b-a]", nullptr, "German",
+         "ungültiger Bereich in einer Zeichenklasse: b-a"},
+        {PatternMode::RegularExpression, "\\q", nullptr, "Japanese",
+         "無効なエスケープシーケンス: \\q"},
+        {PatternMode::RegularExpression, "(?<x>a)", nullptr, "German",
+         "ungültiger Gruppenoperator: (?<"},
+        {PatternMode::RegularExpression, "bad\xFF", nullptr, "Japanese", "無効な UTF-8"},
+        {PatternMode::Terms, "", tooLarge.c_str(), "German", "Ausdruck zu groß"},
+        {PatternMode::Terms, "", tooLarge.c_str(), "English",
+         "expression too large: more than 5000 instructions"},
+    };
+    for (const auto& c : cases) {
+        SearchOptions options;
+        options.patternMode = c.mode;
+        options.patternText = c.pattern;
+        if (c.content != nullptr) {
+            options.searchContent = true;
+            options.contentText = c.content;
+            options.contentForm = ContentForm::RegularExpression;
+        }
+        const auto problem = CheckPatterns(options);
+        ASSERT_TRUE(problem) << c.pattern;
+        const std::string message = PatternProblemMessage(*problem, c.language);
+        EXPECT_EQ(message.substr(message.find('\n') + 1), c.reason)
+            << c.pattern << " " << c.language;
+    }
+    // A reason the texts do not know is shown as the engine gives it.
+    EXPECT_EQ(PatternProblemMessage({PatternProblem::Box::SearchFor, "new words: x"}, "German"),
+              "Der Text in „Suchen“ ist als Muster nicht verwendbar:\nnew words: x");
+}
+
 }  // namespace
 }  // namespace sorvane

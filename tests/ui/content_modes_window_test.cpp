@@ -95,8 +95,13 @@ TEST_F(ContentModesWindowTest, AnUnusableExpressionIsRefusedOnTheContentPage) {
         const char* message;
     } cases[] = {
         {"English", "The text of \"Search content\" cannot be used as a pattern:\nmissing ): (a"},
-        {"German", "Der Text in „Inhalt suchen“ ist als Muster nicht verwendbar:\nmissing ): (a"},
-        {"Japanese", "「内容を分析」のテキストはパターンとして使用できません:\nmissing ): (a"},
+        {"German",
+         "Der Text in „Inhalt suchen“ ist als Muster nicht verwendbar:\n„(“ ohne schließende „)“: "
+         "(a"},
+        {"Japanese",
+         "「内容を分析」のテキストはパターンとして使用できません:\n「(」に対応する「)"
+         "」がありません: "
+         "(a"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);

@@ -83,9 +83,9 @@ TEST_F(PatternModesWindowTest, AnUnusablePatternIsRefusedBeforeAnythingOfTheRunH
         {"English", PatternMode::Wildcards, "*.txt;[abc",
          "The text of \"Search for\" cannot be used as a pattern:\nunclosed [: [abc"},
         {"German", PatternMode::RegularExpression, "(a",
-         "Der Text in „Suchen“ ist als Muster nicht verwendbar:\nmissing ): (a"},
+         "Der Text in „Suchen“ ist als Muster nicht verwendbar:\n„(“ ohne schließende „)“: (a"},
         {"Japanese", PatternMode::RegularExpression, "a**",
-         "「サーチ」のテキストはパターンとして使用できません:\nbad repetition operator: **"},
+         "「サーチ」のテキストはパターンとして使用できません:\n無効な繰り返し演算子: **"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
