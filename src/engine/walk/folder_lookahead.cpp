@@ -165,6 +165,10 @@ FolderRef FolderLookahead::Entered(const FolderRef& /*parent*/, FolderRef child,
                                    std::string_view name, int fd, const FileIdentity& identity,
                                    const FolderEntries& entries, const std::string& path) {
     Note(entries);
+    if (m_outrun.load(std::memory_order_relaxed) && ++m_readAlone >= kReadAloneBeforeRetry) {
+        m_readAlone = 0;
+        m_outrun.store(false, std::memory_order_relaxed);
+    }
     if (!PaysAhead())
         return nullptr;  // this folder's subtree is left to the walk
     if (!child) {
@@ -179,6 +183,22 @@ FolderRef FolderLookahead::Entered(const FolderRef& /*parent*/, FolderRef child,
     return child;
 }
 
+void FolderLookahead::JudgeTake(bool listed) {
+    if (!m_prepare)
+        return;
+    ++m_judgedTakes;
+    m_listedTakes += listed ? 1 : 0;
+    if (m_judgedTakes < kTakesJudged)
+        return;
+    // Most folders the walk came to were not listed yet: the listers, short
+    // of processors, do not keep ahead, and the walk reads on alone for a
+    // while before listing ahead is tried again.
+    if (m_listedTakes * 2 < m_judgedTakes)
+        m_outrun.store(true, std::memory_order_relaxed);
+    m_judgedTakes = 0;
+    m_listedTakes = 0;
+}
+
 void FolderLookahead::Note(const FolderEntries& entries) {
     m_seenFolders.fetch_add(1, std::memory_order_relaxed);
     m_seenBytes.fetch_add(entries.Bytes(), std::memory_order_relaxed);
@@ -186,9 +206,12 @@ void FolderLookahead::Note(const FolderEntries& entries) {
 
 bool FolderLookahead::PaysAhead() const {
     // Where the entries are prepared on the helper too, the hand-over buys
-    // their examining as well: it pays for small folders too.
+    // their examining as well: it pays for small folders too, as long as the
+    // listers keep ahead of the walk.
+    if (m_prepare)
+        return !m_outrun.load(std::memory_order_relaxed) || SawWaits();
     const std::size_t folders = m_seenFolders.load(std::memory_order_relaxed);
-    return m_prepare || folders < kJudgeAfterFolders || SawWaits() ||
+    return folders < kJudgeAfterFolders || SawWaits() ||
            m_seenBytes.load(std::memory_order_relaxed) / folders >= kMinMeanBytes;
 }
 
@@ -308,8 +331,8 @@ bool FolderLookahead::RoomAhead(std::size_t folders) const {
     // whole subtree alone, as nothing below it could be offered.
     const std::size_t most =
         SawWaits() ? m_maxDescriptors : std::min(m_maxDescriptors, kMaxDescriptorsWarm);
-    // Under a tight budget, a batch is at most an eighth of it.
-    folders = std::clamp<std::size_t>(most / 8, 1, folders);
+    // Under a tight budget, a batch is at most half of what may be ahead.
+    folders = std::min(folders, std::max<std::size_t>(1, (most - most / 8) / 2));
     return m_descriptors.load(std::memory_order_relaxed) + most / 8 + folders <= most &&
            m_heldBytes.load(std::memory_order_relaxed) < kMaxAheadBytes;
 }
@@ -340,10 +363,13 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
     parent->nextSubfolder = index + 1;
     child = std::move(subfolders[index]);  // the walk's from now on
     bool raised = false;
+    bool listedOther = false;
+    bool waitedBriefly = false;
 
     for (;;) {
         switch (child->state) {
             case State::Listed: {
+                JudgeTake(true);
                 m_heldBytes.fetch_sub(
                     child->entries.Bytes() + (child->prepared ? child->prepared->Bytes() : 0),
                     std::memory_order_relaxed);
@@ -382,17 +408,37 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                     lock.lock();
                     continue;
                 }
-                // Rather than wait, list the next folder to come; not where
-                // listings wait for a server: the one the walk needs may
-                // come first, and enough listers are under way.
-                if (!SawWaits() && RoomAhead()) {
-                    if (FolderRef next = NextToList()) {
-                        ListUnlocked(next, lock, true);
-                        lock.unlock();
-                        CallHelper();  // for the subfolders it gave
-                        lock.lock();
+                if (!SawWaits()) {
+                    // Rather than wait, list the next folder to come, once.
+                    if (!listedOther && RoomAhead()) {
+                        if (FolderRef next = NextToList()) {
+                            listedOther = true;
+                            ListUnlocked(next, lock, true);
+                            lock.unlock();
+                            CallHelper();  // for the subfolders it gave
+                            lock.lock();
+                            continue;
+                        }
+                    }
+                    // A listing from the page cache ends within a moment;
+                    // one that does not has a lister held off by the
+                    // processors' other work, and the walk reads the folder
+                    // itself: what the lister lists of it is dropped. Not
+                    // where listings wait for a server: the request under
+                    // way answers first.
+                    if (!waitedBriefly) {
+                        waitedBriefly = true;
+                        m_walkWaitsFor = child.get();
+                        m_listed.wait_for(lock, kListingHeldOff);
+                        m_walkWaitsFor = nullptr;
                         continue;
                     }
+                    Unqueue(*child);
+                    child->state = State::Walk;
+                    lock.unlock();
+                    JudgeTake(false);
+                    CallHelpers();
+                    return false;
                 }
                 // A huge folder can take long: a stop is not kept waiting.
                 if (m_stopRequested()) {
@@ -411,8 +457,11 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 child->parent.reset();
                 child->state = State::Walk;
                 lock.unlock();
-                if (behind && m_prepare)
-                    AddLister(m_warmListers);
+                if (behind) {
+                    JudgeTake(false);
+                    if (m_prepare)
+                        AddLister(m_warmListers);
+                }
                 CallHelpers();
                 return false;
             }
@@ -422,6 +471,12 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
 
 void FolderLookahead::Leave(const FolderRef& folder) {
     if (!folder)
+        return;
+    // A folder the walk took or read, all of whose subfolders it has come
+    // to, holds nothing of the lookahead's: only the walk changes such a
+    // folder, so it is seen without the lock that the listers contend for.
+    if (folder->state == State::Walk && !folder->queued &&
+        folder->nextSubfolder >= folder->subfolders.size())
         return;
     {
         const std::lock_guard lock(m_mutex);
@@ -480,7 +535,7 @@ bool FolderLookahead::WorthWaking() const {
            !m_ending.load(std::memory_order_relaxed) && !m_paused.load(std::memory_order_relaxed) &&
            m_busyListers.load(std::memory_order_relaxed) <
                m_listerLimit.load(std::memory_order_relaxed) &&
-           RoomAhead(kFoldersToWakeFor);
+           RoomAhead(kFoldersToWakeFor * (m_busyListers.load(std::memory_order_relaxed) + 1));
 }
 
 bool FolderLookahead::Run(std::size_t /*helper*/) {
@@ -565,9 +620,13 @@ bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std
                 attached = m_onListed(descriptor->Get(), listed.entries);
             if (m_prepare)
                 prepared = m_prepare(descriptor->Get(), folder->path, listed.entries, stop);
-            if (PaysAhead())
-                subfolders =
-                    SubfoldersOf(descriptor, listed.identity.device, folder->path, listed.entries);
+            if (PaysAhead() && !listed.entries.FolderNames().empty()) {
+                // The subfolders are opened in a copy of their own, made here
+                // rather than by the walk as it takes the folder.
+                DescriptorRef above = Duplicate(descriptor->Get());
+                subfolders = SubfoldersOf(above ? above : descriptor, listed.identity.device,
+                                          folder->path, listed.entries);
+            }
         }
     } catch (...) {
         // Out of memory: the folder is left to the walk, nothing held.

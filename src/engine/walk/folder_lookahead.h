@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <functional>
@@ -139,12 +140,24 @@ private:
     static constexpr std::size_t kMinMeanBytes = 2048;
     // The descriptors that listings ahead may hold while none waits.
     static constexpr std::size_t kMaxDescriptorsWarm = 64;
-    // A helper asleep is woken once this many folders may be listed: one
-    // woken for every folder taken would cost more than the listing.
+    // A helper asleep is woken once this many folders more than the listers
+    // at work take may be listed: one woken for every folder taken would
+    // cost more than the listing.
     static constexpr std::size_t kFoldersToWakeFor = 8;
+    // A listing from the page cache that has not ended after this long has
+    // a lister held off by other work: the walk reads the folder itself.
+    static constexpr std::chrono::microseconds kListingHeldOff{1000};
+    // Whether the listers keep ahead of a walk whose entries they prepare is
+    // judged on this many folders the walk comes to; where they do not, the
+    // walk reads this many folders alone before listing ahead is tried again.
+    static constexpr std::size_t kTakesJudged = 64;
+    static constexpr std::size_t kReadAloneBeforeRetry = 256;
 
     // Counts a listed folder for the judgement.
     void Note(const FolderEntries& entries);
+    // The walk's thread: counts a folder the walk came to, `listed` ahead or
+    // not yet, for the judgement whether the listers keep ahead.
+    void JudgeTake(bool listed);
     bool PaysAhead() const;
 
     // HelperPool::Client: folders wait to be listed, listers may be added
@@ -210,6 +223,13 @@ private:
     std::atomic<std::size_t> m_descriptors{0};
     std::atomic<bool> m_paused{false};  // written by the walk, under m_mutex
     std::atomic<std::size_t> m_seenFolders{0};
+    // The judgement whether the listers keep ahead: the folders the walk
+    // came to and those of them listed (walk thread only), and since when
+    // it reads alone.
+    std::size_t m_judgedTakes = 0;
+    std::size_t m_listedTakes = 0;
+    std::size_t m_readAlone = 0;
+    std::atomic<bool> m_outrun{false};
     std::atomic<std::size_t> m_seenBytes{0};
     // Listings timed, and those that waited for a disk or a server. The walk
     // is one that waits once a few did and they are not rare: on a warm tree
