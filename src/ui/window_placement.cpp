@@ -64,7 +64,10 @@ WindowPlacement::WindowPlacement(QMainWindow& window) : QObject(&window), m_wind
     connect(&m_answerWait, &QTimer::timeout, this, &WindowPlacement::NoteSettling);
     m_restoreWait.setSingleShot(true);
     m_restoreWait.setInterval(kSettleMilliseconds);
-    connect(&m_restoreWait, &QTimer::timeout, this, &WindowPlacement::NoteSettling);
+    connect(&m_restoreWait, &QTimer::timeout, this, [this] {
+        PlaceDeferred();
+        NoteSettling();
+    });
 }
 
 QSize WindowPlacement::ScaledMinimumSize(int baseWidth, int baseHeight, QSize templateGrowth) {
@@ -103,8 +106,9 @@ void WindowPlacement::StartTimer0() {
 }
 
 bool WindowPlacement::IsSettled() const {
-    return !m_placedFrame && !m_timer0.isActive() && !m_answerWait.isActive() && !m_restoring &&
-           !m_afterRestoreQueued && !m_maximizeAgainQueued && !m_usersReportQueued;
+    return !m_placedFrame && !m_deferredPlacement && !m_timer0.isActive() &&
+           !m_answerWait.isActive() && !m_restoring && !m_afterRestoreQueued &&
+           !m_maximizeAgainQueued && !m_usersReportQueued;
 }
 
 void WindowPlacement::Restore() {
@@ -143,7 +147,7 @@ void WindowPlacement::EndRestore() {
 void WindowPlacement::NoteSettling() {
     // A restore has ended once the window manager has answered it (or the
     // settling time has passed) and has placed the restored window.
-    if (m_restoring && !m_restoreWait.isActive() && !m_placedFrame)
+    if (m_restoring && !m_restoreWait.isActive() && !m_placedFrame && !m_deferredPlacement)
         EndRestore();
     if (!IsSettled())
         m_unsettled = true;
@@ -200,9 +204,17 @@ QMargins WindowPlacement::FrameMargins() const {
 
 void WindowPlacement::PlaceRestored(const QRect& outer) {
     m_restoreRect = outer;
+    // The window manager restores the window to a rectangle of its own
+    // keeping: asked for before it has answered the restore, the placement
+    // could be carried out first and then undone.
+    if (m_restoring && m_restoreWait.isActive()) {
+        m_deferredPlacement = outer;
+        return;
+    }
     // Set first: a shown window reports the move and the resize at once.
     m_placedFrame = outer;
     m_settleTimer.start();
+    m_requesting = true;
     if (m_restoredFrame) {
         // The inner rectangle within the restored window's own frame: the
         // frame Qt knows at this moment may still be the maximized one.
@@ -218,13 +230,22 @@ void WindowPlacement::PlaceRestored(const QRect& outer) {
         // every start.
         m_pendingOuterSize = frame.isNull() ? outer.size() : QSize();
     }
+    m_requesting = false;
     // The size the window can take (the minimum size applies at once).
     m_placedFrame = QRect(outer.topLeft(), m_window.frameGeometry().size());
     if (m_restoredFrame)
         m_placedFrame->setSize(m_window.size().grownBy(*m_restoredFrame));
-    if (PlacementDone()) {
+    // During a restore only the window manager's report counts.
+    if (!m_restoring && PlacementDone()) {
         m_placedFrame.reset();
         m_settleTimer.stop();
+    }
+}
+
+void WindowPlacement::PlaceDeferred() {
+    if (const std::optional<QRect> outer = std::exchange(m_deferredPlacement, std::nullopt)) {
+        m_placedAgain = false;
+        PlaceRestored(*outer);
     }
 }
 
@@ -264,6 +285,8 @@ bool WindowPlacement::PlacementDone() const {
 }
 
 void WindowPlacement::NoteRestoredGeometry() {
+    if (m_requesting && m_restoring)
+        return;
     if (!IsRestored(m_window.windowState()))
         return;
     if (m_placedFrame) {
@@ -327,11 +350,20 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_watchedWindow && event->type() == QEvent::WindowStateChange &&
         event->spontaneous()) {
         OnReportedState(static_cast<QWindowStateChangeEvent*>(event)->oldState());
-        // The window manager's answer to a request to maximize or to restore.
-        if (ShowKind(m_watchedWindow->windowStates()) == WindowShowState::Maximized)
+        // The window manager's answer to a request to maximize or to restore;
+        // a placement that waited for the restore follows it, once the
+        // reports that came with the answer are handled.
+        if (ShowKind(m_watchedWindow->windowStates()) == WindowShowState::Maximized) {
             m_answerWait.stop();
-        else
+        } else {
             m_restoreWait.stop();
+            if (m_deferredPlacement && !std::exchange(m_deferredQueued, true))
+                QTimer::singleShot(0, this, [this] {
+                    m_deferredQueued = false;
+                    PlaceDeferred();
+                    NoteSettling();
+                });
+        }
         NoteSettling();
     }
     return QObject::eventFilter(watched, event);

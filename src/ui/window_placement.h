@@ -125,8 +125,11 @@ private:
     // once the frame is known.
     void ApplyPendingOuterSize();
     // Puts the restored window at the outer rectangle `outer` and waits for
-    // the window manager to carry that out.
+    // the window manager to carry that out. While the window manager has yet
+    // to answer a restore, the placement waits for that answer.
     void PlaceRestored(const QRect& outer);
+    // Carries out the placement that waited for the answer to a restore.
+    void PlaceDeferred();
     // A move or size change of the restored window: the user's, which
     // renews the normal rectangle, or a step of a placement of ours.
     void NoteRestoredGeometry();
@@ -162,6 +165,17 @@ private:
     std::optional<QRect> m_placedFrame;
     // A placement not carried out in time is asked for once more.
     bool m_placedAgain = false;
+    // A placement asked for while the window manager had yet to answer a
+    // restore, and whether it is queued to be carried out at the next turn
+    // of the event loop. Asked for earlier, the window manager could carry
+    // it out before the restore, which then puts the window back at the
+    // rectangle it kept from before maximizing.
+    std::optional<QRect> m_deferredPlacement;
+    bool m_deferredQueued = false;
+    // Set while the window is asked to move or resize. While a restore is
+    // under way, what Qt reports of the request at once is no answer of the
+    // window manager: the restore may yet put the window elsewhere.
+    bool m_requesting = false;
     QTimer m_settleTimer;
     // The frame around the restored window (a maximized one often has a
     // thinner one), once known.

@@ -20,6 +20,7 @@
 #include "results/result_list_view.h"
 #include "settings/history_list.h"
 #include "support/main_window_fixture.h"
+#include "support/rect_print.h"
 #include "support/widget_lookup.h"
 #include "ui/date_size_page.h"
 #include "ui/option_page.h"
@@ -27,10 +28,6 @@
 #include "ui/search_page.h"
 #include "ui/sorvane_dlg.h"
 #include "ui/sorvane_tabs.h"
-
-inline void PrintTo(const QRect& rect, std::ostream* out) {
-    *out << rect.x() << ',' << rect.y() << ' ' << rect.width() << 'x' << rect.height();
-}
 
 namespace sorvane::testing {
 

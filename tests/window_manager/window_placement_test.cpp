@@ -17,6 +17,7 @@
 
 #include "results/result_list_view.h"
 #include "support/main_window_fixture.h"
+#include "support/rect_print.h"
 #include "ui/sorvane_dlg.h"
 #include "ui/sorvane_tabs.h"
 #include "window_manager_support.h"
