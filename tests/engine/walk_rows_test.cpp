@@ -286,5 +286,88 @@ TEST(WalkRows, RowsPreparedOnHelpersAreThoseOfTheWalkAloneInItsOrder) {
     }
 }
 
+// Holds the helper about to list `name` ahead until the walk has read that
+// folder itself, and tells the walk when the helper is held.
+class HeldLister {
+public:
+    explicit HeldLister(std::string name) : m_name(std::move(name)) {}
+
+    void BeforeOpen(OpenPurpose purpose, std::string_view name) {
+        if (name != m_name)
+            return;
+        std::unique_lock lock(m_mutex);
+        if (purpose == OpenPurpose::ListAhead && !m_walkRead) {
+            m_held = true;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, kHelperTimeout, [this] { return m_walkRead; });
+        } else if (purpose == OpenPurpose::ListByWalk) {
+            m_walkRead = true;
+            m_changed.notify_all();
+        }
+    }
+    // Waits until the helper is held, or the timeout; whether it is.
+    bool WaitHeld() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, kHelperTimeout, [this] { return m_held; });
+    }
+    bool WalkRead() {
+        const std::lock_guard lock(m_mutex);
+        return m_walkRead;
+    }
+
+private:
+    const std::string m_name;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = false;
+    bool m_walkRead = false;
+};
+
+TEST(WalkRows, AFolderWhoseListerIsHeldOffIsReadByTheWalkAndTheLateListingDropped) {
+    if (UsableProcessors() < 2)
+        GTEST_SKIP() << "one processor: nothing is listed ahead";
+    // From a warm cache the walk does not wait long for a lister that other
+    // work holds off: it reads the folder itself, and what the lister lists
+    // of it once it goes on is neither reported nor entered.
+    const auto walk = [](bool helpers, bool* held, bool* walkRead) {
+        TempTree tree;
+        for (const char* top : {"a", "b", "c"})
+            for (const char* sub : {"x", "y"})
+                for (const char* file : {"f1.txt", "f2.log"})
+                    tree.File(std::string(top) + "/" + sub + "/" + file, "data", kOldTime);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(tree.Root()))
+            if (entry.is_directory())
+                TempTree::SetTime(entry.path().string(), kOldTime);
+        SearchOptions options;
+        options.locationsText = tree.Root();
+        options.searchForFolders = true;
+        SearchContext context = MakeSearchContext(options, ParseNamePattern("", false), "English");
+        HeldLister lister("b");
+        context.seams.beforeOpen = [&lister](OpenPurpose purpose, std::string_view name) {
+            lister.BeforeOpen(purpose, name);
+        };
+        if (!helpers)
+            context.seams.mayStartThread = [] { return false; };
+        LogSink sink(tree.Root(), true);
+        bool first = true;
+        sink.onEntry = [&](const std::string&) {
+            if (helpers && first && held)
+                *held = lister.WaitHeld();
+            first = false;
+        };
+        RunSearch(context, sink);
+        if (walkRead)
+            *walkRead = lister.WalkRead();
+        return sink.log;
+    };
+    const std::string alone = walk(false, nullptr, nullptr);
+    bool held = false;
+    bool walkRead = false;
+    const std::string helped = walk(true, &held, &walkRead);
+    EXPECT_TRUE(held) << "no helper came to list b ahead";
+    EXPECT_TRUE(walkRead) << "the walk did not read b itself";
+    EXPECT_EQ(FirstDifference(helped, alone), "");
+}
+
 }  // namespace
 }  // namespace sorvane
