@@ -62,14 +62,14 @@ constexpr NumberedText kGerman[] = {
     {kTextNotSearched, "%d nicht durchsucht"},
     {kTextStartFolderMissing, "Dieser Ordner existiert nicht:"},
     {kTextStartFolderUnusable,
-     "Dieser Ordner kann nicht in \"Suchen in:\" stehen, da sein Pfad \";\" enthält oder mit einem "
+     "Dieser Ordner kann nicht in „Suchen in:“ stehen, da sein Pfad „;“ enthält oder mit einem "
      "Leerzeichen beginnt oder endet:"},
     {kTextStartFileUnreadable, "Diese Suchdatei kann nicht gelesen werden:"},
     {kTextStartNotSearchFile, "Dies ist weder ein Ordner noch eine Suchdatei (.qvr):"},
     {kTextNotSearchFile, "Diese Datei ist keine Suchdatei:"},
-    {kTextTrashOne, "\"%1\" in den Papierkorb verschieben?"},
+    {kTextTrashOne, "„%1“ in den Papierkorb verschieben?"},
     {kTextTrashMany, "Diese %1 Einträge in den Papierkorb verschieben?"},
-    {kTextDeleteOne, "\"%1\" endgültig löschen? Dies kann nicht rückgängig gemacht werden."},
+    {kTextDeleteOne, "„%1“ endgültig löschen? Dies kann nicht rückgängig gemacht werden."},
     {kTextDeleteMany,
      "Diese %1 Einträge endgültig löschen? Dies kann nicht rückgängig gemacht werden."},
     {kTextSettingsCopyKept,

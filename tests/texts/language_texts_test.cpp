@@ -172,6 +172,12 @@ TEST(TextTables, HoldEveryTextInEveryLanguage) {
             EXPECT_FALSE(text.empty()) << language.name << " " << id;
             EXPECT_EQ(text.find('\\'), std::string::npos)
                 << language.name << " " << id << ": paths here are written with /";
+            // German quotes with „…“ and Japanese with 「…」, as their
+            // newer texts do.
+            if (language.table.data() != EnglishTexts().data()) {
+                EXPECT_EQ(text.find('"'), std::string::npos)
+                    << language.name << " " << id << ": " << text;
+            }
         }
     }
 }
