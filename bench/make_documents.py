@@ -7,7 +7,8 @@ searches, when it is missing.
 PATH/corpus holds at least 2,000 documents, MEGABYTES (default 300) or more
 in all, cut from the text of bench/make_data.py's corpus:
 
-  pdf/      PDF written by groff -Tpdf, 50 lines a page
+  pdf/      PDF written by groff -Tpdf, justified, about half a page of
+            text a page
   office/   .docx, .odt and .epub written by pandoc; .xlsx, .pptx, .ods and
             .odp written here with zipfile
   packed/   text compressed with gzip, bzip2, xz and zstd (one in ten named
@@ -57,6 +58,8 @@ import zlib
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_data  # noqa: E402  (the text of the bench corpus)
 
+# Data made by an older version of this script is made again.
+VERSION = 2
 PHRASES = ["quixotic zephyr", "Quixotic Zephyr", "QUIXOTIC ZEPHYR"]
 PLACE_RATE = 0.04
 LINES_PER_PAGE = 50
@@ -144,11 +147,16 @@ def seven_zip_bytes(members, password=None, hide_names=False):
 
 
 def groff_pdf(lines):
-    """A PDF of `lines`, unfilled, LINES_PER_PAGE to a page."""
-    source = [".nh", ".nf"]
+    """A PDF of `lines` filled and justified as a book's pages are, with
+    words hyphenated, LINES_PER_PAGE input lines to a page (they fill about
+    half of it). The phrase is kept on one line and whole."""
+    source = []
     for index, line in enumerate(lines):
         if index and index % LINES_PER_PAGE == 0:
             source.append(".bp")
+        for phrase in PHRASES:
+            first, second = phrase.split(" ")
+            line = line.replace(phrase, "\\%%%s\\~\\%%%s" % (first, second))
         source.append(line)
     return subprocess.run(["groff", "-Tpdf"], input="\n".join(source).encode() + b"\n",
                           stdout=subprocess.PIPE, check=True).stdout
@@ -622,7 +630,14 @@ def main():
     path = sys.argv[1].rstrip("/")
     megabytes = int(sys.argv[2]) if len(sys.argv) > 2 else 300
     if os.path.isdir(path):
-        return
+        try:
+            with open(os.path.join(path, "manifest.json")) as f:
+                if json.load(f).get("version") == VERSION:
+                    return
+        except (OSError, ValueError):
+            pass
+        print("%s was made by an older make_documents.py: made again" % path, flush=True)
+        shutil.rmtree(path)
     tmp = path + ".tmp"
     shutil.rmtree(tmp, ignore_errors=True)
     os.makedirs(tmp)
@@ -630,7 +645,7 @@ def main():
           flush=True)
     corpus = os.path.join(tmp, "corpus")
     jobs = corpus_jobs(corpus, megabytes)
-    manifest = {"documents": {}, "hostile": {}}
+    manifest = {"documents": {}, "hostile": {}, "version": VERSION}
     total = 0
     with multiprocessing.Pool(min(6, os.cpu_count() or 1)) as workers:
         large = workers.apply_async(make_large_pdf, (os.path.join(tmp, "stop", "large.pdf"),))
