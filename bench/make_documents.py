@@ -7,8 +7,7 @@ searches, when it is missing.
 PATH/corpus holds at least 2,000 documents, MEGABYTES (default 300) or more
 in all, cut from the text of bench/make_data.py's corpus:
 
-  pdf/      PDF written by groff -Tpdf, justified, about half a page of
-            text a page
+  pdf/      PDF written by groff -Tpdf, A4 pages of justified text
   office/   .docx, .odt and .epub written by pandoc; .xlsx, .pptx, .ods and
             .odp written here with zipfile
   packed/   text compressed with gzip, bzip2, xz and zstd (one in ten named
@@ -59,10 +58,10 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_data  # noqa: E402  (the text of the bench corpus)
 
 # Data made by an older version of this script is made again.
-VERSION = 2
+VERSION = 3
 PHRASES = ["quixotic zephyr", "Quixotic Zephyr", "QUIXOTIC ZEPHYR"]
 PLACE_RATE = 0.04
-LINES_PER_PAGE = 50
+LINES_PER_PAGE = 80
 POOL = None  # the text, made once in each process
 
 
@@ -147,10 +146,10 @@ def seven_zip_bytes(members, password=None, hide_names=False):
 
 
 def groff_pdf(lines):
-    """A PDF of `lines` filled and justified as a book's pages are, with
-    words hyphenated, LINES_PER_PAGE input lines to a page (they fill about
-    half of it). The phrase is kept on one line and whole."""
-    source = []
+    """A PDF of A4 pages of `lines` filled and justified as printed pages
+    are, with words hyphenated, LINES_PER_PAGE input lines to a page (about
+    60 of its 70 lines). The phrase is kept on one line and whole."""
+    source = [".pl 29.7c"]  # A4
     for index, line in enumerate(lines):
         if index and index % LINES_PER_PAGE == 0:
             source.append(".bp")
@@ -158,7 +157,7 @@ def groff_pdf(lines):
             first, second = phrase.split(" ")
             line = line.replace(phrase, "\\%%%s\\~\\%%%s" % (first, second))
         source.append(line)
-    return subprocess.run(["groff", "-Tpdf"], input="\n".join(source).encode() + b"\n",
+    return subprocess.run(["groff", "-Tpdf", "-P-pa4"], input="\n".join(source).encode() + b"\n",
                           stdout=subprocess.PIPE, check=True).stdout
 
 
@@ -620,10 +619,10 @@ def hostile_files():
 def make_large_pdf(path):
     rng = random.Random(9)
     lines = []
-    while len(lines) < 150000:
+    while len(lines) < 240000:
         lines.extend(text_lines(rng, 500000))
     with open(path, "wb") as f:
-        f.write(groff_pdf(lines[:150000]))
+        f.write(groff_pdf(lines[:240000]))
 
 
 def main():
