@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "search_run/program_end.h"
+#include "search_run/worker_keeper.h"
 #include "ui/sorvane_app.h"
 #include "ui/start_arguments.h"
 
@@ -17,6 +19,15 @@ int main(int argc, char* argv[]) {
         std::fputs(request.output.toLocal8Bit().constData(), stdout);
         return 0;
     }
-    sorvane::CSorvaneApp app(argc, argv);
-    return app.InitInstance();
+    int status = 0;
+    {
+        sorvane::CSorvaneApp app(argc, argv);
+        status = app.InitInstance();
+    }
+    // The window has written the settings and is gone, and the application
+    // has closed its connection to the display in order. The workers of
+    // searches stopped while blocked on a share that stopped answering never
+    // touch either: they are joined if they return in time, or end with the
+    // process.
+    return sorvane::EndProgram(sorvane::WorkerKeeper::Process(), status);
 }

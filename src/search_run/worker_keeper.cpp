@@ -48,6 +48,23 @@ void WorkerKeeper::JoinAll() {
     }
 }
 
+bool WorkerKeeper::JoinAllWithin(std::chrono::milliseconds bound) {
+    // A kept thread tells that it has returned only through its predicate,
+    // which is looked at again every few milliseconds.
+    constexpr std::chrono::milliseconds kLookAgain{5};
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        JoinReturned();
+        if (Count() == 0)
+            return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline)
+            return false;
+        std::this_thread::sleep_for(
+            std::min<std::chrono::steady_clock::duration>(kLookAgain, deadline - now));
+    }
+}
+
 std::size_t WorkerKeeper::Count() const {
     std::lock_guard lock(m_mutex);
     return m_kept.size();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
@@ -12,9 +13,11 @@ namespace sorvane {
 // system call on a share whose server stopped answering (a listing, an open,
 // a read) cannot be cancelled; its run ends without it and hands it here with
 // what it still uses until it returns (its sink), so the window stays free.
-// A kept thread is joined once it has returned; the application joins every
-// one at exit, after the window is gone and the settings are written, so that
-// no thread still runs while main returns and static objects are destroyed.
+// A kept thread is joined once it has returned. At its end the program waits
+// a bounded time for the kept threads (see EndProgram), after the window is
+// gone and the settings are written, so that no thread still runs while main
+// returns and static objects are destroyed; one that never returns ends with
+// the process.
 class WorkerKeeper {
 public:
     WorkerKeeper() = default;
@@ -35,6 +38,9 @@ public:
     void JoinReturned();
     // Waits until every kept thread has returned and joins it.
     void JoinAll();
+    // Joins the kept threads that return within `bound`; true when none is
+    // kept any more.
+    bool JoinAllWithin(std::chrono::milliseconds bound);
     // Threads kept and not yet joined.
     std::size_t Count() const;
 

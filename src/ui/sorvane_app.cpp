@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/shell/desktop_services.h"
-#include "search_run/worker_keeper.h"
 #include "sorvane_version.h"
 #include "ui/sorvane_dlg.h"
 #include "ui/start_arguments.h"
@@ -26,22 +25,11 @@ int CSorvaneApp::InitInstance() {
         std::fputs(request.error.toLocal8Bit().constData(), stderr);
         return request.exitCode;
     }
-    int exitCode = 0;
-    {
-        DesktopServices services;
-        // Each search walks the locations of its options.
-        const std::unique_ptr<CSorvaneDlg> window =
-            OpenMainWindow(services, MakeWalkWork, request.paths);
-        exitCode = exec();
-    }
-    // The window has closed and written the settings, and is gone. A search
-    // stopped while its worker was blocked on a share that stopped answering
-    // let go of that worker; the process ends only once every such worker has
-    // returned and been joined (it may take as long as the server does), so
-    // that no thread still runs while main returns and static objects and the
-    // application are destroyed. Nothing is on the screen meanwhile.
-    WorkerKeeper::Process().JoinAll();
-    return exitCode;
+    DesktopServices services;
+    // Each search walks the locations of its options.
+    const std::unique_ptr<CSorvaneDlg> window =
+        OpenMainWindow(services, MakeWalkWork, request.paths);
+    return exec();
 }
 
 }  // namespace sorvane

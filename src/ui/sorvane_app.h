@@ -15,7 +15,8 @@ public:
 
     // Answers --help and --version (and a wrong option) on the terminal
     // without a window; otherwise shows the main window with the folders and
-    // search files the arguments name and runs the event loop. The exit code.
+    // search files the arguments name and runs the event loop. The exit code,
+    // once the window has closed (and written the settings) and is gone.
     int InitInstance();
 };
 

@@ -10,7 +10,9 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 
+#include "results/result_model.h"
 #include "support/main_window_fixture.h"
 #include "support/widget_lookup.h"
 #include "texts/language_texts.h"
@@ -52,6 +54,20 @@ protected:
         Box(ids::kPatternBox).setEditText(pattern);
         Box(ids::kLocationsBox).setEditText(locations);
         SearchButton().click();
+    }
+    // Searches with work that lists `rows` rows and then blocks in a request
+    // that returns only once the test releases it. The request, once the rows
+    // are listed and the work waits in it; null if that does not come.
+    std::shared_ptr<HungRequest> SearchIntoHang(int rows, const QString& pattern,
+                                                const QString& locations) {
+        auto hang = std::make_shared<HungRequest>();
+        m_script.useRealWalk = false;
+        m_script.rows = rows;
+        m_script.hang = hang;
+        Search(pattern, locations);
+        const bool blocked = QTest::qWaitFor(
+            [&] { return Window().Results().rowCount() == rows && hang->Waiting(); }, 10000);
+        return blocked ? hang : nullptr;
     }
 };
 

@@ -4,9 +4,16 @@
 #include <QCheckBox>
 #include <QLabel>
 
+#include <optional>
+#include <string>
+
+#include "platform/fs/file_text.h"
 #include "results/result_model.h"
+#include "search_run/program_end.h"
 #include "search_run/worker_keeper.h"
 #include "search_ui_support.h"
+#include "settings/ini/ini_document.h"
+#include "settings/ini/stored_settings.h"
 #include "support/posted_events.h"
 #include "texts/text_ids.h"
 #include "ui/search_page.h"
@@ -170,13 +177,8 @@ constexpr int kStopBoundMs = 2000;
 // answers reaches neither the list nor the counters.
 TEST_F(SearchWindowTest, AHungRequestNeverHoldsUpTheWindow) {
     CSorvaneDlg& window = Window();
-    auto hang = std::make_shared<HungRequest>();
-    m_script.useRealWalk = false;
-    m_script.rows = 4;
-    m_script.hang = hang;
-    Search(QString(), QStringLiteral("/"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.Results().rowCount() == 4 && hang->Waiting(); },
-                                10000));
+    const std::shared_ptr<HungRequest> hang = SearchIntoHang(4, QString(), QStringLiteral("/"));
+    ASSERT_TRUE(hang);
     SearchButton().click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Running(); }, kStopBoundMs));
     EXPECT_TRUE(hang->Waiting());
@@ -219,13 +221,8 @@ TEST_F(SearchWindowTest, ClearAndCloseWhileARequestHangsActAsAfterAStop) {
     for (const Case c : {Case{"clear", false, 0}, Case{"close", true, 3}}) {
         SCOPED_TRACE(c.name);
         CSorvaneDlg& window = Window();
-        auto hang = std::make_shared<HungRequest>();
-        m_script.useRealWalk = false;
-        m_script.rows = 3;
-        m_script.hang = hang;
-        Search(QString(), QStringLiteral("/"));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return window.Results().rowCount() == 3 && hang->Waiting(); }, 10000));
+        const std::shared_ptr<HungRequest> hang = SearchIntoHang(3, QString(), QStringLiteral("/"));
+        ASSERT_TRUE(hang);
         if (c.close)
             window.close();
         else
@@ -244,6 +241,38 @@ TEST_F(SearchWindowTest, ClearAndCloseWhileARequestHangsActAsAfterAStop) {
         ASSERT_TRUE(PostedEventsHandled());
         EXPECT_EQ(window.Results().rowCount(), c.rowsAfter);
     }
+}
+
+// The program closed while a request hangs ends at once after its wait, with
+// the window's settings written whole: the histories of the run it stopped
+// are in the store when the process ends.
+TEST_F(SearchWindowTest, TheProgramEndsAfterAHungCloseWithTheSettingsWritten) {
+    CSorvaneDlg& window = Window();
+    const std::shared_ptr<HungRequest> hang =
+        SearchIntoHang(3, QStringLiteral("*.txt"), QStringLiteral("/srv/share"));
+    ASSERT_TRUE(hang);
+    window.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, kStopBoundMs));
+    m_window.reset();
+
+    std::optional<int> endedWith;
+    std::string storeAtEnd;
+    const auto endNow = [&](int status) {
+        endedWith = status;
+        EXPECT_EQ(ReadWholeFile(StorePath(), storeAtEnd, 1 << 20), 0);
+    };
+    EXPECT_EQ(EndProgram(WorkerKeeper::Process(), 5, std::chrono::milliseconds(20), endNow), 5);
+    EXPECT_EQ(endedWith, 5);
+    EXPECT_TRUE(hang->Waiting());
+    const std::optional<IniDocument> stored = IniDocument::ParseStrict(storeAtEnd);
+    ASSERT_TRUE(stored.has_value()) << storeAtEnd;
+    const StoredSettings settings = ReadStoredSettings(*stored);
+    EXPECT_EQ(settings.patterns.entries, std::vector<std::string>{"*.txt"});
+    EXPECT_EQ(settings.locations.entries, std::vector<std::string>{"/srv/share"});
+
+    hang->Release();
+    WorkerKeeper::Process().JoinAll();
+    EXPECT_TRUE(hang->Returned());
 }
 
 // What a run could not search shows at the end of the status line, in the

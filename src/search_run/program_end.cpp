@@ -1,0 +1,18 @@
+#include "search_run/program_end.h"
+
+#include <cstdio>
+
+namespace sorvane {
+
+int EndProgram(WorkerKeeper& keeper, int status, std::chrono::milliseconds bound,
+               const EndProcessNow& endNow) {
+    if (keeper.JoinAllWithin(bound))
+        return status;
+    // Everything else of the user's (the settings store) was written and
+    // flushed to the disk before; what the streams still buffer goes now.
+    std::fflush(nullptr);
+    endNow(status);
+    return status;
+}
+
+}  // namespace sorvane
