@@ -1,8 +1,13 @@
 #include "search_run/program_end.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace sorvane {
+
+void EndProcessAtOnce(int status) {
+    std::_Exit(status);
+}
 
 int EndProgram(WorkerKeeper& keeper, int status, std::chrono::milliseconds bound,
                const EndProcessNow& endNow) {

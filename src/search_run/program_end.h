@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 
 #include "search_run/worker_keeper.h"
@@ -17,6 +16,7 @@ inline constexpr std::chrono::milliseconds kEndWaitForKept{1000};
 // Ends the process at once with the given status, running no destructors and
 // no exit handlers.
 using EndProcessNow = std::function<void(int status)>;
+[[noreturn]] void EndProcessAtOnce(int status);
 
 // The program's last step, once everything of the user's is written and the
 // window is gone: joins the threads `keeper` holds that return within `bound`
@@ -25,6 +25,6 @@ using EndProcessNow = std::function<void(int status)>;
 // to run while main returns and static objects are destroyed, so the standard
 // streams are flushed and the process ends with `status` through `endNow`.
 int EndProgram(WorkerKeeper& keeper, int status, std::chrono::milliseconds bound = kEndWaitForKept,
-               const EndProcessNow& endNow = std::_Exit);
+               const EndProcessNow& endNow = EndProcessAtOnce);
 
 }  // namespace sorvane
