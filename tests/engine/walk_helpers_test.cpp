@@ -1270,3 +1270,99 @@ TEST(WalkHelpers, LinksOfAFolderListedAheadAreLookedUpOnHelpersBeforeTheWalkCome
 
 }  // namespace
 }  // namespace sorvane
+
+namespace sorvane {
+namespace {
+
+// Holds every look-up of a link of `names` until `wanted` of them are under
+// way at once (or one has waited kSeamTimeout), and keeps the most seen.
+class InFlight {
+public:
+    InFlight(std::set<std::string> names, std::size_t wanted)
+        : m_names(std::move(names)), m_wanted(wanted) {}
+
+    void BeforeLookUp(OpenPurpose purpose, std::string_view name) {
+        if (purpose != OpenPurpose::LookUpLink || !m_names.contains(std::string(name)))
+            return;
+        std::unique_lock lock(m_mutex);
+        m_most = std::max(m_most, ++m_now);
+        m_changed.notify_all();
+        if (!m_changed.wait_for(lock, kSeamTimeout,
+                                [this] { return m_most >= m_wanted || m_timedOut; }))
+            m_timedOut = true;
+        m_changed.notify_all();
+        --m_now;
+    }
+    // Waits until `wanted` were under way at once; false after the timeout.
+    bool WaitAll() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, kSeamTimeout * 2, [this] {
+            return m_most >= m_wanted || m_timedOut;
+        }) && !m_timedOut;
+    }
+    std::size_t Most() {
+        const std::lock_guard lock(m_mutex);
+        return m_most;
+    }
+
+private:
+    const std::set<std::string> m_names;
+    const std::size_t m_wanted;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::size_t m_now = 0;
+    std::size_t m_most = 0;
+    bool m_timedOut = false;
+};
+
+TEST(WalkHelpers, LinksOfAFolderWhoseLookUpsWaitAreLookedUpAllAtOnce) {
+    // A folder listed ahead of the walk whose links' look-ups all wait: a
+    // helper about to look one up while others wait behind it starts
+    // another, until every one is under way. A location searched before
+    // holds one link whose look-up waits, so that links go to helpers.
+    TempTree tree;
+    tree.Link("first/slow.txt", "../out/far.txt");
+    tree.File("out/far.txt", kText);
+    constexpr int kLinks = 6;
+    std::set<std::string> names;
+    for (int link = 0; link < kLinks; ++link) {
+        tree.File(Numbered("loc/files/f", link, ".txt"), kText);
+        names.insert(fs::path(tree.Link(Numbered("loc/d/l", link, ".txt"),
+                                        Numbered("../files/f", link, ".txt")))
+                         .filename()
+                         .string());
+    }
+    const std::string location = tree.Path("loc");
+    const SearchOptions options = Options(tree.Path("first") + ";" + location, Search::Names);
+    WalkSink alone;
+    RunWalk(options, Serial(), alone);
+
+    InFlight inFlight(names, kLinks);
+    bool allAtOnce = false;
+    bool held = false;
+    WalkSink sink;
+    // The walk waits at the first entry of the location, before it comes to
+    // the folder of links.
+    sink.onEntry = [&](std::string_view directory) {
+        if (held || directory != location + "/")
+            return;
+        held = true;
+        allAtOnce = inFlight.WaitAll();
+    };
+    WalkSeams seams;
+    seams.beforeOpen = [&inFlight](OpenPurpose purpose, std::string_view name) {
+        if (purpose == OpenPurpose::LookUpLink && name == "slow.txt")
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        inFlight.BeforeLookUp(purpose, name);
+    };
+    RunWalk(options, std::move(seams), sink);
+    EXPECT_EQ(Describe(sink), Describe(alone));
+    if (UsableProcessors() < 2)
+        GTEST_SKIP() << "one processor: nothing is listed ahead";
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(allAtOnce) << "at most " << inFlight.Most() << " look-ups at once";
+    EXPECT_EQ(inFlight.Most(), std::size_t{kLinks});
+}
+
+}  // namespace
+}  // namespace sorvane
