@@ -30,6 +30,18 @@ TEST(DescriptorBudget, LinksLookedUpOnHelpersTakeAShareThatLeavesTheOthersWhole)
          256},
         {"high limit", 20000, {.listsAhead = true, .looksUpLinks = true}, 128, 256},
         {"no link look-ups", 20000, {.listsAhead = true}, 0, 256},
+        // A share: the lookahead keeps many more requests waiting at once,
+        // within what the limit leaves.
+        {"share",
+         20000,
+         {.listsAhead = true, .looksUpLinks = true, .manyInFlight = true},
+         128,
+         1024},
+        {"share, 1024",
+         1024,
+         {.listsAhead = true, .looksUpLinks = true, .manyInFlight = true},
+         111,
+         781},
         // One folder searched alone, its links still looked up on helpers.
         {"no lookahead", 1024, {.looksUpLinks = true}, 111, 0},
     };

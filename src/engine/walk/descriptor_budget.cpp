@@ -37,7 +37,10 @@ DescriptorShares ShareDescriptors(std::size_t limit, std::size_t openNow,
     // these; more descriptors would only be held, not used.
     constexpr std::size_t kMaxFolderStack = 64;
     const std::size_t maxContent = uses.manyInFlight ? 256 : 128;
-    const std::size_t maxLookahead = 256;
+    // Where every request waits for a server, each folder listed ahead and
+    // not yet taken holds one: on a share of 10 ms per request the walk
+    // keeps up with the listers only with about a thousand of them.
+    const std::size_t maxLookahead = uses.manyInFlight ? 1024 : 256;
     // The folders listed ahead whose links are looked up at once: enough to
     // keep a cold disk busy with the links of the folders the lookahead holds.
     constexpr std::size_t kMaxLinks = 128;

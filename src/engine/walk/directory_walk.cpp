@@ -259,14 +259,16 @@ private:
                       const std::optional<EntryInfo>& info, Kind kind) const;
 
     static constexpr std::size_t kMaxListersLocal = 8;
-    static constexpr std::size_t kMaxListersRemote = 48;
+    // A server answers many requests at once: on a share of 10 ms per
+    // request, 96 listers list twice as fast as 48, and at 1 ms no slower.
+    static constexpr std::size_t kMaxListersRemote = 96;
     // Link look-ups on a local disk that waits: each is a small read, and
     // the disk answers many at once.
     static constexpr std::size_t kMaxLinkHelpersLocal = 32;
     // The most helpers of the pool: as many as requests may wait at once on
     // a share; the content test starts fewer, sized from the processors,
     // and adds more only while its requests wait.
-    static constexpr std::size_t kMaxHelpers = 64;
+    static constexpr std::size_t kMaxHelpers = 128;
     // Questions whether a folder listed ahead is still named so: the
     // helpers that ask them, and how many may wait for an answer at once.
     static constexpr std::size_t kMaxNameChecks = 32;
