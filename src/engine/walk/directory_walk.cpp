@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <thread>
@@ -917,6 +918,7 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
     // error that ended the reading, to be told once it is entered.
     bool listingRead = false;
     int listingError = 0;
+    const auto readStart = std::chrono::steady_clock::now();
     if (!wasListed) {
         if (timed)
             m_listingMeter.Resume();
@@ -997,6 +999,8 @@ void Walker::Enter(std::string_view name, bool listedAsFolder, bool mayTake) {
         } else {
             ReadEntries();
         }
+        if (m_lookahead)
+            m_lookahead->NoteReadAlone(std::chrono::steady_clock::now() - readStart);
         if (timed)
             m_lookahead->NoteListing(m_listingMeter.EndWaited());
         ListedTop();

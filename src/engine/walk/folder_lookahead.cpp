@@ -165,7 +165,7 @@ FolderRef FolderLookahead::Entered(const FolderRef& /*parent*/, FolderRef child,
                                    std::string_view name, int fd, const FileIdentity& identity,
                                    const FolderEntries& entries, const std::string& path) {
     Note(entries);
-    if (m_outrun.load(std::memory_order_relaxed) && ++m_readAlone >= kReadAloneBeforeRetry) {
+    if (m_outrun.load(std::memory_order_relaxed) && ++m_readAlone >= m_retryAfter) {
         m_readAlone = 0;
         m_outrun.store(false, std::memory_order_relaxed);
     }
@@ -183,20 +183,42 @@ FolderRef FolderLookahead::Entered(const FolderRef& /*parent*/, FolderRef child,
     return child;
 }
 
-void FolderLookahead::JudgeTake(bool listed) {
+void FolderLookahead::NoteReadAlone(std::chrono::nanoseconds took) {
+    // A mean over the recent folders: the older ones count half at every
+    // thousand.
+    if (++m_aloneCount > 1024) {
+        m_aloneCount /= 2;
+        m_aloneNs /= 2;
+    }
+    m_aloneNs += took;
+}
+
+void FolderLookahead::JudgeTake(bool listed, std::chrono::nanoseconds took) {
     if (!m_prepare)
         return;
     ++m_judgedTakes;
-    m_listedTakes += listed ? 1 : 0;
+    if (listed) {
+        ++m_listedTakes;
+        m_takenNs += took;
+    }
     if (m_judgedTakes < kTakesJudged)
         return;
     // Most folders the walk came to were not listed yet: the listers, short
-    // of processors, do not keep ahead, and the walk reads on alone for a
-    // while before listing ahead is tried again.
-    if (m_listedTakes * 2 < m_judgedTakes)
+    // of processors, do not keep ahead. Or taking a folder listed ahead cost
+    // the walk more than reading one itself: the listers, put aside by other
+    // work while they hold the lookahead's lock, hold the walk up. Either
+    // way the walk reads on alone for a while before listing ahead is tried
+    // again, and for twice as long each time it does not pay.
+    const bool outrun = m_listedTakes * 2 < m_judgedTakes;
+    const bool slower = m_aloneCount >= kAloneToJudge && m_listedTakes > 0 &&
+                        m_takenNs / m_listedTakes > m_aloneNs / m_aloneCount;
+    if (outrun || slower) {
         m_outrun.store(true, std::memory_order_relaxed);
+        m_retryAfter = std::min(m_retryAfter * 2, kMostReadAlone);
+    }
     m_judgedTakes = 0;
     m_listedTakes = 0;
+    m_takenNs = {};
 }
 
 void FolderLookahead::Note(const FolderEntries& entries) {
@@ -343,6 +365,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
     child = nullptr;
     if (!parent)
         return false;
+    const auto start = std::chrono::steady_clock::now();
     // Listers added while listings waited get their helpers here: only the
     // walk's thread starts them.
     if (m_attached)
@@ -369,7 +392,6 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
     for (;;) {
         switch (child->state) {
             case State::Listed: {
-                JudgeTake(true);
                 m_heldBytes.fetch_sub(
                     child->entries.Bytes() + (child->prepared ? child->prepared->Bytes() : 0),
                     std::memory_order_relaxed);
@@ -392,6 +414,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 }
                 descriptor.reset();
                 lock.unlock();
+                JudgeTake(true, std::chrono::steady_clock::now() - start);
                 // Room came free: a lister at work sees it; one is woken only
                 // when none is.
                 if (m_busyListers.load(std::memory_order_relaxed) == 0)

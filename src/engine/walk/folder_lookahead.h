@@ -120,6 +120,8 @@ public:
     // by other work on the processors, listing ahead only takes time from it.
     // Cheap when nothing changes: the walk may tell it at every folder.
     void Pause(bool paused);
+    // The walk read a folder itself in `took`, opening and listing it.
+    void NoteReadAlone(std::chrono::nanoseconds took);
     // The walk timed a listing of its own, which `waited` for a disk or a
     // server or not: where listings wait, listing ahead pays, however small
     // the folders are.
@@ -152,12 +154,15 @@ private:
     // walk reads this many folders alone before listing ahead is tried again.
     static constexpr std::size_t kTakesJudged = 64;
     static constexpr std::size_t kReadAloneBeforeRetry = 256;
+    static constexpr std::size_t kMostReadAlone = std::size_t{1} << 16;
+    // The folders the walk read itself before their mean is judged by.
+    static constexpr std::size_t kAloneToJudge = 8;
 
     // Counts a listed folder for the judgement.
     void Note(const FolderEntries& entries);
     // The walk's thread: counts a folder the walk came to, `listed` ahead or
     // not yet, for the judgement whether the listers keep ahead.
-    void JudgeTake(bool listed);
+    void JudgeTake(bool listed, std::chrono::nanoseconds took = {});
     bool PaysAhead() const;
 
     // HelperPool::Client: folders wait to be listed, listers may be added
@@ -229,6 +234,12 @@ private:
     std::size_t m_judgedTakes = 0;
     std::size_t m_listedTakes = 0;
     std::size_t m_readAlone = 0;
+    std::size_t m_retryAfter = kReadAloneBeforeRetry / 2;
+    // What taking the folders listed ahead cost the walk since the last
+    // judgement, and what reading folders itself costs it.
+    std::chrono::nanoseconds m_takenNs{};
+    std::chrono::nanoseconds m_aloneNs{};
+    std::size_t m_aloneCount = 0;
     std::atomic<bool> m_outrun{false};
     std::atomic<std::size_t> m_seenBytes{0};
     // Listings timed, and those that waited for a disk or a server. The walk
