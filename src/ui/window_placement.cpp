@@ -299,6 +299,11 @@ void WindowPlacement::NoteRestoredGeometry() {
         m_settleTimer.stop();
         return;
     }
+    // While a restore of ours is under way (its placement waiting for the
+    // window manager's answer), a report is a step of what the window
+    // manager was asked before, such as a maximize it carries out late.
+    if (m_restoring)
+        return;
     // Under X11 a window manager that maximizes the window may report the
     // maximized rectangle before the maximized state: a report counts as the
     // user's only if the window is still restored once the reports waiting
@@ -307,7 +312,7 @@ void WindowPlacement::NoteRestoredGeometry() {
         if (!std::exchange(m_usersReportQueued, true))
             QTimer::singleShot(0, this, [this] {
                 m_usersReportQueued = false;
-                if (IsRestored(m_window.windowState()) && !m_placedFrame)
+                if (IsRestored(m_window.windowState()) && !m_placedFrame && !m_restoring)
                     TakeUsersGeometry();
                 NoteSettling();
             });

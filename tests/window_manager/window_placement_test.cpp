@@ -137,6 +137,18 @@ protected:
         Settle(window);
     }
 
+    // Loads the restored search file `path`, whose rectangle is `outer`:
+    // the window ends there, and so does its normal rectangle.
+    void LoadRestored(PlacementDlg& window, const std::string& path, const QRect& outer,
+                      int round) {
+        m_services.openFileChoice = path;
+        window.LoadSearchFile();
+        Settle(window);
+        EXPECT_FALSE(window.isMaximized()) << "round " << round;
+        EXPECT_EQ(ActualFrame(window), outer) << "round " << round;
+        EXPECT_EQ(window.NormalRect(), outer) << "round " << round;
+    }
+
     // How long a test waits for the window manager's answer: generous, as
     // a loaded machine may take seconds.
     static constexpr int kEventLimitMs = 10000;
@@ -191,18 +203,29 @@ TEST_F(WindowPlacementTest, SearchFilesLoadedWhileMaximizedGiveTheirRectangleAnd
         window->LoadSearchFile();
         Settle(*window);
         EXPECT_TRUE(window->isMaximized()) << "round " << round;
-        m_services.openFileChoice = small;
-        window->LoadSearchFile();
-        Settle(*window);
-        EXPECT_FALSE(window->isMaximized()) << "round " << round;
-        EXPECT_EQ(ActualFrame(*window), QRect(200, 150, 900, 600)) << "round " << round;
-        EXPECT_EQ(window->NormalRect(), QRect(200, 150, 900, 600)) << "round " << round;
+        LoadRestored(*window, small, QRect(200, 150, 900, 600), round);
     }
     m_services.openFileChoice = big;
     window->LoadSearchFile();
     Settle(*window);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(StoredRect(), maximized);
+}
+
+// A restored search file loaded while the window manager has yet to carry
+// out the maximizing of the one loaded before: its restore comes after that,
+// and the window still ends at the file's rectangle.
+TEST_F(WindowPlacementTest, RestoredFileLoadedWhileAMaximizeIsUnderWayGivesItsRectangle) {
+    const std::string big = m_tree.File("big.qvr", Rect(100, 80, 800, 600, 1));
+    const std::string small = m_tree.File("small.qvr", Rect(200, 150, 900, 600, 0));
+    auto window = OpenWindow();
+    for (int round = 0; round < 3; ++round) {
+        m_services.openFileChoice = big;
+        window->LoadSearchFile();
+        // Qt counts the window maximized as soon as it asks for it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, kEventLimitMs));
+        LoadRestored(*window, small, QRect(200, 150, 900, 600), round);
+    }
 }
 
 // A search file in another language loaded while the window is maximized:
