@@ -172,8 +172,8 @@ TEST(OpenerFailureText, NamesTheReasonInTheWindowsLanguage) {
         {3 << 8, "Japanese", "この種類の項目を開くプログラムが設定されていません。"},
         {3 << 8, "", "この種類の項目を開くプログラムが設定されていません。"},
         {4 << 8, "German", "Das Programm für diesen Eintrag konnte nicht gestartet werden."},
-        {7 << 8, "German", "Das Öffnen-Programm des Desktops ist fehlgeschlagen (Exit-Code 7)."},
-        {9, "Japanese", "デスクトップのオープナーが停止されました (シグナル 9)。"},
+        {7 << 8, "German", "Das Öffnen über die Arbeitsumgebung ist fehlgeschlagen (Exit-Code 7)."},
+        {9, "Japanese", "デスクトップ環境で開く処理が停止されました (シグナル 9)。"},
         {15, "English", "The desktop's opener was stopped (signal 15)."},
     };
     for (const auto& c : cases)
@@ -210,9 +210,9 @@ TEST_F(FakeOpener, MissingOpenerOrEntryIsSaidAtOnce) {
     testing::ScopedEnv noPath("PATH", m_tree.Folder("empty").c_str());
     RecordingDesktop services;
     services.SetLanguage("Japanese");
-    EXPECT_TRUE(services.OpenPath(m_tree.File("here.txt"))
-                    .startsWith(QStringLiteral(
-                        "デスクトップのオープナー xdg-open を起動できませんでした: ")));
+    EXPECT_TRUE(
+        services.OpenPath(m_tree.File("here.txt"))
+            .startsWith(QStringLiteral("開くためのプログラム xdg-open を起動できませんでした: ")));
     EXPECT_NE(services.OpenPath(m_tree.Path("gone.txt")), QString());
 }
 
