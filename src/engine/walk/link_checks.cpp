@@ -100,7 +100,7 @@ LinkChecks::LinkChecks(HelperPool& helpers, std::size_t maxThreads, std::size_t 
       m_maxFolders(maxFolders),
       m_seams(seams),
       m_folders(std::make_shared<std::atomic<std::size_t>>(0)),
-      m_waits(expectWaits),
+      m_expectWaits(expectWaits),
       m_helperMeters(std::make_unique<HelperMeter[]>(helpers.MaxThreads())) {
     // Attached from the start: folders listed ahead hand their links over
     // from the listers' threads.
@@ -150,6 +150,8 @@ LinkChecks::BatchRef LinkChecks::Submit(int fd, FolderEntries& entries, bool ahe
     entries.ReturnTo(start);
     if (found.empty())
         return nullptr;
+    m_credit.fetch_sub(static_cast<std::int64_t>(found.size()) * kHandOverNs,
+                       std::memory_order_relaxed);
     // One more helper while none is idle: on a cold disk every look-up
     // waits for it, and more of them wait at once.
     m_helpers.Grow(m_maxThreads);
@@ -238,11 +240,14 @@ LinkChecks::Answer LinkChecks::Finish(bool timed, int dirFd, const char* name, W
         meter.Pause();
         const WaitMeter::Verdict verdict = meter.Judge();
         if (verdict == WaitMeter::Verdict::kWaited) {
-            m_ranInARow.store(0, std::memory_order_relaxed);
-            m_waits.store(true, std::memory_order_relaxed);
-        } else if (verdict == WaitMeter::Verdict::kRan &&
-                   m_ranInARow.fetch_add(1, std::memory_order_relaxed) + 1 >= kRanToStop) {
-            m_waits.store(false, std::memory_order_relaxed);
+            // For the look-ups not timed too, within the most credit.
+            const std::int64_t bought = meter.JudgedWaitNs() * std::int64_t{kTimeEveryNth};
+            std::int64_t credit = m_credit.load(std::memory_order_relaxed);
+            std::int64_t topped = 0;
+            do {
+                topped = std::min(std::max<std::int64_t>(credit, 0) + bought, kMostCreditNs);
+            } while (topped > credit &&
+                     !m_credit.compare_exchange_weak(credit, topped, std::memory_order_relaxed));
         }
     }
     if (m_seams.linkLookedUp)

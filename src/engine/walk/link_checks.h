@@ -31,7 +31,12 @@ namespace sorvane {
 //
 // From a warm cache a look-up costs less than waking a helper for it: links
 // are handed to helpers only while look-ups are seen to wait (a cold disk, a
-// server), timed one in kTimeEveryNth by whichever thread makes them.
+// server), timed one in kTimeEveryNth by whichever thread makes them. Each
+// wait seen is counted for the waits of the look-ups not timed, and buys the
+// hand-over of as many links as that time would pay for: where a look-up
+// waits only now and then (most find what they read already read by those
+// before them), links keep going to helpers, and soon after the waits end,
+// to the walk again.
 class LinkChecks : private HelperPool::Client {
 public:
     // What looking up a link's target gave: as StatEntry gives it.
@@ -82,7 +87,7 @@ public:
     static Answer LookUp(int dirFd, const char* name);
 
     // Whether links are handed to helpers now.
-    bool HandsOver() const { return m_waits.load(std::memory_order_relaxed); }
+    bool HandsOver() const { return m_expectWaits || m_credit.load(std::memory_order_relaxed) > 0; }
 
 private:
     // HelperPool::Client: a batch waits; a helper takes the links of the
@@ -99,13 +104,14 @@ private:
     bool Begin(const char* name, WaitMeter& meter, std::uint64_t& made);
     Answer Finish(bool timed, int dirFd, const char* name, WaitMeter& meter, bool onHelper);
 
-    // One in this many look-ups is timed; after this many timed ones in a
-    // row that did not wait, links are looked up by the walk again. On a
-    // cold disk most look-ups find what they read already read by those
-    // before them, and the odd one that waits costs as much as hundreds
-    // that do not.
+    // One in this many look-ups is timed. A link handed over costs about
+    // kHandOverNs (its share of a helper's wake-up, the folder's copy, the
+    // answer's way back); the waits seen buy at most kMostCreditNs of
+    // hand-overs ahead, so that a walk that has come to cached folders soon
+    // makes its look-ups itself again.
     static constexpr std::uint64_t kTimeEveryNth = 8;
-    static constexpr std::uint64_t kRanToStop = 128;
+    static constexpr std::int64_t kHandOverNs = 2'000;
+    static constexpr std::int64_t kMostCreditNs = 20'000'000;
     struct HelperMeter {
         WaitMeter meter = WaitMeter::ForListings();
         std::uint64_t made = 0;
@@ -121,9 +127,10 @@ private:
     std::atomic<std::size_t> m_waiting{0};  // m_batches' size, read without the lock
     // Batches alive, each holding a copy of its folder's descriptor.
     std::shared_ptr<std::atomic<std::size_t>> m_folders;
-    // Whether look-ups wait, and the timed ones since one last did.
-    std::atomic<bool> m_waits;
-    std::atomic<std::uint64_t> m_ranInARow{0};
+    // Every look-up waits for a server: links go to helpers throughout.
+    const bool m_expectWaits;
+    // The time of the waits seen, less what the links handed over since cost.
+    std::atomic<std::int64_t> m_credit{0};
     WaitMeter m_walkMeter = WaitMeter::ForListings();  // walk thread only
     std::uint64_t m_walkMade = 0;
     std::unique_ptr<HelperMeter[]> m_helperMeters;  // by helper, each its own

@@ -81,12 +81,16 @@ public:
         if (m_bounded ? m_waitNs > m_suspectNs
                       : m_waitNs > kWaitedNs || m_readWaitNs > m_readWaitedNs)
             verdict = m_bounded ? Verdict::kUnknown : Verdict::kWaited;
+        m_judgedWaitNs = verdict == Verdict::kWaited ? m_waitNs : 0;
         m_armed = verdict != Verdict::kRan;
         m_waitNs = 0;
         m_readWaitNs = 0;
         m_bounded = false;
         return verdict;
     }
+
+    // How long the piece last judged waited, where it did; 0 otherwise.
+    std::int64_t JudgedWaitNs() const { return m_judgedWaitNs; }
 
     // Ends a piece of one stretch: whether it waited.
     bool EndWaited() {
@@ -125,6 +129,7 @@ private:
     ThreadCounts m_countsStart;
     std::int64_t m_waitNs = 0;
     std::int64_t m_readWaitNs = 0;  // of m_waitNs, in stretches that read a block
+    std::int64_t m_judgedWaitNs = 0;
 };
 
 }  // namespace sorvane
