@@ -92,6 +92,16 @@ public:
     std::list<std::weak_ptr<Folder>>::iterator place;
 };
 
+// What a listing outside the lookahead's mutex gave, settled under it.
+struct FolderLookahead::Listing {
+    ListedFolder listed;
+    std::unique_ptr<PreparedEntries> prepared;
+    DescriptorRef descriptor;  // the folder, open, where it was listed
+    std::vector<FolderRef> subfolders;
+    std::shared_ptr<void> attached;
+    bool waited = false;
+};
+
 namespace {
 
 using Folder = FolderLookahead::Folder;
@@ -141,7 +151,7 @@ FolderLookahead::FolderLookahead(HelperPool& helpers, std::size_t maxListers,
 
 FolderLookahead::~FolderLookahead() {
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         m_ending.store(true, std::memory_order_seq_cst);
         m_stop.store(true, std::memory_order_relaxed);
     }
@@ -275,7 +285,7 @@ void FolderLookahead::Publish(const FolderRef& folder, int fd, const FileIdentit
     std::vector<FolderRef> subfolders =
         SubfoldersOf(descriptor, identity.device, folder->path, entries);
     {
-        const std::unique_lock lock(m_mutex);
+        const MutexLock lock(m_mutex);
         if (folder->state == State::GivenUp)
             return;
         Offer(*folder, std::move(subfolders));
@@ -370,7 +380,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
     // walk's thread starts them.
     if (m_attached)
         StartListers();
-    std::unique_lock lock(m_mutex);
+    MutexLock lock(m_mutex);
     std::vector<FolderRef>& subfolders = parent->subfolders;
     std::size_t index = parent->nextSubfolder;
     while (index < subfolders.size() && !(subfolders[index] && subfolders[index]->name == name))
@@ -413,7 +423,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                     folder = ListedFolder{};
                 }
                 descriptor.reset();
-                lock.unlock();
+                lock.Unlock();
                 JudgeTake(true, std::chrono::steady_clock::now() - start);
                 // Room came free: a lister at work sees it; one is woken only
                 // when none is.
@@ -426,9 +436,9 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 // work was prepared for it, one more pays.
                 if (!raised && m_prepare && AddLister(m_warmListers)) {
                     raised = true;
-                    lock.unlock();
+                    lock.Unlock();
                     CallHelpers();
-                    lock.lock();
+                    lock.Lock();
                     continue;
                 }
                 if (!SawWaits()) {
@@ -436,10 +446,14 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                     if (!listedOther && RoomAhead()) {
                         if (FolderRef next = NextToList()) {
                             listedOther = true;
-                            ListUnlocked(next, lock, true);
-                            lock.unlock();
+                            DescriptorRef above = std::move(next->parent);
+                            lock.Unlock();
+                            Listing listing = ListOutside(*next, std::move(above), true);
+                            lock.Lock();
+                            Settle(next, listing);
+                            lock.Unlock();
                             CallHelper();  // for the subfolders it gave
-                            lock.lock();
+                            lock.Lock();
                             continue;
                         }
                     }
@@ -452,13 +466,13 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                     if (!waitedBriefly) {
                         waitedBriefly = true;
                         m_walkWaitsFor = child.get();
-                        m_listed.wait_for(lock, kListingHeldOff);
+                        lock.WaitFor(m_listed, kListingHeldOff);
                         m_walkWaitsFor = nullptr;
                         continue;
                     }
                     Unqueue(*child);
                     child->state = State::Walk;
-                    lock.unlock();
+                    lock.Unlock();
                     JudgeTake(false);
                     CallHelpers();
                     return false;
@@ -471,7 +485,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 if (m_attached)
                     StartListers();
                 m_walkWaitsFor = child.get();
-                m_listed.wait_for(lock, std::chrono::milliseconds(10));
+                lock.WaitFor(m_listed, std::chrono::milliseconds(10));
                 m_walkWaitsFor = nullptr;
                 continue;
             default: {
@@ -479,7 +493,7 @@ bool FolderLookahead::Take(const FolderRef& parent, std::string_view name, Liste
                 Unqueue(*child);
                 child->parent.reset();
                 child->state = State::Walk;
-                lock.unlock();
+                lock.Unlock();
                 if (behind) {
                     JudgeTake(false);
                     if (m_prepare)
@@ -502,7 +516,7 @@ void FolderLookahead::Leave(const FolderRef& folder) {
         folder->nextSubfolder >= folder->subfolders.size())
         return;
     {
-        const std::lock_guard lock(m_mutex);
+        const MutexLock lock(m_mutex);
         Abandon(*folder);
     }
     CallHelper();  // descriptors may have come free
@@ -546,7 +560,7 @@ void FolderLookahead::Pause(bool paused) {
     if (m_paused.load(std::memory_order_relaxed) == paused)
         return;  // only the walk's thread changes it
     {
-        const std::unique_lock lock(m_mutex);
+        const MutexLock lock(m_mutex);
         m_paused.store(paused, std::memory_order_seq_cst);
     }
     if (!paused)
@@ -562,7 +576,7 @@ bool FolderLookahead::WorthWaking() const {
 }
 
 bool FolderLookahead::Run(std::size_t /*helper*/) {
-    std::unique_lock lock(m_mutex);
+    MutexLock lock(m_mutex);
     if (m_listers >= m_listerLimit.load(std::memory_order_relaxed))
         return false;
     m_busyListers.store(++m_listers, std::memory_order_relaxed);
@@ -576,10 +590,14 @@ bool FolderLookahead::Run(std::size_t /*helper*/) {
         // A listing that waited for a disk or a server: one more lister
         // keeps another request in flight. Warm, one lister does best
         // unless the walk's work is prepared on the helpers.
-        if (ListUnlocked(next, lock, false) && AddLister(m_maxListers)) {
-            lock.unlock();
+        DescriptorRef above = std::move(next->parent);
+        lock.Unlock();
+        Listing listing = ListOutside(*next, std::move(above), false);
+        lock.Lock();
+        if (Settle(next, listing) && AddLister(m_maxListers)) {
+            lock.Unlock();
             CallHelper();
-            lock.lock();
+            lock.Lock();
         }
     }
     m_busyListers.store(--m_listers, std::memory_order_relaxed);
@@ -610,82 +628,81 @@ FolderRef FolderLookahead::NextToList() {
     return nullptr;
 }
 
-bool FolderLookahead::ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock,
-                                   bool byWalk) {
-    assert(lock.owns_lock() && lock.mutex() == &m_mutex);
-    DescriptorRef parent = std::move(folder->parent);
-    lock.unlock();
+FolderLookahead::Listing FolderLookahead::ListOutside(const Folder& folder, DescriptorRef parent,
+                                                      bool byWalk) {
     // More folders to list: another helper takes the next meanwhile.
     if (!byWalk)
         CallHelper();
-    bool waited = false;
-    ListedFolder listed;
-    std::unique_ptr<PreparedEntries> prepared;
-    DescriptorRef descriptor;
+    Listing listing;
     bool reserved = true;  // the descriptor counted since NextToList, until one holds it
-    std::vector<FolderRef> subfolders;
-    std::shared_ptr<void> attached;
     try {
         WaitMeter wait = WaitMeter::ForListings();
         wait.Resume();
-        m_seams.BeforeOpen(OpenPurpose::ListAhead, folder->name);
+        m_seams.BeforeOpen(OpenPurpose::ListAhead, folder.name);
         const auto stop = [&] {
             return m_stop.load(std::memory_order_relaxed) || (byWalk && m_stopRequested());
         };
-        const bool done = ListFolder(parent->Get(), *folder, listed, stop);
+        ListedFolder& listed = listing.listed;
+        const bool done = ListFolder(parent->Get(), folder, listed, stop);
         parent.reset();
-        waited = wait.EndWaited();
+        listing.waited = wait.EndWaited();
         if (done) {
-            descriptor = std::make_shared<Descriptor>(std::move(listed.fd), m_descriptors);
+            listing.descriptor = std::make_shared<Descriptor>(std::move(listed.fd), m_descriptors);
             reserved = false;
+            const int fd = listing.descriptor->Get();
             Note(listed.entries);
             if (m_onListed)
-                attached = m_onListed(descriptor->Get(), listed.entries);
+                listing.attached = m_onListed(fd, listed.entries);
             if (m_prepare)
-                prepared = m_prepare(descriptor->Get(), folder->path, listed.entries, stop);
+                listing.prepared = m_prepare(fd, folder.path, listed.entries, stop);
             if (PaysAhead() && !listed.entries.FolderNames().empty()) {
                 // The subfolders are opened in a copy of their own, made here
                 // rather than by the walk as it takes the folder.
-                DescriptorRef above = Duplicate(descriptor->Get());
-                subfolders = SubfoldersOf(above ? above : descriptor, listed.identity.device,
-                                          folder->path, listed.entries);
+                DescriptorRef above = Duplicate(fd);
+                listing.subfolders =
+                    SubfoldersOf(above ? above : listing.descriptor, listed.identity.device,
+                                 folder.path, listed.entries);
             }
         }
     } catch (...) {
         // Out of memory: the folder is left to the walk, nothing held.
-        listed.fd.reset();
-        prepared.reset();
-        subfolders.clear();
-        descriptor.reset();
-        attached.reset();
+        listing.listed.fd.reset();
+        listing.prepared.reset();
+        listing.subfolders.clear();
+        listing.descriptor.reset();
+        listing.attached.reset();
     }
-    CountListing(waited);
+    CountListing(listing.waited);
     if (reserved)
         m_descriptors.fetch_sub(1, std::memory_order_relaxed);
-    lock.lock();
-    if (folder->state == State::Listing && descriptor) {
-        m_heldBytes.fetch_add(listed.entries.Bytes() + (prepared ? prepared->Bytes() : 0),
-                              std::memory_order_relaxed);
-        folder->descriptor = std::move(descriptor);
-        folder->identity = listed.identity;
-        folder->entries = std::move(listed.entries);
-        folder->attached = std::move(attached);
-        folder->prepared = std::move(prepared);
+    return listing;
+}
+
+bool FolderLookahead::Settle(const FolderRef& folder, Listing& listing) {
+    if (folder->state == State::Listing && listing.descriptor) {
+        m_heldBytes.fetch_add(
+            listing.listed.entries.Bytes() + (listing.prepared ? listing.prepared->Bytes() : 0),
+            std::memory_order_relaxed);
+        folder->descriptor = std::move(listing.descriptor);
+        folder->identity = listing.listed.identity;
+        folder->entries = std::move(listing.listed.entries);
+        folder->attached = std::move(listing.attached);
+        folder->prepared = std::move(listing.prepared);
         folder->state = State::Listed;
-        Offer(*folder, std::move(subfolders));
+        Offer(*folder, std::move(listing.subfolders));
     } else {
         Unqueue(*folder);
         if (folder->state == State::Listing)
             folder->state = State::Declined;  // left to the walk
     }
     // Given up meanwhile: its descriptor and subfolders go with these.
-    subfolders.clear();
-    descriptor.reset();
-    attached.reset();
-    prepared.reset();
+    listing.subfolders.clear();
+    listing.descriptor.reset();
+    listing.attached.reset();
+    listing.prepared.reset();
     if (folder.get() == m_walkWaitsFor)
         m_listed.notify_one();
-    return waited;
+    return listing.waited;
 }
 
 }  // namespace sorvane

@@ -9,10 +9,10 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
+#include "engine/walk/annotated_mutex.h"
 #include "engine/walk/helper_pool.h"
 #include "engine/walk/prepared_entries.h"
 #include "engine/walk/thread_owner.h"
@@ -175,22 +175,28 @@ private:
                                         const std::string& path, const FolderEntries& entries);
     void Publish(const FolderRef& folder, int fd, const FileIdentity& identity,
                  const FolderEntries& entries);
-    void Offer(Folder& folder, std::vector<FolderRef> subfolders);
-    void Unqueue(Folder& folder);
+    void Offer(Folder& folder, std::vector<FolderRef> subfolders) REQUIRES(m_mutex);
+    void Unqueue(Folder& folder) REQUIRES(m_mutex);
     // Whether `folders` more may be listed ahead now.
     bool RoomAhead(std::size_t folders = 1) const;
-    FolderRef NextToList();
-    bool ListUnlocked(const FolderRef& folder, std::unique_lock<std::mutex>& lock, bool byWalk);
-    void Abandon(Folder& folder);
+    FolderRef NextToList() REQUIRES(m_mutex);
+    // A folder that NextToList gave is listed without the mutex, opened in
+    // `parent` (moved out of the folder under it), and what came of it is
+    // settled with the mutex held again. Settle returns whether the listing
+    // waited for a disk or a server.
+    struct Listing;
+    Listing ListOutside(const Folder& folder, DescriptorRef parent, bool byWalk) EXCLUDES(m_mutex);
+    bool Settle(const FolderRef& folder, Listing& listing) REQUIRES(m_mutex);
+    void Abandon(Folder& folder) REQUIRES(m_mutex);
     // One lister more may work at once, up to `most`; true when one was added.
     bool AddLister(std::size_t most);
     // The walk's thread: starts helpers for the listers allowed, and wakes
     // one for the folders waiting.
-    void CallHelpers();
+    void CallHelpers() EXCLUDES(m_mutex);
     // The walk's thread: starts helpers until one runs for every lister allowed.
     void StartListers();
     // Wakes a helper if one is worth waking (any thread, m_mutex not held).
-    void CallHelper();
+    void CallHelper() EXCLUDES(m_mutex);
 
     HelperPool& m_helpers;
     const std::size_t m_maxListers;
@@ -202,21 +208,22 @@ private:
     ListedHook m_onListed;
     Prepare m_prepare;
     bool m_attached = false;  // walk thread only
-    std::mutex m_mutex;
-    std::condition_variable m_listed;        // the listing the walk waits for finished
-    const Folder* m_walkWaitsFor = nullptr;  // guarded by m_mutex
+    // Guards the folders' states, their subfolders and the list to list.
+    Mutex m_mutex;
+    std::condition_variable m_listed;  // the listing the walk waits for finished
+    const Folder* m_walkWaitsFor GUARDED_BY(m_mutex) = nullptr;
     // The folders still to list, in the order the walk will enter them: a
     // folder being listed keeps its place until its subfolders take it, so
     // that listers working at once never put a later subtree before an
     // earlier one.
     using ToList = std::list<std::weak_ptr<Folder>>;
-    ToList m_toList;
+    ToList m_toList GUARDED_BY(m_mutex);
     // Those of them waiting for a lister, written under m_mutex and read
     // without it by WorthWaking: sequentially consistent with the pool's
     // count of idle helpers.
     std::atomic<std::size_t> m_waitingFolders{0};
     // Listers at work, and how many may work at once.
-    std::size_t m_listers = 0;  // guarded by m_mutex
+    std::size_t m_listers GUARDED_BY(m_mutex) = 0;
     std::atomic<std::size_t> m_busyListers{0};
     std::atomic<std::size_t> m_listerLimit{1};
     // The entries of those listed, not yet taken, and what was prepared of them.
