@@ -141,6 +141,7 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
     const std::size_t more = std::min<std::size_t>(most - workers, spare / 2);
     m_workerCap = m_workerCount == 0 ? 0 : workers + static_cast<unsigned>(more);
     m_folderBound = std::min(inFlight, spare - more);
+    m_useRings = setup.rings && !m_beforeTest && m_workerCap > 0;
     // Slots for the longest queue, so that a submission never allocates.
     m_slotCount = setup.maxInFlight != 0
                       ? m_capacity
@@ -579,29 +580,54 @@ bool ContentPipeline::Run(std::size_t helper) {
     return ran;
 }
 
+RingReads* ContentPipeline::RingOf(WorkerState& state) const {
+    if (!m_useRings)
+        return nullptr;
+    if (!state.ringTried) {
+        state.ringTried = true;
+        state.ring = RingReads::Create();
+    }
+    return state.ring.get();
+}
+
 void ContentPipeline::TestSlot(std::uint64_t sequence, WorkerState& state) {
     Slot& slot = SlotOf(sequence);
     bool measured = false;
+    bool found = false;
+    bool tested = false;
     if (slot.folder) {
         if (!m_cancel.load(std::memory_order_relaxed)) {
             measured = true;
             state.meter.Resume();
             m_seams.BeforeOpen(OpenPurpose::TestFile, slot.candidate.name);
+            const int dirFd = slot.folder->fd.get();
+            const char* name = slot.candidate.name.c_str();
             int error = 0;
-            const ContentOpen how = slot.listed ? ContentOpen::Listed : ContentOpen::Checked;
-            if (std::optional<OwnedContentFile> opened =
-                    OpenContentFile(slot.folder->fd.get(), slot.candidate.name.c_str(), error, how))
-                slot.file = std::move(*opened);
-            slot.error = UnopenedError(error);
+            // A file the listing called a plain one, from the page cache:
+            // through the worker's ring, its open and first read are one.
+            using RingTest = ContentReader::RingTest;
+            RingTest byRing = RingTest::kElsewhere;
+            if (slot.listed && RingOf(state) != nullptr)
+                byRing = state.reader.TestThroughRing(*state.ring, dirFd, name, m_matcher, error);
+            if (byRing == RingTest::kElsewhere) {
+                const ContentOpen how = slot.listed ? ContentOpen::Listed : ContentOpen::Checked;
+                if (std::optional<OwnedContentFile> opened =
+                        OpenContentFile(dirFd, name, error, how))
+                    slot.file = std::move(*opened);
+            }
             state.meter.Pause();
+            if (byRing != RingTest::kElsewhere && byRing != RingTest::kUnopened) {
+                tested = true;
+                found = byRing == RingTest::kMatch;
+                NoteDocument(state.reader, found, slot.candidate);
+            }
+            slot.error = UnopenedError(error);
         }
         // Short of descriptors, the file goes back to the walk with its
         // folder: the walk can wait for descriptors, or free some.
         if (!OutOfDescriptors(slot.error))
             slot.folder.reset();
     }
-    bool found = false;
-    bool tested = false;
     if (slot.file.IsOpen() && !m_cancel.load(std::memory_order_relaxed)) {
         if (m_beforeTest)
             m_beforeTest(slot.candidate, slot.file.Get().fd);

@@ -68,6 +68,10 @@ struct ContentPipelineSetup {
     // For tests: the workers open every file, as they do while the files
     // come from the page cache.
     bool openOnWorkers = false;
+    // Whether the workers may open and read small files from the page cache
+    // through rings of their own (RingReads) where the system has them; tests
+    // compare the two ways.
+    bool rings = true;
     // The descriptors the pipeline may hold at once: files it opened and
     // folders it shares with the workers. It shrinks its queue to fit; with
     // 0 it opens one file at a time on the walk's thread.
@@ -204,7 +208,9 @@ private:
     // What a worker keeps from one file to the next.
     struct WorkerState {
         ContentReader reader;
-        WaitMeter meter;  // the worker's open and first read of each file
+        WaitMeter meter;                  // the worker's open and first read of each file
+        std::unique_ptr<RingReads> ring;  // made at the first file it serves
+        bool ringTried = false;
     };
 
     void Start();
@@ -220,6 +226,9 @@ private:
     bool Claim(std::uint64_t& sequence);
     // Opens and tests the file `sequence` on a worker and sets its outcome.
     void TestSlot(std::uint64_t sequence, WorkerState& state);
+    // The worker's ring, made at its first call; nothing where rings are not
+    // used or cannot be had.
+    RingReads* RingOf(WorkerState& state) const;
     // Lets the workers claim every file queued so far; wakes one if they
     // make a batch.
     void Publish();
@@ -274,6 +283,7 @@ private:
     std::size_t m_capacity;     // files in flight while the workers open them
     std::size_t m_folderBound;  // folders shared with the workers at once
     unsigned m_workerCap;       // workers while tests wait
+    bool m_useRings = false;    // workers read small files through rings of their own
     std::size_t m_slotCount;    // slots: files in flight while tests wait
     // Folder objects alive; declared before the slots and m_folder, which
     // hold them, so that it outlives them.

@@ -41,6 +41,39 @@ std::optional<OwnedContentFile> OpenContentFile(int dirFd, const char* name, int
     return OwnedContentFile(std::move(fd), static_cast<std::uint64_t>(st.st_size));
 }
 
+void ContentReader::ReserveBlock(const ContentMatcher& matcher) {
+    const std::size_t needed = std::max(ContentBlockSize, matcher.MaxCarry() + kReadSize);
+    if (m_capacity < needed) {
+        m_block = std::make_unique_for_overwrite<unsigned char[]>(needed);
+        m_capacity = needed;
+    }
+}
+
+ContentReader::RingTest ContentReader::TestThroughRing(RingReads& ring, int dirFd, const char* name,
+                                                       const ContentMatcher& matcher, int& error) {
+    error = 0;
+    if (m_documents != nullptr || !matcher.CanMatch())
+        return RingTest::kElsewhere;
+    ReserveBlock(matcher);
+    ssize_t got = 0;
+    const bool ran = ring.ReadStart(dirFd, name, m_block.get(), kReadSize, error, got);
+    // A file system that would have the read wait answers EAGAIN to a file
+    // opened without waiting: read plainly, that file does wait.
+    if (!ran || got == static_cast<ssize_t>(kReadSize) || got == -EAGAIN)
+        return RingTest::kElsewhere;
+    if (error != 0)
+        return RingTest::kUnopened;
+    // As a plain first read, it cannot tell whether it waited for the disk.
+    m_waitedForDisk = DiskWait::kUnknown;
+    m_document = DocumentOutcome{};
+    if (got <= 0)
+        return RingTest::kNoMatch;  // empty, a FIFO, or a read error
+    matcher.Begin(m_state);
+    return matcher.Test(m_state, m_block.get(), static_cast<std::size_t>(got), true)
+               ? RingTest::kMatch
+               : RingTest::kNoMatch;
+}
+
 template <typename StopTest>
 bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped,
                          WaitMeter* firstRead) {
@@ -48,11 +81,7 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
     const bool bytesMatch = matcher.CanMatch();
     if (!bytesMatch && (m_documents == nullptr || !m_documents->CanMatch(matcher)))
         return false;
-    const std::size_t needed = std::max(ContentBlockSize, matcher.MaxCarry() + kReadSize);
-    if (m_capacity < needed) {
-        m_block = std::make_unique_for_overwrite<unsigned char[]>(needed);
-        m_capacity = needed;
-    }
+    ReserveBlock(matcher);
     ContentScanState& state = m_state;
     matcher.Begin(state);
     m_document = DocumentOutcome{};

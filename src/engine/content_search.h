@@ -14,6 +14,7 @@
 #include "engine/document_text.h"
 #include "engine/search_sink.h"
 #include "engine/walk/wait_meter.h"
+#include "platform/fs/ring_reads.h"
 #include "platform/fs/unique_fd.h"
 
 namespace sorvane {
@@ -87,6 +88,18 @@ public:
     bool FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
                           const SearchSink& sink);
 
+    // The content test of `name` in the open folder `dirFd`, a file the
+    // listing called a regular one and whose start is expected in the page
+    // cache, opened and read through `ring` in one request. Only a file
+    // that its first read holds whole is tested so: kElsewhere when the ring
+    // could not run the request, the read filled (there may be more, and
+    // the file's status is needed), a document may be searched in its text
+    // or the bytes cannot match; the caller then opens and tests the file as
+    // usual. kUnopened with `error` the errno of a failed open.
+    enum class RingTest : unsigned char { kNoMatch, kMatch, kUnopened, kElsewhere };
+    RingTest TestThroughRing(RingReads& ring, int dirFd, const char* name,
+                             const ContentMatcher& matcher, int& error);
+
     // Whether the first read of the last file tested had to wait for the
     // disk (its start was not in the page cache). It cannot tell where the
     // file system does not say (tmpfs), nor for a file opened without its
@@ -104,6 +117,7 @@ public:
     std::string TakeInside() { return std::move(m_document.inside); }
 
 private:
+    void ReserveBlock(const ContentMatcher& matcher);
     template <typename StopTest>
     bool Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped,
               WaitMeter* firstRead);

@@ -638,6 +638,63 @@ TEST(ContentPipeline, WithoutWorkersTheWalkTestsTheFilesInTurn) {
     }
 }
 
+TEST(ContentPipeline, FilesReadThroughRingsGiveTheRowsOfPlainReads) {
+    // Around the size of the first read (256 KiB), where a file read whole
+    // through a ring gives way to the plain reads: the text at the end of a
+    // file that fills it, one byte past it, across its end; an empty file, a
+    // FIFO taken for a file, one gone since it was listed and one that
+    // cannot be opened.
+    constexpr off_t kFirstRead = 256 * 1024;
+    TempTree tree;
+    tree.File("d/a", "needle");
+    tree.File("d/b", "haystack");
+    tree.File("d/empty");
+    SparseFile(tree, "d/fills", kFirstRead, "needle");
+    SparseFile(tree, "d/past", kFirstRead + 1, "needle");
+    SparseFile(tree, "d/across", kFirstRead + 3, "needle");
+    SparseFile(tree, "d/short", kFirstRead - 1, "needle");
+    SparseFile(tree, "d/none", kFirstRead + 10, "needl");
+    tree.File("d/locked", "needle");
+    ASSERT_EQ(::mkfifo(tree.Path("d/fifo").c_str(), 0644), 0);
+    for (const char* path : {"", "d"})
+        ::chmod(tree.Path(path).c_str(), 0755);
+    ::chmod(tree.Path("d/locked").c_str(), 0);
+    const std::string dir = tree.Path("d");
+    const std::string result = testing::RunInChild([&] {
+        // Reading needs no permission for root: the test runs as another user.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            return std::string("no other user");
+        std::ostringstream text;
+        for (const bool rings : {true, false}) {
+            ContentPipelineSetup setup;
+            setup.workers = 2;
+            setup.openOnWorkers = true;
+            setup.rings = rings;
+            const ContentMatcher matcher("needle", true);
+            EventSink sink;
+            const std::size_t before = OpenDescriptors();
+            {
+                ContentPipeline pipeline(matcher, sink, PathRow, setup);
+                Submitter submitter(dir, true);
+                for (const char* name : {"a", "b", "empty", "fills", "past", "fifo", "locked",
+                                         "missing", "across", "short", "none"})
+                    submitter.Submit(pipeline, name);
+                pipeline.Finish();
+            }
+            text << (rings ? "rings:" : "plain:");
+            for (const std::string& event : sink.events)
+                text << " " << event << ";";
+            text << (OpenDescriptors() == before ? "" : " descriptors left") << "\n";
+        }
+        return text.str();
+    });
+    if (result == "no other user")
+        GTEST_SKIP() << "cannot run as another user here";
+    const std::string events =
+        " row a; row fills; row past; unopened locked Permission denied; row across; row short;\n";
+    EXPECT_EQ(result, "rings:" + events + "plain:" + events);
+}
+
 TEST(ContentPipeline, FilesThatCannotBeOpenedAreReportedInTheirTurn) {
     TempTree tree;
     for (const char* name : {"a", "locked", "b"})
