@@ -64,6 +64,13 @@ constexpr std::size_t kQueuedPerOpened = 4;
 // allow fewer.
 constexpr unsigned kMaxWorkers = 48;
 
+// Up to this many workers open and read the files with plain system calls;
+// more through rings of their own. Each open and close takes the lock of the
+// process's one descriptor table: on the kernel's source, warm, 8 threads
+// that only read every file took 0.66 times as long through rings, 4 threads
+// 1.05 times and 2 threads 1.20 times (bench/readers, uring1 against syscalls).
+constexpr unsigned kMostWorkersWithoutRings = 4;
+
 // Workers from the start where the walk expects every request to wait.
 constexpr unsigned kWorkersForLatency = 16;
 
@@ -141,7 +148,8 @@ ContentPipeline::ContentPipeline(const ContentMatcher& matcher, SearchSink& sink
     const std::size_t more = std::min<std::size_t>(most - workers, spare / 2);
     m_workerCap = m_workerCount == 0 ? 0 : workers + static_cast<unsigned>(more);
     m_folderBound = std::min(inFlight, spare - more);
-    m_useRings = setup.rings && !m_beforeTest && m_workerCap > 0;
+    m_useRings = setup.rings.value_or(workers > kMostWorkersWithoutRings) && !m_beforeTest &&
+                 m_workerCap > 0;
     // Slots for the longest queue, so that a submission never allocates.
     m_slotCount = setup.maxInFlight != 0
                       ? m_capacity
@@ -595,6 +603,7 @@ void ContentPipeline::TestSlot(std::uint64_t sequence, WorkerState& state) {
     bool measured = false;
     bool found = false;
     bool tested = false;
+    std::size_t started = 0;  // bytes of the file read through the worker's ring
     if (slot.folder) {
         if (!m_cancel.load(std::memory_order_relaxed)) {
             measured = true;
@@ -609,14 +618,16 @@ void ContentPipeline::TestSlot(std::uint64_t sequence, WorkerState& state) {
             RingTest byRing = RingTest::kElsewhere;
             if (slot.listed && RingOf(state) != nullptr)
                 byRing = state.reader.TestThroughRing(*state.ring, dirFd, name, m_matcher, error);
-            if (byRing == RingTest::kElsewhere) {
+            if (byRing == RingTest::kStarted)
+                started = ContentFirstRead;
+            if (byRing == RingTest::kElsewhere || byRing == RingTest::kStarted) {
                 const ContentOpen how = slot.listed ? ContentOpen::Listed : ContentOpen::Checked;
                 if (std::optional<OwnedContentFile> opened =
                         OpenContentFile(dirFd, name, error, how))
                     slot.file = std::move(*opened);
             }
             state.meter.Pause();
-            if (byRing != RingTest::kElsewhere && byRing != RingTest::kUnopened) {
+            if (byRing == RingTest::kNoMatch || byRing == RingTest::kMatch) {
                 tested = true;
                 found = byRing == RingTest::kMatch;
                 NoteDocument(state.reader, found, slot.candidate);
@@ -633,7 +644,8 @@ void ContentPipeline::TestSlot(std::uint64_t sequence, WorkerState& state) {
             m_beforeTest(slot.candidate, slot.file.Get().fd);
         measured = true;
         tested = true;
-        found = state.reader.FileContainsText(slot.file.Get(), m_matcher, m_cancel, &state.meter);
+        found = state.reader.FileContainsText(slot.file.Get(), m_matcher, m_cancel, &state.meter,
+                                              started);
         NoteDocument(state.reader, found, slot.candidate);
     }
     if (measured) {

@@ -69,9 +69,10 @@ struct ContentPipelineSetup {
     // come from the page cache.
     bool openOnWorkers = false;
     // Whether the workers may open and read small files from the page cache
-    // through rings of their own (RingReads) where the system has them; tests
-    // compare the two ways.
-    bool rings = true;
+    // through rings of their own (RingReads) where the system has them.
+    // Unset: where more than 4 workers run at first, as fewer spend more
+    // time in a ring's requests than waiting for the descriptor table's lock.
+    std::optional<bool> rings;
     // The descriptors the pipeline may hold at once: files it opened and
     // folders it shares with the workers. It shrinks its queue to fit; with
     // 0 it opens one file at a time on the walk's thread.

@@ -15,7 +15,7 @@ namespace {
 
 // Reads are smaller than the block so that the bytes just read are still in
 // the processor's cache when they are searched; the block bounds the memory.
-constexpr std::size_t kReadSize = 256 * 1024;
+constexpr std::size_t kReadSize = ContentFirstRead;
 
 // Below this, read-ahead advice costs a system call and gains nothing.
 constexpr off_t kAdviseFrom = 1024 * 1024;
@@ -59,10 +59,12 @@ ContentReader::RingTest ContentReader::TestThroughRing(RingReads& ring, int dirF
     const bool ran = ring.ReadStart(dirFd, name, m_block.get(), kReadSize, error, got);
     // A file system that would have the read wait answers EAGAIN to a file
     // opened without waiting: read plainly, that file does wait.
-    if (!ran || got == static_cast<ssize_t>(kReadSize) || got == -EAGAIN)
+    if (!ran || got == -EAGAIN)
         return RingTest::kElsewhere;
     if (error != 0)
         return RingTest::kUnopened;
+    if (got == static_cast<ssize_t>(kReadSize))
+        return RingTest::kStarted;
     // As a plain first read, it cannot tell whether it waited for the disk.
     m_waitedForDisk = DiskWait::kUnknown;
     m_document = DocumentOutcome{};
@@ -76,7 +78,7 @@ ContentReader::RingTest ContentReader::TestThroughRing(RingReads& ring, int dirF
 
 template <typename StopTest>
 bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped,
-                         WaitMeter* firstRead) {
+                         WaitMeter* firstRead, std::size_t started) {
     // A text no file's bytes can hold may still be in a document's text.
     const bool bytesMatch = matcher.CanMatch();
     if (!bytesMatch && (m_documents == nullptr || !m_documents->CanMatch(matcher)))
@@ -89,6 +91,9 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
     std::uint64_t position = 0;
     std::size_t carried = 0;
     bool first = true;
+    // The start read through a ring: the file, opened again, is read on after it.
+    if (started != 0 && ::lseek(file.fd, static_cast<off_t>(started), SEEK_SET) < 0)
+        return false;
     if (firstRead != nullptr)
         firstRead->Resume();
     while (position < length && !stopped()) {
@@ -97,7 +102,12 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(
             {std::max(kReadSize, carried), m_capacity - carried, length - position}));
         ssize_t got = 0;
-        if (first && length == ContentLengthUnknown) {
+        if (started != 0) {
+            first = false;
+            m_waitedForDisk = DiskWait::kUnknown;
+            got = static_cast<ssize_t>(std::min(started, want));
+            started = 0;
+        } else if (first && length == ContentLengthUnknown) {
             first = false;
             m_waitedForDisk = DiskWait::kUnknown;
             got = ::read(file.fd, m_block.get(), want);
@@ -158,15 +168,17 @@ bool ContentReader::Scan(const ContentFile& file, const ContentMatcher& matcher,
 }
 
 bool ContentReader::FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
-                                     const std::atomic<bool>& stop, WaitMeter* firstRead) {
+                                     const std::atomic<bool>& stop, WaitMeter* firstRead,
+                                     std::size_t started) {
     return Scan(
-        file, matcher, [&stop] { return stop.load(std::memory_order_relaxed); }, firstRead);
+        file, matcher, [&stop] { return stop.load(std::memory_order_relaxed); }, firstRead,
+        started);
 }
 
 bool ContentReader::FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
                                      const SearchSink& sink) {
     return Scan(
-        file, matcher, [&sink] { return sink.StopRequested(); }, nullptr);
+        file, matcher, [&sink] { return sink.StopRequested(); }, nullptr, 0);
 }
 
 bool FileContainsText(const std::string& path, std::string_view text, bool matchCase,

@@ -22,6 +22,9 @@ namespace sorvane {
 // The most file bytes the content test holds at a time, whatever the file's size.
 constexpr std::size_t ContentBlockSize = 4096000;
 
+// The bytes the content test reads first from a file, and then at a time.
+constexpr std::size_t ContentFirstRead = 256 * 1024;
+
 // The length of a file opened without its status: the reads tell where it ends.
 constexpr std::uint64_t ContentLengthUnknown = UINT64_MAX;
 
@@ -81,8 +84,11 @@ public:
     // included. A read error or a file that shrank answers no; so does a stop
     // (`stop` set, polled before every read). Leaves the descriptor open.
     // With `firstRead`, the first read is a stretch of that meter's piece.
+    // With `started`, the block holds the file's first `started` bytes
+    // already (TestThroughRing): the reads go on after them.
     bool FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
-                          const std::atomic<bool>& stop, WaitMeter* firstRead = nullptr);
+                          const std::atomic<bool>& stop, WaitMeter* firstRead = nullptr,
+                          std::size_t started = 0);
 
     // The same with the sink's stop request polled before every read.
     bool FileContainsText(const ContentFile& file, const ContentMatcher& matcher,
@@ -90,13 +96,15 @@ public:
 
     // The content test of `name` in the open folder `dirFd`, a file the
     // listing called a regular one and whose start is expected in the page
-    // cache, opened and read through `ring` in one request. Only a file
-    // that its first read holds whole is tested so: kElsewhere when the ring
-    // could not run the request, the read filled (there may be more, and
-    // the file's status is needed), a document may be searched in its text
-    // or the bytes cannot match; the caller then opens and tests the file as
-    // usual. kUnopened with `error` the errno of a failed open.
-    enum class RingTest : unsigned char { kNoMatch, kMatch, kUnopened, kElsewhere };
+    // cache, opened and read through `ring` in one request. A file that its
+    // first read holds whole is tested so. kStarted when the read filled
+    // (there may be more, and the file's status is needed): the caller opens
+    // the file and tests it with `started` = ContentFirstRead, which goes on
+    // after the bytes read. kElsewhere when the ring could not run the
+    // request, a document may be searched in its text or the bytes cannot
+    // match: the caller opens and tests the file as usual. kUnopened with
+    // `error` the errno of a failed open.
+    enum class RingTest : unsigned char { kNoMatch, kMatch, kUnopened, kStarted, kElsewhere };
     RingTest TestThroughRing(RingReads& ring, int dirFd, const char* name,
                              const ContentMatcher& matcher, int& error);
 
@@ -120,7 +128,7 @@ private:
     void ReserveBlock(const ContentMatcher& matcher);
     template <typename StopTest>
     bool Scan(const ContentFile& file, const ContentMatcher& matcher, StopTest stopped,
-              WaitMeter* firstRead);
+              WaitMeter* firstRead, std::size_t started);
 
     std::unique_ptr<unsigned char[]> m_block;
     std::size_t m_capacity = 0;
